@@ -1,0 +1,92 @@
+// FcInit, FcFini, FcInitReinitialize and FcConfigUptoDate: starting the
+// library, scanning the registered fonts, and stopping it.
+#include <fontconfig/fontconfig.h>
+
+#include "catalogue/catalogue.hpp"
+#include "catalogue/register_font.hpp"
+#include "platform/boot_drive.hpp"
+#include "platform/c_boundary.hpp"
+#include "platform/profile.hpp"
+
+#include <cstring>
+
+namespace quelldex::catalogue {
+
+namespace {
+
+constexpr const char* kFontsApp = "PM_Fonts";
+constexpr std::size_t kKeyListSize = 4096;
+constexpr std::size_t kValueSize = 260;
+// A drive letter, a colon, the longest value and its NUL.
+constexpr std::size_t kPathSize = 2 + kValueSize;
+
+// Reads every "PM_Fonts" registration and registers its font, in the order
+// the profile lists the keys. Only the keys whose names fit the fixed key
+// list are seen.
+void scanRegisteredFonts() noexcept {
+    platform::ProfileSession session;
+
+    const char driveLetter = static_cast<char>(64 + platform::queryBootDrive());
+
+    char keys[kKeyListSize];
+    std::memset(keys, 0, sizeof keys);
+    platform::profileQueryKeys(platform::HINI_USERPROFILE, kFontsApp, keys,
+                               sizeof keys);
+
+    // Each name ends at its NUL; the last one the list holds may have been
+    // cut without one, so the walk also stops at the end of the buffer.
+    for (std::size_t at = 0; at < sizeof keys && keys[at] != '\0';) {
+        const std::size_t length = strnlen(keys + at, sizeof keys - at);
+        if (at + length == sizeof keys) break;  // cut short: not a whole name
+        const char* key = keys + at;
+        at += length + 1;
+
+        char value[kValueSize];
+        platform::profileQueryString(platform::HINI_USERPROFILE, kFontsApp, key, "", value,
+                                     sizeof value);
+        char path[kPathSize];
+        if (value[0] == '\\') {
+            path[0] = driveLetter;
+            path[1] = ':';
+            std::memcpy(path + 2, value, std::strlen(value) + 1);
+        } else {
+            std::memcpy(path, value, std::strlen(value) + 1);
+        }
+        registerFont(key, path);
+    }
+}
+
+}  // namespace
+
+}  // namespace quelldex::catalogue
+
+using namespace quelldex;
+
+extern "C" FcBool FcInit(void) {
+    return guarded<FcBool>(FcFalse, [] {
+        catalogue::GlobalState& state = catalogue::globalState();
+        // Already started: the catalogue that patterns point into stays.
+        if (state.ftLibrary) return FcTrue;
+        FT_Library library = nullptr;
+        if (FT_Init_FreeType(&library) != 0) return FcFalse;
+        state.ftLibrary = library;
+        catalogue::releaseCatalogue();
+        catalogue::scanRegisteredFonts();
+        return FcTrue;
+    });
+}
+
+extern "C" void FcFini(void) {
+    guarded([] {
+        catalogue::GlobalState& state = catalogue::globalState();
+        if (state.ftLibrary) {
+            FT_Done_FreeType(state.ftLibrary);
+            state.ftLibrary = nullptr;
+        }
+        catalogue::releaseCatalogue();
+    });
+}
+
+extern "C" FcBool FcInitReinitialize(void) { return FcTrue; }
+
+extern "C" FcBool FcConfigUptoDate(FcConfig*) { return FcTrue; }

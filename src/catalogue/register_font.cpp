@@ -1,0 +1,82 @@
+#include "catalogue/register_font.hpp"
+
+#include "catalogue/catalogue.hpp"
+#include "platform/file_status.hpp"
+#include "platform/profile.hpp"
+#include "platform/text.hpp"
+
+#include <cstring>
+#include <strings.h>
+
+namespace quelldex::catalogue {
+
+namespace {
+
+// ".OFM" -> ".PFB": the letters P and B are written, the middle letter keeps
+// its case, so ".ofm" becomes ".PfB".
+void mapMetricsToOutline(char* path) noexcept {
+    const std::size_t length = std::strlen(path);
+    if (length >= 4 && strcasecmp(path + length - 4, ".OFM") == 0) {
+        path[length - 3] = 'P';
+        path[length - 1] = 'B';
+    }
+}
+
+}  // namespace
+
+bool statusUnchanged(const FontRecord& record,
+                     const unsigned char status[platform::kStatusBlockSize]) noexcept {
+    return platform::statusTime(record.status) == platform::statusTime(status) &&
+           platform::statusSize(record.status) == platform::statusSize(status);
+}
+
+bool buildFontRecord(FontRecord& record, const char* key, const char* path) noexcept {
+    // The status is read before the file is opened: only a regular file is
+    // ever handed to FreeType (opening a FIFO would block start-up), and a
+    // file that changes while it is read then leaves a record that is
+    // already stale, so the next start-up reads it again.
+    unsigned char status[platform::kStatusBlockSize];
+    if (platform::queryFileStatus(path, status) != platform::FileKind::Regular) return false;
+
+    FT_Face face = nullptr;
+    if (FT_New_Face(globalState().ftLibrary, path, 0, &face) != 0) return false;
+
+    copyIntoField(record.path, kPathFieldSize, path);
+    std::memcpy(record.status, status, sizeof status);
+    if (face->family_name) copyIntoField(record.family, kNameFieldSize, face->family_name);
+    if (face->style_name) copyIntoField(record.style, kNameFieldSize, face->style_name);
+    FT_Done_Face(face);
+
+    platform::profileWriteData(platform::HINI_USERPROFILE, kCacheApp, key, &record, sizeof record);
+    return true;
+}
+
+void registerFont(const char* key, char* path) noexcept {
+    mapMetricsToOutline(path);
+    // A longer path cannot be stored whole in the record; cut short it would
+    // name another file.
+    if (std::strlen(path) >= kPathFieldSize) return;
+
+    FontRecord record;
+    std::memset(&record, 0, sizeof record);
+    std::size_t length = sizeof record;
+    const bool cached =
+        platform::profileQueryData(platform::HINI_USERPROFILE, kCacheApp, key, &record, &length) &&
+        length == sizeof record;
+    // Whatever the query left (a whole record, part of a value of another
+    // length, or nothing) came from outside and is kept only within bounds.
+    terminateFields(record);
+
+    bool reuse = false;
+    if (cached) {
+        unsigned char status[platform::kStatusBlockSize];
+        const platform::FileKind kind = platform::queryFileStatus(path, status);
+        if (kind == platform::FileKind::Unreadable) return;  // cache kept for when it returns
+        reuse = kind == platform::FileKind::Regular && std::strcmp(record.path, path) == 0 &&
+                statusUnchanged(record, status);
+    }
+    if (!reuse && !buildFontRecord(record, key, path)) return;
+    appendToCatalogue(record);
+}
+
+}  // namespace quelldex::catalogue

@@ -1,0 +1,129 @@
+#include "platform/profile.hpp"
+
+#include "platform/profile_store.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace quelldex::platform {
+
+namespace {
+
+ProfileStore* sessionStore = nullptr;
+int sessionDepth = 0;
+
+// Runs `use` on the session's store, or on one opened for this call alone.
+template <typename Use> auto withStore(ProfileHandle profile, Use&& use) -> decltype(use(*sessionStore)) {
+    using Result = decltype(use(*sessionStore));
+    if (profile != HINI_USERPROFILE) return Result{};
+    if (sessionStore) return use(*sessionStore);
+    ProfileStore store;
+    return use(store);
+}
+
+}  // namespace
+
+ProfileSession::ProfileSession() noexcept {
+    if (sessionDepth++ > 0) return;
+    sessionStore = new (std::nothrow) ProfileStore();
+    if (sessionStore) sessionStore->beginBatch();
+}
+
+ProfileSession::~ProfileSession() {
+    if (--sessionDepth > 0) return;
+    delete sessionStore;  // commits the batch
+    sessionStore = nullptr;
+}
+
+ProfileState profileState() noexcept {
+    return withStore(HINI_USERPROFILE, [](ProfileStore& store) {
+        switch (store.kind()) {
+            case ProfileStore::Kind::Ours: return ProfileState::Ours;
+            case ProfileStore::Kind::Foreign: return ProfileState::Foreign;
+            case ProfileStore::Kind::Missing: break;
+        }
+        return ProfileState::Missing;
+    });
+}
+
+std::size_t profileQueryKeys(ProfileHandle profile, const char* app, char* buffer, std::size_t size) {
+    if (size == 0) return 0;
+    buffer[0] = '\0';
+    return withStore(profile, [&](ProfileStore& store) {
+        std::size_t used = 0;
+        store.forEachKey(app, [&](const char* name, std::size_t length) {
+            // An empty name, or one holding a NUL, cannot be told apart from
+            // the list's own separators; such a key is not listed.
+            if (length == 0 || std::memchr(name, '\0', length)) return true;
+            const std::size_t copied = std::min(length, size - used);
+            std::memcpy(buffer + used, name, copied);
+            used += copied;
+            if (used < size) buffer[used++] = '\0';
+            return used < size;
+        });
+        if (used < size) buffer[used++] = '\0';
+        return used;
+    });
+}
+
+std::size_t profileQueryString(ProfileHandle profile, const char* app, const char* key,
+                               const char* fallback, char* buffer, std::size_t size) {
+    if (size == 0) return 0;
+    auto copyText = [&](const char* text) {
+        const std::size_t length = std::min(std::strlen(text), size - 1);
+        std::memcpy(buffer, text, length);
+        buffer[length] = '\0';
+        return length + 1;
+    };
+    buffer[0] = '\0';
+    const std::size_t written = withStore(profile, [&](ProfileStore& store) -> std::size_t {
+        const void* data;
+        std::size_t length;
+        if (!store.readValue(app, key, &data, &length)) return 0;
+        // The value need not end in NUL; copy at most its bytes, up to the
+        // first NUL it holds.
+        const char* text = static_cast<const char*>(data);
+        const void* nul = length ? std::memchr(text, '\0', length) : nullptr;
+        if (nul) length = static_cast<std::size_t>(static_cast<const char*>(nul) - text);
+        length = std::min(length, size - 1);
+        if (length) std::memcpy(buffer, text, length);
+        buffer[length] = '\0';
+        return length + 1;
+    });
+    if (written) return written;
+    return fallback ? copyText(fallback) : 1;
+}
+
+bool profileQueryData(ProfileHandle profile, const char* app, const char* key, void* buffer,
+                      std::size_t* length) {
+    const std::size_t offered = *length;
+    *length = 0;
+    return withStore(profile, [&](ProfileStore& store) {
+        const void* data;
+        std::size_t stored;
+        if (!store.readValue(app, key, &data, &stored)) return false;
+        if (stored) std::memcpy(buffer, data, std::min(offered, stored));
+        *length = stored;
+        return true;
+    });
+}
+
+bool profileWriteData(ProfileHandle profile, const char* app, const char* key, const void* data,
+                      std::size_t length) {
+    return withStore(profile, [&](ProfileStore& store) { return store.writeValue(app, key, data, length); });
+}
+
+bool profileWriteString(ProfileHandle profile, const char* app, const char* key, const char* text) {
+    return profileWriteData(profile, app, key, text, std::strlen(text));
+}
+
+bool profileDeleteKey(ProfileHandle profile, const char* app, const char* key) {
+    return withStore(profile, [&](ProfileStore& store) { return store.deleteKey(app, key); });
+}
+
+bool profileDeleteApp(ProfileHandle profile, const char* app) {
+    return withStore(profile, [&](ProfileStore& store) { return store.deleteApp(app); });
+}
+
+}  // namespace quelldex::platform

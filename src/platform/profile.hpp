@@ -1,0 +1,82 @@
+// The user profile: a store of (application, key) -> value entries shared by
+// every process of the user. The catalogue reads the font registrations and
+// keeps its name cache here. Every call names the profile by handle; only
+// the user profile exists.
+//
+// Failures are answers, never exceptions: a missing profile reads as empty,
+// a profile that is not ours (or cannot be written) makes writes fail.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace quelldex::platform {
+
+using ProfileHandle = long;
+inline constexpr ProfileHandle HINI_USERPROFILE = -1;
+
+// Fills `buffer` with the key names of `app` in the order they were first
+// written, each ended by NUL, the list ended by one more NUL (an empty
+// name). The list is cut at `size` bytes, so the last name may lack its NUL
+// when the keys do not fit. An application without keys leaves buffer[0]
+// NUL. Returns the number of bytes written.
+std::size_t profileQueryKeys(ProfileHandle profile, const char* app, char* buffer,
+                             std::size_t size);
+
+// Copies the text of `key` into `buffer`, cut to size-1 bytes and
+// NUL-terminated; copies `fallback` likewise when the key has no value.
+// Returns the number of bytes written, NUL included (0 when size is 0).
+std::size_t profileQueryString(ProfileHandle profile, const char* app, const char* key,
+                               const char* fallback, char* buffer, std::size_t size);
+
+// Reads the data of `key`: copies at most *length bytes into `buffer` and
+// sets *length to the size stored. False when the key has no value or the
+// profile cannot be read; *length is then 0.
+bool profileQueryData(ProfileHandle profile, const char* app, const char* key, void* buffer,
+                      std::size_t* length);
+
+// Creates or replaces the value of `key`. A replaced key keeps its place in
+// the enumeration order. True on success. Inside a ProfileSession the write
+// joins the session's batch and is committed when the session ends.
+bool profileWriteData(ProfileHandle profile, const char* app, const char* key, const void* data,
+                      std::size_t length);
+
+// Stores a text value: its bytes without the terminating NUL.
+bool profileWriteString(ProfileHandle profile, const char* app, const char* key,
+                        const char* text);
+
+// Removes `key`. True when it existed and was removed.
+bool profileDeleteKey(ProfileHandle profile, const char* app, const char* key);
+
+// Removes every key of `app`. True on success (an empty application too).
+bool profileDeleteApp(ProfileHandle profile, const char* app);
+
+// Keeps one connection to the user profile open for every call made while
+// the session lives, with its statements prepared once, and batches its
+// writes into one transaction committed at the end: a start-up pays for the
+// store once, not once per font. Sessions nest; the outermost one owns the
+// connection. Not for use by two threads at once.
+class ProfileSession {
+public:
+    ProfileSession() noexcept;
+    ~ProfileSession();
+    ProfileSession(const ProfileSession&) = delete;
+    ProfileSession& operator=(const ProfileSession&) = delete;
+};
+
+// How the profile file stands, for tools that must refuse a foreign file.
+enum class ProfileState {
+    Missing,   // no file yet: reads are empty, the first write creates it
+    Ours,      // a profile database
+    Foreign,   // a file that is not a profile database: never changed
+};
+ProfileState profileState() noexcept;
+
+// The file the user profile lives in: $QUELLDEX_PROFILE, else
+// $XDG_CONFIG_HOME/quelldex/profile.sqlite, else ~/.config/quelldex/profile.sqlite.
+// Empty when no location can be formed (no HOME either). Read afresh on
+// every call, so a process may point itself at another profile between
+// sessions.
+std::string profilePath();
+
+}  // namespace quelldex::platform

@@ -1,0 +1,272 @@
+#include "platform/profile_store.hpp"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quelldex::platform {
+
+namespace {
+
+// A writer that meets another process's lock waits this long before its
+// write fails. Start-ups hold the lock for one batch, well under a second.
+constexpr int kBusyTimeoutMs = 10000;
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE profile(app TEXT NOT NULL, key TEXT NOT NULL, value BLOB NOT NULL, "
+    "PRIMARY KEY (app, key))";
+
+enum class TableCheck { Found, Absent, Unreadable, CannotOpenLog };
+
+// Whether the database holds our table. Garbage, an encrypted file or a
+// locked schema read as Unreadable; a write-ahead-log database whose log
+// cannot be opened or created (a read-only folder) as CannotOpenLog.
+TableCheck checkProfileTable(sqlite3* db) {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'profile'",
+                                -1, &statement, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(statement);
+    sqlite3_finalize(statement);
+    if (rc == SQLITE_ROW) return TableCheck::Found;
+    if (rc == SQLITE_DONE) return TableCheck::Absent;
+    if ((rc & 0xff) == SQLITE_CANTOPEN || (rc & 0xff) == SQLITE_READONLY) return TableCheck::CannotOpenLog;
+    return TableCheck::Unreadable;
+}
+
+// A file: URI for `path`, with the characters URIs reserve escaped.
+std::string fileUri(const std::string& path, const char* query) {
+    std::string uri = "file:";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[static_cast<unsigned char>(c) >> 4];
+            uri += kHex[static_cast<unsigned char>(c) & 15];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?" + query;
+}
+
+bool fileExists(const std::string& path) {
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0;
+}
+
+// mkdir -p with user-only permissions, for the default location's folders.
+bool makeFolders(const std::string& folder) {
+    if (folder.empty() || fileExists(folder)) return true;
+    const auto slash = folder.find_last_of('/');
+    if (slash != std::string::npos && slash > 0 && !makeFolders(folder.substr(0, slash)))
+        return false;
+    return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+// Creates a new, empty profile at `path` without ever exposing a
+// half-made file: the database is built beside it under a private name and
+// linked into place only when complete. link() refuses to replace, so a
+// profile that another process created meanwhile is kept, and so is any
+// other file that appeared there.
+bool createProfile(const std::string& path) {
+    const std::string draft = path + ".new-" + std::to_string(::getpid());
+    ::unlink(draft.c_str());
+    const int fd = ::open(draft.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+
+    bool built = false;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(draft.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        // WAL lets start-ups read while another process writes, and with
+        // synchronous=NORMAL a commit needs no flush; the mode is stored in
+        // the file, so every later connection gets it.
+        built = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    if (sqlite3_close(db) != SQLITE_OK) built = false;
+
+    bool placed = false;
+    if (built) placed = ::link(draft.c_str(), path.c_str()) == 0 || errno == EEXIST;
+    ::unlink(draft.c_str());
+    return placed;
+}
+
+}  // namespace
+
+ProfileStore::ProfileStore() noexcept {
+    try {
+        location_ = profileLocation();
+    } catch (...) {
+        location_ = {};
+    }
+    openExisting();
+}
+
+ProfileStore::~ProfileStore() {
+    endBatch();
+    close();
+}
+
+void ProfileStore::openExisting() noexcept {
+    kind_ = Kind::Missing;
+    if (location_.file.empty() || !fileExists(location_.file)) return;
+    // Never SQLITE_OPEN_CREATE: reading creates nothing. A read-only file
+    // opens read-only and is read as usual.
+    TableCheck check = TableCheck::Unreadable;
+    if (sqlite3_open_v2(location_.file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        check = checkProfileTable(db_);
+    }
+    if (check == TableCheck::CannotOpenLog) {
+        // A profile in a folder we cannot write, whose log files do not
+        // exist: nobody can be changing it, so it is read as it stands.
+        close();
+        try {
+            const std::string uri = fileUri(location_.file, "immutable=1");
+            if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK)
+                check = checkProfileTable(db_);
+        } catch (...) {
+            check = TableCheck::Unreadable;
+        }
+    }
+    if (check != TableCheck::Found) {
+        close();
+        kind_ = Kind::Foreign;
+        return;
+    }
+    kind_ = Kind::Ours;
+    sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+}
+
+void ProfileStore::close() noexcept {
+    for (sqlite3_stmt** statement :
+         {&selectKeys_, &selectValue_, &upsertValue_, &deleteValue_, &deleteAllValues_}) {
+        sqlite3_finalize(*statement);
+        *statement = nullptr;
+    }
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+bool ProfileStore::prepare(sqlite3_stmt** statement, const char* sql) noexcept {
+    if (*statement) {
+        sqlite3_reset(*statement);
+        sqlite3_clear_bindings(*statement);
+        return true;
+    }
+    return db_ && sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) ==
+                      SQLITE_OK;
+}
+
+bool ProfileStore::keysStatement(const char* app) noexcept {
+    if (kind_ != Kind::Ours) return false;
+    if (!prepare(&selectKeys_, "SELECT key FROM profile WHERE app = ?1 ORDER BY rowid")) return false;
+    return sqlite3_bind_text(selectKeys_, 1, app, -1, SQLITE_STATIC) == SQLITE_OK;
+}
+
+bool ProfileStore::nextKey(const unsigned char** name, std::size_t* length) noexcept {
+    if (sqlite3_step(selectKeys_) != SQLITE_ROW) return false;
+    *name = sqlite3_column_text(selectKeys_, 0);
+    *length = static_cast<std::size_t>(sqlite3_column_bytes(selectKeys_, 0));
+    return *name != nullptr;
+}
+
+void ProfileStore::finishKeys() noexcept {
+    if (selectKeys_) sqlite3_reset(selectKeys_);
+}
+
+bool ProfileStore::readValue(const char* app, const char* key, const void** data,
+                             std::size_t* length) noexcept {
+    if (kind_ != Kind::Ours) return false;
+    if (!prepare(&selectValue_, "SELECT value FROM profile WHERE app = ?1 AND key = ?2")) return false;
+    sqlite3_bind_text(selectValue_, 1, app, -1, SQLITE_STATIC);
+    sqlite3_bind_text(selectValue_, 2, key, -1, SQLITE_STATIC);
+    if (sqlite3_step(selectValue_) != SQLITE_ROW) return false;
+    // Text and blob values alike are read as their bytes.
+    const void* bytes = sqlite3_column_blob(selectValue_, 0);
+    const int size = sqlite3_column_bytes(selectValue_, 0);
+    if (!bytes && size > 0) return false;  // out of memory converting the value
+    *data = bytes;
+    *length = static_cast<std::size_t>(size);
+    return true;
+}
+
+bool ProfileStore::ensureWritable() noexcept {
+    if (kind_ == Kind::Ours) return true;
+    if (kind_ == Kind::Foreign || location_.file.empty()) return false;
+    try {
+        if (location_.isDefault) {
+            const auto slash = location_.file.find_last_of('/');
+            if (slash != std::string::npos && !makeFolders(location_.file.substr(0, slash)))
+                return false;
+        }
+        if (!fileExists(location_.file) && !createProfile(location_.file)) return false;
+    } catch (...) {
+        return false;
+    }
+    openExisting();
+    return kind_ == Kind::Ours;
+}
+
+bool ProfileStore::ensureTransaction() noexcept {
+    if (!batch_ || inTransaction_) return true;
+    // IMMEDIATE takes the write lock now, so the busy wait happens here
+    // rather than as a failed upgrade in the middle of the batch.
+    inTransaction_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    return inTransaction_;
+}
+
+bool ProfileStore::stepWrite(sqlite3_stmt* statement) noexcept {
+    const int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    return rc == SQLITE_DONE;
+}
+
+bool ProfileStore::writeValue(const char* app, const char* key, const void* data,
+                              std::size_t length) noexcept {
+    if (length > static_cast<std::size_t>(INT_MAX)) return false;
+    if (!ensureWritable() || !ensureTransaction()) return false;
+    if (!prepare(&upsertValue_,
+                 "INSERT INTO profile(app, key, value) VALUES(?1, ?2, ?3) "
+                 "ON CONFLICT(app, key) DO UPDATE SET value = excluded.value"))
+        return false;
+    sqlite3_bind_text(upsertValue_, 1, app, -1, SQLITE_STATIC);
+    sqlite3_bind_text(upsertValue_, 2, key, -1, SQLITE_STATIC);
+    // A zero-length blob must still be a blob, not NULL (the column is NOT NULL).
+    sqlite3_bind_blob(upsertValue_, 3, length ? data : "", static_cast<int>(length), SQLITE_STATIC);
+    return stepWrite(upsertValue_);
+}
+
+bool ProfileStore::deleteKey(const char* app, const char* key) noexcept {
+    if (kind_ != Kind::Ours || !ensureTransaction()) return false;
+    if (!prepare(&deleteValue_, "DELETE FROM profile WHERE app = ?1 AND key = ?2")) return false;
+    sqlite3_bind_text(deleteValue_, 1, app, -1, SQLITE_STATIC);
+    sqlite3_bind_text(deleteValue_, 2, key, -1, SQLITE_STATIC);
+    return stepWrite(deleteValue_) && sqlite3_changes(db_) > 0;
+}
+
+bool ProfileStore::deleteApp(const char* app) noexcept {
+    if (kind_ == Kind::Missing) return true;
+    if (kind_ != Kind::Ours || !ensureTransaction()) return false;
+    if (!prepare(&deleteAllValues_, "DELETE FROM profile WHERE app = ?1")) return false;
+    sqlite3_bind_text(deleteAllValues_, 1, app, -1, SQLITE_STATIC);
+    return stepWrite(deleteAllValues_);
+}
+
+bool ProfileStore::endBatch() noexcept {
+    batch_ = false;
+    if (!inTransaction_) return true;
+    inTransaction_ = false;
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
+}  // namespace quelldex::platform

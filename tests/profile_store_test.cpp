@@ -1,0 +1,232 @@
+// The user profile store: the enumeration, text and data contracts the
+// catalogue relies on, where the file lives, and what happens to files that
+// are not ours.
+#include "test_profile.hpp"
+
+#include "platform/profile.hpp"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace quelldex::testing {
+namespace {
+
+using platform::HINI_USERPROFILE;
+namespace fs = std::filesystem;
+
+std::string keyList(const char* app, std::size_t size) {
+    std::string buffer(size, '\xAA');
+    const std::size_t used = platform::profileQueryKeys(HINI_USERPROFILE, app, buffer.data(), size);
+    buffer.resize(used);
+    return buffer;
+}
+
+std::string queryText(const char* app, const char* key, const char* fallback, std::size_t size) {
+    std::string buffer(size, '\xAA');
+    platform::profileQueryString(HINI_USERPROFILE, app, key, fallback, buffer.data(), size);
+    return buffer.c_str();
+}
+
+TEST(ProfileStore, MissingProfileReadsEmptyAndCreatesNothing) {
+    TestProfile profile;
+    EXPECT_EQ(keyList(kFontsApp, 64), std::string(1, '\0'));
+    EXPECT_EQ(queryText(kFontsApp, "Helvetica", "dflt", 64), "dflt");
+    char data[8];
+    std::size_t length = sizeof data;
+    EXPECT_FALSE(platform::profileQueryData(HINI_USERPROFILE, kCacheApp, "Helvetica", data, &length));
+    EXPECT_EQ(length, 0u);
+    EXPECT_EQ(platform::profileState(), platform::ProfileState::Missing);
+    EXPECT_FALSE(fs::exists(profile.file()));
+}
+
+TEST(ProfileStore, KeysEnumerateInFirstWrittenOrderAndReplacingKeepsThePlace) {
+    TestProfile profile;
+    for (const char* key : {"Zeta", "Alpha", "Mu"})
+        ASSERT_TRUE(platform::profileWriteString(HINI_USERPROFILE, kFontsApp, key, "x"));
+    ASSERT_TRUE(platform::profileWriteString(HINI_USERPROFILE, kFontsApp, "Zeta", "replaced"));
+    ASSERT_TRUE(platform::profileWriteString(HINI_USERPROFILE, "Other", "Beta", "y"));
+    EXPECT_EQ(keyList(kFontsApp, 64), std::string("Zeta\0Alpha\0Mu\0\0", 15));
+    EXPECT_EQ(queryText(kFontsApp, "Zeta", "", 64), "replaced");
+    EXPECT_EQ(platform::profileState(), platform::ProfileState::Ours);
+}
+
+TEST(ProfileStore, KeyListIsCutAtTheBufferEvenInsideAName) {
+    TestProfile profile;
+    for (const char* key : {"Alpha", "Beta"}) profile.registerFont(key, "x");
+    struct Case {
+        std::size_t size;
+        std::string expected;
+    };
+    for (const Case& c : {Case{13, std::string("Alpha\0Beta\0\0", 12)}, Case{12, std::string("Alpha\0Beta\0\0", 12)},
+                          Case{11, std::string("Alpha\0Beta\0", 11)}, Case{8, std::string("Alpha\0Be", 8)},
+                          Case{5, std::string("Alpha")}, Case{1, std::string("A")}}) {
+        EXPECT_EQ(keyList(kFontsApp, c.size), c.expected) << "size " << c.size;
+    }
+}
+
+TEST(ProfileStore, KeysThatTheListCannotExpressAreNotListed) {
+    TestProfile profile;
+    profile.registerFont("", "empty name");
+    profile.registerFont(std::string("a\0b", 3), "embedded NUL");
+    profile.registerFont("Kept", "x");
+    EXPECT_EQ(keyList(kFontsApp, 64), std::string("Kept\0\0", 6));
+}
+
+TEST(ProfileStore, TextIsCutToTheBufferAndEndsAtAnEmbeddedNul) {
+    TestProfile profile;
+    profile.putText(kFontsApp, "Long", std::string(300, 'p'));
+    profile.putData(kFontsApp, "Nul", Bytes{'a', 'b', 0, 'c'});
+    EXPECT_EQ(queryText(kFontsApp, "Long", "", 260), std::string(259, 'p'));
+    EXPECT_EQ(queryText(kFontsApp, "Nul", "", 260), "ab");
+    EXPECT_EQ(queryText(kFontsApp, "Absent", "", 260), "");
+    EXPECT_EQ(queryText(kFontsApp, "Absent", "fallback", 4), "fal");
+}
+
+TEST(ProfileStore, DataCopiesAtMostTheOfferedBytesAndReportsTheStoredSize) {
+    TestProfile profile;
+    const Bytes stored{1, 2, 3, 4, 5, 6};
+    ASSERT_TRUE(platform::profileWriteData(HINI_USERPROFILE, kCacheApp, "k", stored.data(), stored.size()));
+    unsigned char buffer[8];
+    for (std::size_t offered : {0u, 4u, 6u, 8u}) {
+        std::memset(buffer, 0xEE, sizeof buffer);
+        std::size_t length = offered;
+        ASSERT_TRUE(platform::profileQueryData(HINI_USERPROFILE, kCacheApp, "k", buffer, &length));
+        EXPECT_EQ(length, stored.size());
+        const std::size_t copied = std::min(offered, stored.size());
+        EXPECT_EQ(Bytes(buffer, buffer + copied), Bytes(stored.begin(), stored.begin() + copied));
+        if (copied < sizeof buffer) {
+            EXPECT_EQ(buffer[copied], 0xEE) << "offered " << offered;
+        }
+    }
+    // A text value reads as data too: its bytes, without a NUL.
+    profile.putText(kCacheApp, "t", "abc");
+    std::size_t length = sizeof buffer;
+    ASSERT_TRUE(platform::profileQueryData(HINI_USERPROFILE, kCacheApp, "t", buffer, &length));
+    EXPECT_EQ(length, 3u);
+}
+
+TEST(ProfileStore, FirstWriteCreatesAUserOnlyProfileAndTheDefaultFolder) {
+    TestProfile profile;
+    const std::string config = profile.pathOf("config");
+    unsetenv("QUELLDEX_PROFILE");
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    EXPECT_EQ(platform::profilePath(), config + "/quelldex/profile.sqlite");
+    ASSERT_TRUE(platform::profileWriteString(HINI_USERPROFILE, kFontsApp, "k", "v"));
+    struct stat status;
+    ASSERT_EQ(::stat((config + "/quelldex").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(platform::profilePath().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_EQ(queryText(kFontsApp, "k", "", 16), "v");
+    unsetenv("XDG_CONFIG_HOME");
+    // No draft file is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(config + "/quelldex"), fs::directory_iterator{}), 1);
+}
+
+TEST(ProfileStore, ExplicitProfilePathGetsNoFolderMade) {
+    TestProfile profile;
+    setenv("QUELLDEX_PROFILE", profile.pathOf("absent/profile.sqlite").c_str(), 1);
+    EXPECT_FALSE(platform::profileWriteString(HINI_USERPROFILE, kFontsApp, "k", "v"));
+    EXPECT_FALSE(fs::exists(profile.pathOf("absent")));
+}
+
+TEST(ProfileStore, DefaultPathFallsBackToHomeConfig) {
+    TestProfile profile;
+    unsetenv("QUELLDEX_PROFILE");
+    unsetenv("XDG_CONFIG_HOME");
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("HOME", "/home/someone", 1);
+    EXPECT_EQ(platform::profilePath(), "/home/someone/.config/quelldex/profile.sqlite");
+    if (home.empty()) unsetenv("HOME");
+    else setenv("HOME", home.c_str(), 1);
+}
+
+// Files that are not a profile database: never changed, reads find nothing,
+// writes fail.
+TEST(ProfileStore, ForeignFilesAreLeftByteIdentical) {
+    struct Case {
+        const char* name;
+        void (*make)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"empty file", [](const std::string& path) { writeFile(path, {}); }},
+        {"garbage", [](const std::string& path) { writeFile(path, Bytes(5000, 0x5A)); }},
+        {"another program's database",
+         [](const std::string& path) {
+             sqlite3* db = nullptr;
+             sqlite3_open(path.c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE settings(name TEXT, value TEXT); INSERT INTO settings VALUES('a','b')",
+                          nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestProfile profile;
+        c.make(profile.file());
+        const Bytes before = readFile(profile.file());
+        EXPECT_EQ(platform::profileState(), platform::ProfileState::Foreign);
+        EXPECT_EQ(keyList(kFontsApp, 16), std::string(1, '\0'));
+        EXPECT_FALSE(platform::profileWriteString(HINI_USERPROFILE, kFontsApp, "k", "v"));
+        {
+            platform::ProfileSession session;
+            EXPECT_FALSE(platform::profileWriteString(HINI_USERPROFILE, kCacheApp, "k", "v"));
+        }
+        EXPECT_EQ(readFile(profile.file()), before);
+        EXPECT_EQ(std::distance(fs::directory_iterator(profile.folder()), fs::directory_iterator{}), 1);
+    }
+}
+
+// Read-only file or folder, with the journal the sqlite3 shell leaves and
+// with the write-ahead log the library's own profiles use.
+TEST(ProfileStore, ReadOnlyProfileIsReadButNotWritten) {
+    for (bool madeByLibrary : {false, true}) {
+        for (bool folderReadOnly : {false, true}) {
+            SCOPED_TRACE(std::string(madeByLibrary ? "library-made" : "shell-made") +
+                         (folderReadOnly ? ", read-only folder" : ", read-only file"));
+            TestProfile profile;
+            if (madeByLibrary) ASSERT_TRUE(platform::profileWriteString(HINI_USERPROFILE, kFontsApp, "k", "v"));
+            else profile.registerFont("k", "v");
+            runUnprivileged(profile, folderReadOnly ? [](const TestProfile& p) {
+                chmod(p.folder().c_str(), 0500);
+                const Bytes before = readFile(p.file());
+                EXPECT_EQ(queryText(kFontsApp, "k", "", 16), "v");
+                EXPECT_FALSE(platform::profileWriteString(HINI_USERPROFILE, kFontsApp, "k2", "v"));
+                EXPECT_EQ(readFile(p.file()), before);
+            } : [](const TestProfile& p) {
+                chmod(p.file().c_str(), 0400);
+                const Bytes before = readFile(p.file());
+                EXPECT_EQ(queryText(kFontsApp, "k", "", 16), "v");
+                EXPECT_FALSE(platform::profileWriteString(HINI_USERPROFILE, kFontsApp, "k2", "v"));
+                EXPECT_EQ(readFile(p.file()), before);
+            });
+        }
+    }
+}
+
+TEST(ProfileStore, SessionWritesAreReadBackAndCommittedAtTheEnd) {
+    TestProfile profile;
+    {
+        platform::ProfileSession session;
+        ASSERT_TRUE(platform::profileWriteString(HINI_USERPROFILE, kCacheApp, "a", "1"));
+        ASSERT_TRUE(platform::profileWriteString(HINI_USERPROFILE, kCacheApp, "b", "2"));
+        EXPECT_EQ(queryText(kCacheApp, "b", "", 8), "2");
+    }
+    EXPECT_EQ(profile.keys(kCacheApp), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST(ProfileStore, OnlyTheUserProfileHandleIsServed) {
+    TestProfile profile;
+    profile.registerFont("k", "v");
+    char buffer[16];
+    EXPECT_EQ(platform::profileQueryString(42, kFontsApp, "k", "d", buffer, sizeof buffer), 2u);
+    EXPECT_STREQ(buffer, "d");
+    EXPECT_FALSE(platform::profileWriteString(42, kFontsApp, "k", "v"));
+}
+
+}  // namespace
+}  // namespace quelldex::testing
