@@ -126,4 +126,21 @@ bool profileDeleteApp(ProfileHandle profile, const char* app) {
     return withStore(profile, [&](ProfileStore& store) { return store.deleteApp(app); });
 }
 
+bool profileListKeys(ProfileHandle profile, const char* app, std::vector<std::string>& keys) noexcept {
+    keys.clear();
+    try {
+        const bool read = withStore(profile, [&](ProfileStore& store) {
+            return store.forEachKey(app, [&](const char* name, std::size_t length) {
+                keys.emplace_back(name, length);
+                return true;
+            });
+        });
+        if (!read) keys.clear();
+        return read;
+    } catch (...) {
+        keys.clear();
+        return false;
+    }
+}
+
 }  // namespace quelldex::platform

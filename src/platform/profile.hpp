@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace quelldex::platform {
 
@@ -78,5 +79,12 @@ ProfileState profileState() noexcept;
 // every call, so a process may point itself at another profile between
 // sessions.
 std::string profilePath();
+
+// Every key name of `app`, in enumeration order, with no limit on their
+// number or length (unlike profileQueryKeys, whose callers read into a
+// fixed list). False when the profile cannot be read or memory runs out;
+// `keys` is then empty. A missing profile or application gives true and no
+// keys.
+bool profileListKeys(ProfileHandle profile, const char* app, std::vector<std::string>& keys) noexcept;
 
 }  // namespace quelldex::platform
