@@ -89,6 +89,7 @@ std::size_t profileQueryString(ProfileHandle profile, const char* app, const cha
         length = std::min(length, size - 1);
         if (length) std::memcpy(buffer, text, length);
         buffer[length] = '\0';
+        store.finishRead();
         return length + 1;
     });
     if (written) return written;
@@ -104,6 +105,7 @@ bool profileQueryData(ProfileHandle profile, const char* app, const char* key, v
         std::size_t stored;
         if (!store.readValue(app, key, &data, &stored)) return false;
         if (stored) std::memcpy(buffer, data, std::min(offered, stored));
+        store.finishRead();
         *length = stored;
         return true;
     });

@@ -188,14 +188,24 @@ bool ProfileStore::readValue(const char* app, const char* key, const void** data
     if (!prepare(&selectValue_, "SELECT value FROM profile WHERE app = ?1 AND key = ?2")) return false;
     sqlite3_bind_text(selectValue_, 1, app, -1, SQLITE_STATIC);
     sqlite3_bind_text(selectValue_, 2, key, -1, SQLITE_STATIC);
-    if (sqlite3_step(selectValue_) != SQLITE_ROW) return false;
+    if (sqlite3_step(selectValue_) != SQLITE_ROW) {
+        finishRead();
+        return false;
+    }
     // Text and blob values alike are read as their bytes.
     const void* bytes = sqlite3_column_blob(selectValue_, 0);
     const int size = sqlite3_column_bytes(selectValue_, 0);
-    if (!bytes && size > 0) return false;  // out of memory converting the value
+    if (!bytes && size > 0) {  // out of memory converting the value
+        finishRead();
+        return false;
+    }
     *data = bytes;
     *length = static_cast<std::size_t>(size);
     return true;
+}
+
+void ProfileStore::finishRead() noexcept {
+    if (selectValue_) sqlite3_reset(selectValue_);
 }
 
 bool ProfileStore::ensureWritable() noexcept {

@@ -38,9 +38,14 @@ public:
     // until it returns false. False when the profile could not be read.
     template <typename Visit> bool forEachKey(const char* app, Visit&& visit);
 
-    // Points *data/*length at the value (valid until the next call on this
-    // store). False when absent or unreadable.
+    // Points *data/*length at the value, valid until finishRead() or the
+    // next call on this store. False when absent or unreadable.
     bool readValue(const char* app, const char* key, const void** data, std::size_t* length) noexcept;
+    // Ends the read that readValue() began. A statement left pending would
+    // hold its snapshot of the database open: later writes of this
+    // connection could then fail rather than wait, and the write-ahead log
+    // could not be checkpointed.
+    void finishRead() noexcept;
 
     // Creates the profile first when it is missing. In batch mode the writes
     // share one transaction, committed by endBatch().
