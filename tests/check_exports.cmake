@@ -1,16 +1,8 @@
 # Checks that a built libquelldex exports exactly the functions the module
 # definition file lists, and carries the expected SONAME.
 #   cmake -DLIBRARY=... -DDEF_FILE=... -DSONAME=... -P check_exports.cmake
-file(STRINGS ${DEF_FILE} def_lines)
-set(in_exports OFF)
-set(expected "")
-foreach(line IN LISTS def_lines)
-    if(line MATCHES "^EXPORTS")
-        set(in_exports ON)
-    elseif(in_exports AND line MATCHES "^[ \t]+([A-Za-z_][A-Za-z0-9_]*)[ \t]+@[0-9]+")
-        list(APPEND expected ${CMAKE_MATCH_1})
-    endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/ReadModuleDefinition.cmake)
+quelldex_read_exports(${DEF_FILE} expected)
 list(LENGTH expected expected_count)
 if(NOT expected_count EQUAL 24)
     message(FATAL_ERROR "${DEF_FILE} lists ${expected_count} exports, not 24")
