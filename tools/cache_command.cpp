@@ -1,0 +1,110 @@
+// cache: the library's name cache as stored, and whether each record still
+// describes its font file; --clear empties it.
+#include "commands.hpp"
+
+#include "json_output.hpp"
+#include "profile_access.hpp"
+#include "table.hpp"
+
+#include "catalogue/font_record.hpp"
+#include "catalogue/register_font.hpp"
+#include "platform/file_status.hpp"
+#include "platform/profile.hpp"
+
+#include <cstring>
+#include <iostream>
+#include <map>
+
+namespace quelldex::tool {
+
+namespace {
+
+using catalogue::FontRecord;
+
+struct CachedFont {
+    std::string key;
+    std::string state;  // fresh, stale, missing or invalid
+    std::string path, family, style;
+    std::size_t size = sizeof(FontRecord);
+};
+
+// Whether the library would reuse `record` at the next start-up: the file
+// it names must still have the size and time it had when it was read, and
+// a registration under the same key must still lead to that file. A record
+// whose key is no longer registered is judged by its file alone.
+std::string freshness(const FontRecord& record, const std::optional<std::string>& registered) {
+    unsigned char status[platform::kStatusBlockSize];
+    switch (platform::queryFileStatus(record.path, status)) {
+        case platform::FileKind::Unreadable: return "missing";
+        case platform::FileKind::Other: return "stale";
+        case platform::FileKind::Regular: break;
+    }
+    if (!catalogue::statusUnchanged(record, status)) return "stale";
+    if (registered && openedPath(*registered) != record.path) return "stale";
+    return "fresh";
+}
+
+CachedFont describe(const std::string& key, const std::string& value,
+                    const std::map<std::string, std::string>& registered) {
+    CachedFont font{key, "invalid", "", "", "", value.size()};
+    if (value.size() != sizeof(FontRecord)) return font;
+    FontRecord record;
+    std::memcpy(&record, value.data(), sizeof record);
+    catalogue::terminateFields(record);
+    font.path = record.path;
+    font.family = record.family;
+    font.style = record.style;
+    const auto registration = registered.find(key);
+    font.state = freshness(record, registration == registered.end()
+                                       ? std::nullopt
+                                       : std::optional<std::string>(registration->second));
+    return font;
+}
+
+}  // namespace
+
+ExitStatus cacheCommand(bool clear, bool json) {
+    const std::string profile = requireUsableProfile();
+    if (clear) {
+        const std::size_t count = listKeys(catalogue::kCacheApp).size();
+        if (!platform::profileDeleteApp(platform::HINI_USERPROFILE, catalogue::kCacheApp))
+            throw ToolError(kNothingFound, "cannot write the profile '" + profile + "'");
+        std::cout << "removed " << count << " cache record" << (count == 1 ? "" : "s") << '\n';
+        return kDone;
+    }
+
+    std::map<std::string, std::string> registered;
+    for (const Registration& registration : registrations()) registered[registration.key] = registration.path;
+    platform::ProfileSession session;  // one connection for all the reads
+    std::vector<CachedFont> fonts;
+    for (const std::string& key : listKeys(catalogue::kCacheApp))
+        if (const std::optional<std::string> value = readValue(catalogue::kCacheApp, key))
+            fonts.push_back(describe(key, *value, registered));
+
+    if (json) {
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        for (const CachedFont& font : fonts) {
+            nlohmann::ordered_json entry = {{"key", font.key}, {"state", font.state}};
+            if (font.state == "invalid") entry["bytes"] = font.size;
+            else entry.update({{"path", font.path}, {"family", font.family}, {"style", font.style}});
+            list.push_back(entry);
+        }
+        printJson(std::cout, list);
+    } else {
+        std::vector<Row> rows;
+        for (const CachedFont& font : fonts) {
+            if (font.state == "invalid")
+                rows.push_back({font.state, font.key, "(" + std::to_string(font.size) + " bytes, not a record)"});
+            else
+                rows.push_back({font.state, font.key, font.path, font.family + " / " + font.style});
+        }
+        printTable(std::cout, rows);
+    }
+    if (fonts.empty()) {
+        std::cerr << "quelldex: the name cache in '" << profile << "' is empty\n";
+        return kNothingFound;
+    }
+    return kDone;
+}
+
+}  // namespace quelldex::tool

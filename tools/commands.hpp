@@ -1,0 +1,35 @@
+// The tool's commands. Each writes its answer to standard output, returns
+// the exit status, and throws ToolError for anything it cannot do.
+#pragma once
+
+#include "tool_error.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quelldex::tool {
+
+struct RegisterOptions {
+    std::vector<std::string> paths;  // files and folders
+    std::optional<std::string> key;  // for a single file only
+    bool replace = false;
+};
+ExitStatus registerCommand(const RegisterOptions& options);
+
+ExitStatus unregisterCommand(const std::vector<std::string>& keys);
+
+ExitStatus fontsCommand(bool json);
+
+struct MatchOptions {
+    std::string pattern;
+    bool verbose = false;
+    bool json = false;
+};
+ExitStatus matchCommand(const MatchOptions& options);
+
+ExitStatus listCommand(const std::optional<std::string>& family, bool json);
+
+ExitStatus cacheCommand(bool clear, bool json);
+
+}  // namespace quelldex::tool

@@ -1,0 +1,106 @@
+// quelldex: registers fonts in the user profile and shows what clients of
+// the library will be answered. Exit status: 0 done, 1 nothing found or a
+// file refused, 2 usage error; every error is one line on standard error.
+#include "commands.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+
+using namespace quelldex::tool;
+
+namespace {
+
+// The first line of a CLI11 message, so that an error stays one line.
+std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app("Registers fonts for Quelldex and shows what its clients are answered.", "quelldex");
+    app.set_version_flag("--version", std::string("quelldex ") + QUELLDEX_VERSION);
+    app.require_subcommand(1);
+    std::string profile;
+    app.add_option("--profile", profile, "The profile file (else $QUELLDEX_PROFILE, else the default location)")
+        ->type_name("FILE");
+
+    std::function<ExitStatus()> run;
+
+    RegisterOptions registerOptions;
+    CLI::App* registerApp = app.add_subcommand(
+        "register", "Register font files, or every font below folders, in \"PM_Fonts\"");
+    registerApp->add_option("PATH", registerOptions.paths, "Font files or folders")->required();
+    registerApp->add_option("--key", registerOptions.key, "Register the single file under this key")
+        ->type_name("KEY");
+    registerApp->add_flag("--replace", registerOptions.replace, "Replace a key that already names another file");
+    registerApp->callback([&] { run = [&] { return registerCommand(registerOptions); }; });
+
+    std::vector<std::string> unregisterKeys;
+    CLI::App* unregisterApp = app.add_subcommand("unregister", "Remove registrations (cache records stay)");
+    unregisterApp->add_option("KEY", unregisterKeys, "Registration keys")->required();
+    unregisterApp->callback([&] { run = [&] { return unregisterCommand(unregisterKeys); }; });
+
+    bool fontsJson = false;
+    CLI::App* fontsApp = app.add_subcommand("fonts", "The registrations, in the order the library reads them");
+    fontsApp->add_flag("--json", fontsJson, "Print JSON");
+    fontsApp->callback([&] { run = [&] { return fontsCommand(fontsJson); }; });
+
+    MatchOptions matchOptions;
+    CLI::App* matchApp = app.add_subcommand("match", "The font a client gets for a pattern");
+    matchApp->add_option("PATTERN", matchOptions.pattern,
+                         "FAMILY[:bold|:italic|:oblique|:mono|:PROP=VALUE]..., PROP one of weight, slant, "
+                         "pixelsize, spacing")
+        ->required();
+    matchApp->add_flag("--verbose,-v", matchOptions.verbose, "Every property a client can read from the answer");
+    matchApp->add_flag("--json", matchOptions.json, "Print JSON (every property)");
+    matchApp->callback([&] { run = [&] { return matchCommand(matchOptions); }; });
+
+    std::optional<std::string> listFamily;
+    bool listJson = false;
+    CLI::App* listApp = app.add_subcommand("list", "The fonts a client's list gets: file, family, style");
+    listApp->add_option("FAMILY", listFamily, "Only fonts whose family contains this text (any case)");
+    listApp->add_flag("--json", listJson, "Print JSON");
+    listApp->callback([&] { run = [&] { return listCommand(listFamily, listJson); }; });
+
+    bool cacheClear = false, cacheJson = false;
+    CLI::App* cacheApp = app.add_subcommand("cache", "The library's name cache, and whether each record is fresh");
+    cacheApp->add_flag("--clear", cacheClear, "Remove every cache record");
+    cacheApp->add_flag("--json", cacheJson, "Print JSON");
+    cacheApp->callback([&] { run = [&] { return cacheCommand(cacheClear, cacheJson); }; });
+
+    for (CLI::App* command : app.get_subcommands({})) command->fallthrough();  // --profile after the command
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        return app.exit(CLI::CallForHelp());
+    } catch (const CLI::CallForAllHelp&) {
+        return app.exit(CLI::CallForAllHelp());
+    } catch (const CLI::CallForVersion& version) {
+        std::cout << version.what() << '\n';
+        return kDone;
+    } catch (const CLI::ParseError& error) {
+        // Without a known command CLI11 only says that one is required; the
+        // word that was typed instead is the useful part.
+        const std::vector<std::string> extra = app.remaining();
+        if (app.get_subcommands().empty() && !extra.empty())
+            std::cerr << "quelldex: unknown command '" << extra.front() << "' (see quelldex --help)\n";
+        else
+            std::cerr << "quelldex: " << firstLine(error.what()) << " (see quelldex --help)\n";
+        return kUsageError;
+    }
+
+    // Before anything reads the profile, the library's FcInit included.
+    if (!profile.empty()) setenv("QUELLDEX_PROFILE", profile.c_str(), 1);
+    try {
+        return run();
+    } catch (const ToolError& error) {
+        std::cerr << "quelldex: " << firstLine(error.what()) << '\n';
+        return error.status();
+    } catch (const std::exception& error) {
+        std::cerr << "quelldex: " << firstLine(error.what()) << '\n';
+        return kNothingFound;
+    }
+}

@@ -1,0 +1,17 @@
+// Plain-text output in aligned columns, for people reading a terminal.
+// Scripts use --json instead.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace quelldex::tool {
+
+using Row = std::vector<std::string>;
+
+// Writes each row on one line, every column but the last padded to the
+// widest cell of that column, two spaces between columns.
+void printTable(std::ostream& out, const std::vector<Row>& rows);
+
+}  // namespace quelldex::tool
