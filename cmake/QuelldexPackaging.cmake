@@ -1,0 +1,75 @@
+# What an install adds beside the library and its header: the CMake package
+# (Quelldex::quelldex, config and version files), the pkg-config file, and
+# the README and licence. Every path is a GNUInstallDirs path relative to the
+# prefix, so `cmake --install --prefix` and DESTDIR staging both work.
+include(CMakePackageConfigHelpers)
+
+set(QUELLDEX_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Quelldex
+    CACHE PATH "Where the CMake package files are installed, relative to the prefix")
+set(QUELLDEX_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/quelldex
+    CACHE PATH "Where the README and licence are installed, relative to the prefix")
+
+if(BUILD_SHARED_LIBS)
+    set(QUELLDEX_STATIC OFF)
+else()
+    set(QUELLDEX_STATIC ON)
+endif()
+
+# A static libquelldex.a is C++ code: a C program that links it also needs
+# the C++ runtime, that is what the C++ compiler links beyond the C one. The
+# installed target and the pkg-config file both carry it.
+set(QUELLDEX_CXX_RUNTIME "")
+if(QUELLDEX_STATIC)
+    foreach(lib IN LISTS CMAKE_CXX_IMPLICIT_LINK_LIBRARIES)
+        if(NOT lib IN_LIST CMAKE_C_IMPLICIT_LINK_LIBRARIES)
+            list(APPEND QUELLDEX_CXX_RUNTIME ${lib})
+        endif()
+    endforeach()
+    list(REMOVE_DUPLICATES QUELLDEX_CXX_RUNTIME)
+    target_link_libraries(quelldex INTERFACE ${QUELLDEX_CXX_RUNTIME})
+endif()
+
+# ---- CMake package ---------------------------------------------------------
+install(EXPORT QuelldexTargets
+    NAMESPACE Quelldex::
+    DESTINATION ${QUELLDEX_INSTALL_CMAKEDIR})
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/QuelldexConfig.cmake.in
+    ${PROJECT_BINARY_DIR}/QuelldexConfig.cmake
+    INSTALL_DESTINATION ${QUELLDEX_INSTALL_CMAKEDIR})
+# Clients may rely on the interface of any 1.x release once they built with 1.0.
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/QuelldexConfigVersion.cmake
+    VERSION ${PROJECT_VERSION}
+    COMPATIBILITY SameMajorVersion)
+install(FILES
+    ${PROJECT_BINARY_DIR}/QuelldexConfig.cmake
+    ${PROJECT_BINARY_DIR}/QuelldexConfigVersion.cmake
+    DESTINATION ${QUELLDEX_INSTALL_CMAKEDIR})
+
+# ---- pkg-config --------------------------------------------------------------
+# A directory given as an absolute path is used as it is; a relative one
+# hangs off ${prefix} in the file.
+function(quelldex_pc_dir out_var dir)
+    if(IS_ABSOLUTE "${dir}")
+        set(${out_var} "${dir}" PARENT_SCOPE)
+    else()
+        set(${out_var} "\${prefix}/${dir}" PARENT_SCOPE)
+    endif()
+endfunction()
+quelldex_pc_dir(QUELLDEX_PC_LIBDIR "${CMAKE_INSTALL_LIBDIR}")
+quelldex_pc_dir(QUELLDEX_PC_INCLUDEDIR "${CMAKE_INSTALL_INCLUDEDIR}")
+
+list(TRANSFORM QUELLDEX_CXX_RUNTIME PREPEND "-l" OUTPUT_VARIABLE QUELLDEX_PC_LIBS_PRIVATE)
+list(JOIN QUELLDEX_PC_LIBS_PRIVATE " " QUELLDEX_PC_LIBS_PRIVATE)
+
+# The prefix is only known when installing (`cmake --install --prefix` may
+# name another than the configured one), so the file is written in two
+# steps: now, with everything but the prefix, which stays a placeholder;
+# and at install time, when the placeholder becomes the install prefix.
+set(QUELLDEX_PC_PREFIX "@CMAKE_INSTALL_PREFIX@")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/quelldex.pc.in ${PROJECT_BINARY_DIR}/quelldex.pc.stage @ONLY)
+install(CODE "configure_file(\"${PROJECT_BINARY_DIR}/quelldex.pc.stage\" \"${PROJECT_BINARY_DIR}/quelldex.pc\" @ONLY)")
+install(FILES ${PROJECT_BINARY_DIR}/quelldex.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# ---- Documentation -----------------------------------------------------------
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+    DESTINATION ${QUELLDEX_INSTALL_DOCDIR})

@@ -1,0 +1,101 @@
+# Installs a configured and built Quelldex tree and checks what lands where.
+#   cmake -DBUILD_DIR=... -DPREFIX=... -DSTAGE=... -DVERSION=... -DSHARED=ON|OFF
+#         -DTOOL=ON|OFF -DLIBDIR=... -DINCLUDEDIR=... -DBINDIR=... -P install_tree.cmake
+# PREFIX receives the install the later tests build against; STAGE is
+# scratch space for a DESTDIR install, removed afterwards.
+cmake_minimum_required(VERSION 3.20)
+include(${CMAKE_CURRENT_LIST_DIR}/packaging_checks.cmake)
+
+file(REMOVE_RECURSE ${PREFIX} ${STAGE})
+run_checked(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX})
+
+# The whole tree, file by file: nothing missing, and nothing that the
+# system's own font-configuration package could also own, beyond the header.
+string(REGEX MATCH "^[0-9]+" major ${VERSION})
+set(expected
+    ${INCLUDEDIR}/fontconfig/fontconfig.h
+    ${LIBDIR}/cmake/Quelldex/QuelldexConfig.cmake
+    ${LIBDIR}/cmake/Quelldex/QuelldexConfigVersion.cmake
+    ${LIBDIR}/cmake/Quelldex/QuelldexTargets.cmake
+    ${LIBDIR}/cmake/Quelldex/QuelldexTargets-<config>.cmake
+    ${LIBDIR}/pkgconfig/quelldex.pc
+    share/doc/quelldex/LICENSE
+    share/doc/quelldex/README.md)
+if(SHARED)
+    list(APPEND expected ${LIBDIR}/libquelldex.so ${LIBDIR}/libquelldex.so.${major} ${LIBDIR}/libquelldex.so.${VERSION})
+else()
+    list(APPEND expected ${LIBDIR}/libquelldex.a)
+endif()
+if(TOOL)
+    list(APPEND expected ${BINDIR}/quelldex)
+endif()
+file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE ${PREFIX} ${PREFIX}/*)
+list(TRANSFORM installed REPLACE "QuelldexTargets-[a-z]+\\.cmake$" "QuelldexTargets-<config>.cmake")
+expect_same_list("${expected}" "${installed}" "installed files")
+
+if(SHARED)
+    # The development link names the runtime one, which names the real file.
+    foreach(link_and_target IN ITEMS "libquelldex.so=libquelldex.so.${major}" "libquelldex.so.${major}=libquelldex.so.${VERSION}")
+        string(REPLACE "=" ";" pair ${link_and_target})
+        list(GET pair 0 link)
+        list(GET pair 1 target)
+        file(READ_SYMLINK ${PREFIX}/${LIBDIR}/${link} actual)
+        expect_equal("${target}" "${actual}" "${link} points to")
+    endforeach()
+    if(IS_SYMLINK ${PREFIX}/${LIBDIR}/libquelldex.so.${VERSION})
+        message(FATAL_ERROR "libquelldex.so.${VERSION} is a link, not the library")
+    endif()
+endif()
+
+# The pkg-config file names the prefix it was installed to, not the
+# configured one, and the project's version.
+file(STRINGS ${PREFIX}/${LIBDIR}/pkgconfig/quelldex.pc pc_prefix REGEX "^prefix=")
+expect_equal("prefix=${PREFIX}" "${pc_prefix}" "quelldex.pc")
+file(STRINGS ${PREFIX}/${LIBDIR}/pkgconfig/quelldex.pc pc_version REGEX "^Version:")
+expect_equal("Version: ${VERSION}" "${pc_version}" "quelldex.pc")
+
+# The CMake version file accepts requests within the same major version, up
+# to the installed one.
+function(version_file_answer requested out_var)
+    set(PACKAGE_FIND_VERSION ${requested})
+    string(REGEX MATCH "^[0-9]+" PACKAGE_FIND_VERSION_MAJOR ${requested})
+    include(${PREFIX}/${LIBDIR}/cmake/Quelldex/QuelldexConfigVersion.cmake)
+    if(PACKAGE_VERSION_EXACT)
+        set(${out_var} exact PARENT_SCOPE)
+    elseif(PACKAGE_VERSION_COMPATIBLE)
+        set(${out_var} compatible PARENT_SCOPE)
+    else()
+        set(${out_var} refused PARENT_SCOPE)
+    endif()
+endfunction()
+string(REGEX MATCH "^[0-9]+\\.[0-9]+" major_minor ${VERSION})
+math(EXPR next_major "${major} + 1")
+math(EXPR previous_major "${major} - 1")
+foreach(case IN ITEMS
+        "${VERSION}=exact" "${major}.0=compatible" "${major_minor}=compatible"
+        "${major}.999=refused" "${next_major}.0=refused" "${previous_major}.9=refused")
+    string(REPLACE "=" ";" case ${case})
+    list(GET case 0 requested)
+    list(GET case 1 expected_answer)
+    version_file_answer(${requested} answer)
+    expect_equal("${expected_answer}" "${answer}" "the version file's answer to ${requested}")
+endforeach()
+
+# The tool reports the project's version.
+if(TOOL)
+    run_checked(${PREFIX}/${BINDIR}/quelldex --version OUTPUT_VARIABLE tool_version)
+    if(NOT tool_version MATCHES "(^|[^0-9.])${VERSION}([^0-9.]|$)")
+        message(FATAL_ERROR "quelldex --version printed \"${tool_version}\", not version ${VERSION}")
+    endif()
+endif()
+
+# A staged install (DESTDIR) puts everything below the stage and still names
+# the final prefix inside.
+set(final_prefix /opt/quelldex)
+run_checked(${CMAKE_COMMAND} -E env DESTDIR=${STAGE} ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${final_prefix})
+file(GLOB_RECURSE staged LIST_DIRECTORIES false RELATIVE ${STAGE}${final_prefix} ${STAGE}/*)
+list(TRANSFORM staged REPLACE "QuelldexTargets-[a-z]+\\.cmake$" "QuelldexTargets-<config>.cmake")
+expect_same_list("${installed}" "${staged}" "files staged below DESTDIR${final_prefix}")
+file(STRINGS ${STAGE}${final_prefix}/${LIBDIR}/pkgconfig/quelldex.pc pc_prefix REGEX "^prefix=")
+expect_equal("prefix=${final_prefix}" "${pc_prefix}" "the staged quelldex.pc")
+file(REMOVE_RECURSE ${STAGE})
