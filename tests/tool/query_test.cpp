@@ -1,0 +1,130 @@
+// quelldex fonts, match and list: what the profile holds and what clients
+// are answered.
+#include "tool_runner.hpp"
+
+#include <gtest/gtest.h>
+
+namespace quelldex::testing {
+namespace {
+
+using Json = nlohmann::json;
+
+// A small catalogue with the families that the library's fallbacks name.
+class Catalogue : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const auto& [file, family, style] : kFonts)
+            profile.ok({"register", profile.font(file, {family, style})});
+    }
+    std::string path(const std::string& file) const { return profile.fontsFolder() + "/" + file; }
+
+    static constexpr const char* kFonts[][3] = {
+        {"helv.ttf", "Helvetica", "Regular"},        {"helvb.ttf", "Helvetica", "Bold"},
+        {"helvbi.ttf", "Helvetica", "Bold Italic"},  {"tnr.ttf", "Times New Roman", "Regular"},
+        {"tnri.ttf", "Times New Roman", "Italic"},   {"cour.ttf", "Courier", "Regular"},
+        {"alpha.ttf", "Alpha", "Oblique"},
+    };
+    ToolProfile profile;
+};
+
+TEST_F(Catalogue, FontsListsRegistrationsInEnumerationOrder) {
+    // Written by hand after the tool's own: enumeration order, not sorted.
+    profile.registerFont("0 First By Name", path("alpha.ttf"));
+    const auto rows = cellsOf(profile.ok({"fonts"}));
+    ASSERT_EQ(rows.size(), 8u);
+    EXPECT_EQ(rows.front(), (std::vector<std::string>{"Helvetica Regular", path("helv.ttf")}));
+    EXPECT_EQ(rows.back(), (std::vector<std::string>{"0 First By Name", path("alpha.ttf")}));
+
+    const Json json = Json::parse(profile.ok({"fonts", "--json"}));
+    ASSERT_EQ(json.size(), 8u);
+    EXPECT_EQ(json[2], (Json{{"key", "Helvetica Bold Italic"}, {"path", path("helvbi.ttf")}, {"served", true}}));
+}
+
+TEST_F(Catalogue, MatchAnswersWhatAClientGets) {
+    struct Case {
+        const char* pattern;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"Alpha", "alpha.ttf"},                               // exact family, only style
+        {"helvetica", "helv.ttf"},                            // any case
+        {"Helvetica:bold", "helvb.ttf"},
+        {"Helvetica:bold:italic", "helvbi.ttf"},
+        {"Helvetica:weight=200:slant=100", "helvbi.ttf"},
+        {"Helvetica:weight=BOLD:slant=italic", "helvbi.ttf"},
+        {"Helvetica:weight=medium", "helv.ttf"},              // 100 is not bold
+        {"Helvetica:weight=101", "helvb.ttf"},
+        {"Helvetica:italic", "helv.ttf"},                     // boldness outweighs slant
+        {"Helvetica:oblique:bold", "helvbi.ttf"},             // oblique asks for a slanted face
+        {"MS Sans Serif", "helv.ttf"},                        // fallback for SANS
+        {"Swiss 721:bold", "helvb.ttf"},                      // and for SWISS
+        {"Unknown:italic", "tnri.ttf"},                       // the other fallback
+        {":bold", "tnr.ttf"},                                 // no family at all
+        {"Unknown:mono", "cour.ttf"},                         // monospaced fallback
+        {"MS Sans Serif:spacing=100", "cour.ttf"},
+        {"Helv:pixelsize=30", "tnr.ttf"},                     // a prefix is not the family
+    };
+    for (const Case& c : cases) {
+        const ToolRun result = profile.run({"match", c.pattern});
+        EXPECT_EQ(result.status, 0) << c.pattern << ": " << result.err;
+        EXPECT_EQ(result.out, path(c.file) + "\n") << c.pattern;
+    }
+}
+
+TEST_F(Catalogue, MatchVerboseAndJsonShowEveryPropertyAClientReads) {
+    const std::string verbose = profile.ok({"match", "--verbose", "arial:bold:pixelsize=9.5"});
+    EXPECT_EQ(linesOf(verbose), (std::vector<std::string>{
+                                    "family: ARIAL",  // the request's, not the chosen font's
+                                    "file: " + path("tnr.ttf"),
+                                    "index: 0",
+                                    "slant: 0",
+                                    "weight: 200",
+                                    "pixelsize: 9.5",
+                                    "spacing: 0",
+                                    "hintstyle: 3",
+                                    "hinting: true",
+                                    "antialias: true",
+                                }));
+    const Json json = Json::parse(profile.ok({"match", "--json", "Helvetica"}));
+    EXPECT_EQ(json, (Json{{"family", "HELVETICA"}, {"file", path("helv.ttf")}, {"index", 0}, {"slant", 0},
+                          {"weight", 100}, {"pixelsize", 12.5}, {"spacing", 0}, {"hintstyle", 3},
+                          {"hinting", true}, {"antialias", true}}));  // after the default substitution
+}
+
+TEST_F(Catalogue, ListGivesFileFamilyAndStyleInCatalogueOrder) {
+    const auto all = cellsOf(profile.ok({"list"}));
+    ASSERT_EQ(all.size(), 7u);
+    EXPECT_EQ(all[2], (std::vector<std::string>{path("helvbi.ttf"), "HELVETICA", "BOLD ITALIC"}));
+
+    const auto times = cellsOf(profile.ok({"list", "new rom"}));  // a substring, any case
+    EXPECT_EQ(times, (std::vector<std::vector<std::string>>{{path("tnr.ttf"), "TIMES NEW ROMAN", "REGULAR"},
+                                                             {path("tnri.ttf"), "TIMES NEW ROMAN", "ITALIC"}}));
+
+    const Json json = Json::parse(profile.ok({"list", "--json", "cour"}));
+    EXPECT_EQ(json, Json::parse(R"([{"file": ")" + path("cour.ttf") +
+                                R"(", "family": "COURIER", "style": "REGULAR"}])"));
+}
+
+TEST(Query, NothingFoundIsStatusOneWithAMessage) {
+    ToolProfile profile;
+    profile.ok({"register", profile.font("alpha.ttf", {"Alpha", "Regular"})});
+    const std::vector<std::string> commands[] = {
+        {"match", "Beta"},  // no Beta, and no Times New Roman to fall back on
+        {"list", "Beta"},
+    };
+    for (const auto& command : commands) {
+        const ToolRun result = profile.run(command);
+        EXPECT_EQ(result.status, 1) << command[0];
+        EXPECT_EQ(result.out, "") << command[0];
+        EXPECT_EQ(linesOf(result.err).size(), 1u) << result.err;
+        EXPECT_NE(result.err.find("Beta"), std::string::npos) << result.err;
+    }
+    ToolProfile empty;
+    EXPECT_EQ(empty.run({"fonts"}).status, 1);
+    EXPECT_EQ(empty.run({"list"}).status, 1);
+    EXPECT_EQ(empty.run({"match", "Alpha"}).status, 1);
+    EXPECT_FALSE(std::filesystem::exists(empty.file()));  // reading creates no profile
+}
+
+}  // namespace
+}  // namespace quelldex::testing

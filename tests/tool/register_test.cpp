@@ -1,0 +1,177 @@
+// quelldex register and unregister: what reaches "PM_Fonts", in which order,
+// and what is refused.
+#include "tool_runner.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace quelldex::testing {
+namespace {
+
+using Keys = std::vector<std::string>;
+
+std::string registered(const TestProfile& profile, const std::string& key) {
+    const std::optional<Bytes> value = profile.value(kFontsApp, key);
+    return value ? std::string(value->begin(), value->end()) : "(none)";
+}
+
+TEST(Register, KeyIsFamilyAndStyleOrTheGivenKey) {
+    struct Case {
+        FontNames names;
+        std::vector<std::string> extra;  // options before the path
+        std::string key;
+    };
+    const Case cases[] = {
+        {{"Alpha", "Bold Italic"}, {}, "Alpha Bold Italic"},
+        {{"Alpha", std::nullopt}, {}, "Alpha"},
+        {{std::nullopt, "Bold"}, {}, "Bold"},
+        {{std::nullopt, std::nullopt}, {}, "nameless"},  // the file's name
+        {{"Alpha", "Bold"}, {"--key", "My Font"}, "My Font"},
+    };
+    for (const Case& c : cases) {
+        ToolProfile profile;
+        const std::string path = profile.font("nameless.ttf", c.names);
+        std::vector<std::string> args{"register"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        args.push_back(path);
+        const std::string out = profile.ok(args);
+        EXPECT_EQ(profile.keys(kFontsApp), Keys{c.key});
+        EXPECT_EQ(registered(profile, c.key), path);
+        EXPECT_NE(out.find("'" + c.key + "'"), std::string::npos) << out;
+    }
+}
+
+TEST(Register, StoresTheAbsolutePathOfARelativeArgument) {
+    ToolProfile profile;
+    const std::string path = profile.font("a.ttf", {"Alpha", "Regular"});
+    const std::filesystem::path saved = std::filesystem::current_path();
+    std::filesystem::current_path(profile.folder());
+    const ToolRun result = profile.run({"register", "fonts/./a.ttf"});
+    std::filesystem::current_path(saved);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(registered(profile, "Alpha Regular"), path);
+}
+
+TEST(Register, FolderIsWalkedRecursivelyInSortedOrder) {
+    ToolProfile profile;
+    profile.font("b.ttf", {"B", "Regular"});
+    profile.font("sub/deeper/d.ttf", {"D", "Regular"});
+    profile.font("a.ttf", {"A", "Regular"});
+    profile.font("sub/c.ttf", {"C", "Regular"});
+    profile.font("Z.ttf", {"Z", "Regular"});  // upper case sorts first
+    profile.ok({"register", profile.fontsFolder()});
+    EXPECT_EQ(profile.keys(kFontsApp), (Keys{"Z Regular", "A Regular", "B Regular", "C Regular", "D Regular"}));
+    EXPECT_EQ(registered(profile, "D Regular"), profile.fontsFolder() + "/sub/deeper/d.ttf");
+}
+
+TEST(Register, RefusesWhatTheLibraryCouldNotServe) {
+    struct Case {
+        std::string name;
+        void (*make)(const std::string& path);
+        const char* reason;
+    };
+    const auto font = [](const std::string& path) {
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        writeTrueType(path, {"Long", "Regular"});
+    };
+    const Case cases[] = {
+        {"missing.ttf", [](const std::string&) {}, "No such file"},
+        {"empty.ttf", [](const std::string& path) { writeFile(path, {}); }, ""},
+        {"text.ttf", [](const std::string& path) { writeFile(path, {'h', 'e', 'l', 'l', 'o'}); }, ""},
+        {"pipe.ttf", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, "not a regular file"},
+        // A good font whose path the library would cut at 259 characters.
+        {std::string(150, 'd') + "/" + std::string(150, 'f') + ".ttf", font, "at most 259"},
+    };
+    for (const Case& c : cases) {
+        ToolProfile profile;
+        const std::string path = profile.fontsFolder() + "/" + c.name;
+        c.make(path);
+        const ToolRun result = profile.run({"register", path});
+        EXPECT_EQ(result.status, 1) << path;
+        EXPECT_NE(result.err.find("cannot register '" + path + "': "), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+        EXPECT_EQ(linesOf(result.err).size(), 1u) << result.err;
+        EXPECT_FALSE(std::filesystem::exists(profile.file())) << "nothing registered, no profile made";
+    }
+}
+
+TEST(Register, ARefusedFileInAFolderLeavesTheOthersRegistered) {
+    ToolProfile profile;
+    profile.font("a.ttf", {"A", "Regular"});
+    writeFile(profile.fontsFolder() + "/b.txt", {'x'});
+    profile.font("c.ttf", {"C", "Regular"});
+    const ToolRun result = profile.run({"register", profile.fontsFolder()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("b.txt"), std::string::npos) << result.err;
+    EXPECT_EQ(profile.keys(kFontsApp), (Keys{"A Regular", "C Regular"}));
+}
+
+TEST(Register, AKeyNamingAnotherFileIsReplacedOnlyWhenAsked) {
+    ToolProfile profile;
+    const std::string first = profile.font("first.ttf", {"Alpha", "Regular"});
+    const std::string second = profile.font("second.ttf", {"Alpha", "Regular"});
+    profile.ok({"register", first});
+
+    ToolRun result = profile.run({"register", second});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("'Alpha Regular' already names '" + first + "'"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("--replace"), std::string::npos) << result.err;
+    EXPECT_EQ(registered(profile, "Alpha Regular"), first);
+
+    // The same file again changes nothing and is no error.
+    EXPECT_NE(profile.ok({"register", first}).find("already registered"), std::string::npos);
+
+    profile.ok({"register", "--replace", second});
+    EXPECT_EQ(registered(profile, "Alpha Regular"), second);
+    EXPECT_EQ(profile.keys(kFontsApp), Keys{"Alpha Regular"});
+}
+
+TEST(Register, WarnsAboutKeysPastTheLibrarysKeyList) {
+    ToolProfile profile;
+    // 40 names of 100 characters take 4040 bytes of the 4096 with their NULs.
+    for (int i = 0; i < 40; ++i) {
+        std::string key = std::to_string(i);
+        key.resize(100, 'k');
+        profile.registerFont(key, "/nowhere.ttf");
+    }
+    const std::string fits = profile.font("fits.ttf", {"Fits", "Regular"});
+    const std::string past = profile.font("past.ttf", {"Past", "Regular"});
+    // "Fits Regular" ends at byte 4053; "Past Regular" would end at 4066, but
+    // a 42-character key first takes the room up to exactly 4096, and is
+    // still served.
+    std::string filler(42, 'f');
+    profile.ok({"register", fits});
+    profile.registerFont(filler, "/nowhere.ttf");
+    const ToolRun result = profile.run({"register", past});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("warning"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("'Past Regular'"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("'Fits Regular'"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find(filler + "'"), std::string::npos) << result.err;
+
+    // The warning says what the library does: it serves one and not the other.
+    const std::string listed = profile.ok({"list"});
+    EXPECT_NE(listed.find(fits), std::string::npos) << listed;
+    EXPECT_EQ(listed.find(past), std::string::npos) << listed;
+    const std::string fonts = profile.ok({"fonts"});
+    EXPECT_NE(fonts.find(past + "  (not served"), std::string::npos) << fonts;
+    EXPECT_EQ(fonts.find(fits + "  (not served"), std::string::npos) << fonts;
+}
+
+TEST(Unregister, RemovesKeysAndKeepsTheirCacheRecords) {
+    ToolProfile profile;
+    profile.ok({"register", profile.font("a.ttf", {"A", "Regular"})});
+    profile.ok({"register", profile.font("b.ttf", {"B", "Regular"})});
+    profile.ok({"match", "A"});  // the library writes its cache records
+
+    const ToolRun result = profile.run({"unregister", "A Regular", "Nobody", "B Regular"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(linesOf(result.err), std::vector<std::string>{"quelldex: unknown key 'Nobody'"});
+    EXPECT_TRUE(profile.keys(kFontsApp).empty());
+    EXPECT_EQ(profile.keys(kCacheApp), (Keys{"A Regular", "B Regular"}));
+}
+
+}  // namespace
+}  // namespace quelldex::testing

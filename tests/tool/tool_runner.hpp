@@ -1,0 +1,44 @@
+// Runs the built quelldex program as a user would, and captures what it
+// says. The child inherits the environment, so a TestProfile in the test
+// points it at that test's own profile.
+#pragma once
+
+#include "test_profile.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace quelldex::testing {
+
+struct ToolRun {
+    int status = -1;  // the exit status; -1 when the tool did not exit normally
+    std::string out, err;
+};
+
+// Runs `quelldex ARGS...` and waits for it. The output is captured in
+// `scratch`, a folder that must not be among the folders being registered.
+ToolRun runTool(const std::string& scratch, const std::vector<std::string>& args);
+
+// A test's profile with a "fonts" folder for its fixture fonts.
+class ToolProfile : public TestProfile {
+public:
+    ToolProfile();
+    std::string fontsFolder() const { return pathOf("fonts"); }
+    // Writes a fixture font below the fonts folder (making subfolders) and
+    // returns its path.
+    std::string font(const std::string& name, const FontNames& names);
+    ToolRun run(const std::vector<std::string>& args) const { return runTool(folder(), args); }
+    // Runs the tool and expects it to succeed; gives its standard output.
+    std::string ok(const std::vector<std::string>& args) const;
+};
+
+// The lines of a text, without their ends.
+std::vector<std::string> linesOf(const std::string& text);
+
+// The words of each line, split at runs of two or more spaces (the tool's
+// column gap); single spaces stay inside a cell.
+std::vector<std::vector<std::string>> cellsOf(const std::string& text);
+
+}  // namespace quelldex::testing
