@@ -4,7 +4,7 @@
  *     find_font FAMILY [STYLE]
  *
  * STYLE is free text such as "Bold Italic": "bold" asks for a bold face and
- * "italic" or "oblique" for a slanted one. Prints one "name: value" line
+ * "italic" for an italic one. Prints one "name: value" line
  * each for the file, the face index in it and the rendering advice. Exit
  * status: 0 when a font was found, 1 when none was, 2 on bad usage or when
  * the library cannot start. */
@@ -35,9 +35,7 @@ static FcPattern *makeRequest(const char *family, const char *style)
     if (!request) return NULL;
     FcPatternAddString(request, FC_FAMILY, (const FcChar8 *)family);
     FcPatternAddInteger(request, FC_WEIGHT, mentions(style, "bold") ? FC_WEIGHT_BOLD : FC_WEIGHT_MEDIUM);
-    FcPatternAddInteger(request, FC_SLANT,
-                        mentions(style, "italic") || mentions(style, "oblique") ? FC_SLANT_ITALIC
-                                                                              : FC_SLANT_ROMAN);
+    FcPatternAddInteger(request, FC_SLANT, mentions(style, "italic") ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcConfigSubstitute(NULL, request, FcMatchPattern);
     FcDefaultSubstitute(request);
     return request;
