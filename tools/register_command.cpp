@@ -41,7 +41,18 @@ std::vector<std::string> filesOf(const std::string& argument, bool& refused) {
         reportRefusal(argument, "cannot read the folder: " + error.message());
         refused = true;
     }
-    std::sort(files.begin(), files.end());
+    // A file's name without its extension decides first, so that a family's
+    // plain face ("DejaVuSans.ttf") comes before its styles
+    // ("DejaVuSans-Bold.ttf"): among equally good answers the library picks
+    // the one registered first.
+    const auto withoutExtension = [](const std::string& file) {
+        const fs::path path(file);
+        return (path.parent_path() / path.stem()).string();
+    };
+    std::sort(files.begin(), files.end(), [&](const std::string& a, const std::string& b) {
+        const std::string stemA = withoutExtension(a), stemB = withoutExtension(b);
+        return stemA != stemB ? stemA < stemB : a < b;
+    });
     return files;
 }
 

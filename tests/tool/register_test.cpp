@@ -61,8 +61,11 @@ TEST(Register, FolderIsWalkedRecursivelyInSortedOrder) {
     profile.font("a.ttf", {"A", "Regular"});
     profile.font("sub/c.ttf", {"C", "Regular"});
     profile.font("Z.ttf", {"Z", "Regular"});  // upper case sorts first
+    profile.font("a-bold.ttf", {"A", "Bold"});  // a face's styles after its plain face
+    profile.font("a.otf", {"A", "Other"});      // same name: by extension
     profile.ok({"register", profile.fontsFolder()});
-    EXPECT_EQ(profile.keys(kFontsApp), (Keys{"Z Regular", "A Regular", "B Regular", "C Regular", "D Regular"}));
+    EXPECT_EQ(profile.keys(kFontsApp), (Keys{"Z Regular", "A Other", "A Regular", "A Bold", "B Regular",
+                                             "C Regular", "D Regular"}));
     EXPECT_EQ(registered(profile, "D Regular"), profile.fontsFolder() + "/sub/deeper/d.ttf");
 }
 
