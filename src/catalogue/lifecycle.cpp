@@ -68,7 +68,7 @@ extern "C" FcBool FcInit(void) {
         // Already started: the catalogue that patterns point into stays.
         if (state.ftLibrary) return FcTrue;
         FT_Library library = nullptr;
-        if (FT_Init_FreeType(&library) != 0) return FcFalse;
+        if (catalogue::startFreeType(&library) != 0) return FcFalse;
         state.ftLibrary = library;
         catalogue::releaseCatalogue();
         catalogue::scanRegisteredFonts();
@@ -80,7 +80,7 @@ extern "C" void FcFini(void) {
     guarded([] {
         catalogue::GlobalState& state = catalogue::globalState();
         if (state.ftLibrary) {
-            FT_Done_FreeType(state.ftLibrary);
+            catalogue::stopFreeType(state.ftLibrary);
             state.ftLibrary = nullptr;
         }
         catalogue::releaseCatalogue();

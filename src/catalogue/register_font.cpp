@@ -39,7 +39,14 @@ bool buildFontRecord(FontRecord& record, const char* key, const char* path) noex
     if (platform::queryFileStatus(path, status) != platform::FileKind::Regular) return false;
 
     FT_Face face = nullptr;
+    const unsigned long failuresBefore = freeTypeAllocationFailures();
     if (FT_New_Face(globalState().ftLibrary, path, 0, &face) != 0) return false;
+    // A face opened while memory ran short may lack names the file has; it
+    // is left out rather than cached nameless, and read again next time.
+    if (freeTypeAllocationFailures() != failuresBefore) {
+        FT_Done_Face(face);
+        return false;
+    }
 
     copyIntoField(record.path, kPathFieldSize, path);
     std::memcpy(record.status, status, sizeof status);
