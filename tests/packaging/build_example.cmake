@@ -2,13 +2,13 @@
 # client project would, as strict C99, and runs each build on fixture fonts.
 #   cmake -DPREFIX=... -DWORK=... -DSOURCE_DIR=... -DLIBDIR=... -DSTATIC=ON|OFF
 #         -DFIXTURE_TOOL=... -DC_COMPILER=... -DPKG_CONFIG=... -DREADELF=...
-#         -DGENERATOR=... -P build_example.cmake
+#         -DGENERATOR=... [-DCONSUMER_FLAGS=...] -P build_example.cmake
 cmake_minimum_required(VERSION 3.20)
 include(${CMAKE_CURRENT_LIST_DIR}/packaging_checks.cmake)
 
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-set(strict_flags -Wall -Wextra -pedantic -Werror)
+set(strict_flags -Wall -Wextra -pedantic -Werror ${CONSUMER_FLAGS})
 
 # Force-included before the example: the build must find our header through
 # the installed tree, never the system's header of the same name.
@@ -41,6 +41,7 @@ list(JOIN strict_flags " " strict_flags_text)
 file(WRITE ${WORK}/after_project.cmake "add_compile_options(-include ${own_header_check})\n")
 run_checked(${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples -B ${WORK}/example-build -G ${GENERATOR}
     -DCMAKE_PREFIX_PATH=${PREFIX} -DCMAKE_C_COMPILER=${C_COMPILER} "-DCMAKE_C_FLAGS=${strict_flags_text}"
+    "-DCMAKE_EXE_LINKER_FLAGS=${CONSUMER_FLAGS}"
     -DCMAKE_PROJECT_INCLUDE=${WORK}/after_project.cmake)
 run_checked(${CMAKE_COMMAND} --build ${WORK}/example-build)
 
