@@ -16,7 +16,7 @@ else()
 endif()
 
 # A static libquelldex.a is C++ code: a C program that links it also needs
-# the C++ runtime, that is what the C++ compiler links beyond the C one. The
+# the C++ runtime: what the C++ compiler links beyond the C one. The
 # installed target and the pkg-config file both carry it.
 set(QUELLDEX_CXX_RUNTIME "")
 if(QUELLDEX_STATIC)
@@ -36,7 +36,8 @@ install(EXPORT QuelldexTargets
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/QuelldexConfig.cmake.in
     ${PROJECT_BINARY_DIR}/QuelldexConfig.cmake
     INSTALL_DESTINATION ${QUELLDEX_INSTALL_CMAKEDIR})
-# Clients may rely on the interface of any 1.x release once they built with 1.0.
+# A request for 1.y accepts any installed 1.x from 1.y on: the interface only
+# grows within a major version.
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/QuelldexConfigVersion.cmake
     VERSION ${PROJECT_VERSION}
     COMPATIBILITY SameMajorVersion)

@@ -1,6 +1,7 @@
 # Installs a configured and built Quelldex tree and checks what lands where.
 #   cmake -DBUILD_DIR=... -DPREFIX=... -DSTAGE=... -DVERSION=... -DSHARED=ON|OFF
-#         -DTOOL=ON|OFF -DLIBDIR=... -DINCLUDEDIR=... -DBINDIR=... -P install_tree.cmake
+#         -DTOOL=ON|OFF -DLIBDIR=... -DINCLUDEDIR=... -DBINDIR=... -DCMAKEDIR=... -DDOCDIR=...
+#         -P install_tree.cmake
 # PREFIX receives the install the later tests build against; STAGE is
 # scratch space for a DESTDIR install, removed afterwards.
 cmake_minimum_required(VERSION 3.20)
@@ -14,13 +15,13 @@ run_checked(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX})
 string(REGEX MATCH "^[0-9]+" major ${VERSION})
 set(expected
     ${INCLUDEDIR}/fontconfig/fontconfig.h
-    ${LIBDIR}/cmake/Quelldex/QuelldexConfig.cmake
-    ${LIBDIR}/cmake/Quelldex/QuelldexConfigVersion.cmake
-    ${LIBDIR}/cmake/Quelldex/QuelldexTargets.cmake
-    ${LIBDIR}/cmake/Quelldex/QuelldexTargets-<config>.cmake
+    ${CMAKEDIR}/QuelldexConfig.cmake
+    ${CMAKEDIR}/QuelldexConfigVersion.cmake
+    ${CMAKEDIR}/QuelldexTargets.cmake
+    ${CMAKEDIR}/QuelldexTargets-<config>.cmake
     ${LIBDIR}/pkgconfig/quelldex.pc
-    share/doc/quelldex/LICENSE
-    share/doc/quelldex/README.md)
+    ${DOCDIR}/LICENSE
+    ${DOCDIR}/README.md)
 if(SHARED)
     list(APPEND expected ${LIBDIR}/libquelldex.so ${LIBDIR}/libquelldex.so.${major} ${LIBDIR}/libquelldex.so.${VERSION})
 else()
@@ -59,7 +60,7 @@ expect_equal("Version: ${VERSION}" "${pc_version}" "quelldex.pc")
 function(version_file_answer requested out_var)
     set(PACKAGE_FIND_VERSION ${requested})
     string(REGEX MATCH "^[0-9]+" PACKAGE_FIND_VERSION_MAJOR ${requested})
-    include(${PREFIX}/${LIBDIR}/cmake/Quelldex/QuelldexConfigVersion.cmake)
+    include(${PREFIX}/${CMAKEDIR}/QuelldexConfigVersion.cmake)
     if(PACKAGE_VERSION_EXACT)
         set(${out_var} exact PARENT_SCOPE)
     elseif(PACKAGE_VERSION_COMPATIBLE)
