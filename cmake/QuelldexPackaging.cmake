@@ -5,9 +5,9 @@
 include(CMakePackageConfigHelpers)
 
 set(QUELLDEX_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Quelldex
-    CACHE PATH "Where the CMake package files are installed, relative to the prefix")
+    CACHE STRING "Where the CMake package files are installed, relative to the prefix")
 set(QUELLDEX_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/quelldex
-    CACHE PATH "Where the README and licence are installed, relative to the prefix")
+    CACHE STRING "Where the README and licence are installed, relative to the prefix")
 
 if(BUILD_SHARED_LIBS)
     set(QUELLDEX_STATIC OFF)
