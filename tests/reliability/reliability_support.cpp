@@ -9,11 +9,15 @@ namespace quelldex::testing {
 std::string integrityCheck(const std::string& file) {
     sqlite3* db = nullptr;
     std::string verdict = "cannot open";
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    // Read-write, as the library opens it: a journal left by a killed
+    // process is rolled back first.
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(db, 10000);
         sqlite3_stmt* statement = nullptr;
-        verdict = "cannot check";
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr) == SQLITE_OK) {
+        verdict = "cannot check: ";
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr) != SQLITE_OK) {
+            verdict += sqlite3_errmsg(db);
+        } else {
             verdict.clear();
             while (sqlite3_step(statement) == SQLITE_ROW) {
                 if (!verdict.empty()) verdict += "; ";

@@ -8,7 +8,8 @@
 
 namespace quelldex::testing {
 
-// SQLite's own verdict on the profile file: "ok" when it is sound.
+// SQLite's own verdict on the profile file: "ok" when it is sound. Opens
+// it read-write, so a journal that a killed writer left is rolled back.
 std::string integrityCheck(const std::string& file);
 
 // True when `part` is `whole` with some elements left out, order kept.
