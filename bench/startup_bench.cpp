@@ -1,0 +1,116 @@
+// Start-up, warm and cold, each beside its floor: the system calls and
+// the FreeType work that no implementation of the name cache can avoid.
+#include "bench_fonts.hpp"
+
+#include <fontconfig/fontconfig.h>
+
+#include <benchmark/benchmark.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace quelldex::bench {
+
+namespace {
+
+void statAll(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        struct stat status;
+        benchmark::DoNotOptimize(::stat(path.c_str(), &status));
+    }
+}
+
+// FcInit + FcFini while every cached record is fresh.
+void warmStart(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    useProfile(n);
+    FcInit();  // brings the cache up to date
+    FcFini();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FcInit());
+        FcFini();
+    }
+}
+
+// N stat() calls on the same files and one query that reads every cached
+// record of the same profile.
+void warmFloor(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::vector<std::string> paths = benchFonts().paths(n);
+    const std::string& file = benchFonts().profile(n);
+    useProfile(n);
+    FcInit();
+    FcFini();
+    unsigned char record[628];
+    for (auto _ : state) {
+        statAll(paths);
+        sqlite3* db = nullptr;
+        sqlite3_stmt* select = nullptr;
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(db, "SELECT key, value FROM profile WHERE app = ?1", -1, &select, nullptr) !=
+                SQLITE_OK)
+            throw std::runtime_error("cannot read the profile");
+        sqlite3_bind_text(select, 1, kCacheApp, -1, SQLITE_STATIC);
+        int rows = 0;
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            benchmark::DoNotOptimize(sqlite3_column_text(select, 0));
+            std::memcpy(record, sqlite3_column_blob(select, 1), sizeof record);
+            benchmark::DoNotOptimize(record);
+            ++rows;
+        }
+        sqlite3_finalize(select);
+        sqlite3_close(db);
+        if (rows != n) throw std::runtime_error("the cache is not complete");
+    }
+}
+
+// FcInit + FcFini with an empty cache: every font is read and its record
+// written back.
+void coldStart(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    useProfile(n);
+    for (auto _ : state) {
+        state.PauseTiming();
+        emptyCache(n);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(FcInit());
+        FcFini();
+    }
+}
+
+// N times (open face 0, read both names, close) on the same files, and N
+// stat() calls.
+void coldFloor(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::vector<std::string> paths = benchFonts().paths(n);
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) throw std::runtime_error("no FreeType");
+    for (auto _ : state) {
+        for (const std::string& path : paths) {
+            FT_Face face = nullptr;
+            if (FT_New_Face(library, path.c_str(), 0, &face) != 0) throw std::runtime_error("unreadable font");
+            benchmark::DoNotOptimize(face->family_name);
+            benchmark::DoNotOptimize(face->style_name);
+            FT_Done_Face(face);
+        }
+        statAll(paths);
+    }
+    FT_Done_FreeType(library);
+}
+
+}  // namespace
+
+void registerStartupBenchmarks() {
+    for (const int n : kSizes) {
+        benchmark::RegisterBenchmark("warm", warmStart)->Arg(n);
+        benchmark::RegisterBenchmark("warm_floor", warmFloor)->Arg(n);
+        benchmark::RegisterBenchmark("cold", coldStart)->Arg(n);
+        benchmark::RegisterBenchmark("cold_floor", coldFloor)->Arg(n);
+    }
+}
+
+}  // namespace quelldex::bench
