@@ -1,0 +1,51 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora in corpus/. Run from this folder; the seeds are
+kept in the repository, so this is needed only to change them."""
+import os, random, struct
+
+random.seed(1)
+
+def write(target, name, data):
+    os.makedirs(f"corpus/{target}", exist_ok=True)
+    with open(f"corpus/{target}/{name}", "wb") as f:
+        f.write(bytes(data))
+
+def record(path=b"@", status=b"", family=b"", style=b"", link=b""):
+    field = lambda text, size: text[:size].ljust(size, b"\0")
+    return field(path, 260) + field(status, 108) + field(family, 128) + field(style, 128) + field(link, 4)
+
+# cached_record: a reusable record, a stale one, unterminated texts, other lengths.
+write("cached_record", "reused", record(family=b"Times New Roman", style=b"Regular"))
+write("cached_record", "stale", record(status=b"\1" * 108, family=b"Old", style=b"Old"))
+write("cached_record", "unterminated", record(family=b"A" * 128, style=b"B" * 128, link=b"\xff" * 4))
+write("cached_record", "other_path", record(path=b"/nowhere/font.ttf", family=b"X"))
+write("cached_record", "short", [random.randrange(256) for _ in range(100)])
+write("cached_record", "empty", b"")
+
+# profile: [app][key length][key][kind][index | two length bytes, value]
+def entry(app, key, kind, value=b"", index=0):
+    out = bytes([app, len(key)]) + key + bytes([kind])
+    return out + (bytes([index]) if kind & 2 else struct.pack(">H", len(value)) + value)
+
+write("profile", "registered_and_cached",
+      entry(0, b"a", 3, index=0) + entry(1, b"a", 0, record(path=b"/x", family=b"Y")) + entry(0, b"b", 3, index=2))
+write("profile", "paths", entry(0, b"ofm", 1, b"\\PSFONTS\\X.OFM") + entry(0, b"long", 1, b"/" * 300)
+      + entry(0, b"", 1, b"/tmp") + entry(2, b"other", 0, b"\0\1\2"))
+write("profile", "text_cache", entry(0, b"k", 2, index=1) + entry(1, b"k", 1, b"T" * 628))
+
+# interface: [operation][slot] then the operation's arguments.
+def op(code, slot, *args):
+    return bytes([code, slot]) + b"".join(args)
+i32 = lambda v: struct.pack("<i", v)
+f64 = lambda v: struct.pack("<d", v)
+text = lambda t: bytes([len(t)]) + t
+write("interface", "match_and_list",
+      op(0, 0) + op(2, 0, text(b"times"), b"\0") + op(3, 0, b"\3", i32(200)) + op(12, 0)
+      + op(14, 0, b"\1") + op(7, 1, b"\1", i32(0)) + op(7, 1, b"\0", i32(5)) + op(15, 0, b"\0") + op(18, 0, b"\0")
+      + op(16, 2, b"\1") + op(18, 0, b"\1") + op(17, 0, b"\0") + op(1, 0))
+write("interface", "fallbacks",
+      op(0, 3) + op(2, 3, text(b"MS Sans Serif"), b"\0") + op(14, 3, b"\4") + op(0, 5) + op(3, 5, b"\5", i32(100))
+      + op(14, 5, b"\6") + op(7, 6, b"\0", i32(0)) + op(4, 5, b"\4", f64(float("nan"))) + op(9, 5, b"\4", i32(0)))
+write("interface", "accessors",
+      op(0, 1) + op(5, 1, b"\x08", i32(0)) + op(6, 1, b"\0") + op(8, 1, b"\6", i32(1)) + op(10, 1, b"\x09", i32(0))
+      + op(11, 1, b"\x09", i32(0)) + op(13, 1) + op(19, 1, b"\0\1") + op(2, 1, text(b"x" * 40), b"\0"))
