@@ -151,46 +151,91 @@ TEST(ManyProcesses, KilledDuringColdStarts) {
     reportFigure("start-ups killed", kKills);
 }
 
-// Writers register new fonts and unregister old ones through the profile
-// while other processes start up over and over: no change is lost.
+// How a writer changes a registration: through the profile layer, or by
+// running the quelldex tool as a user would. True on success.
+struct Changer {
+    const char* name;
+    bool (*add)(const std::string& key, const std::string& path);
+    bool (*remove)(const std::string& key);
+};
+
+#ifdef QUELLDEX_TOOL
+bool runTool(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {QUELLDEX_TOOL, "--profile", std::getenv("QUELLDEX_PROFILE")});
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        if (!freopen("/dev/null", "w", stdout)) _exit(126);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+#endif
+
+const Changer kChangers[] = {
+    {"profile layer",
+     [](const std::string& key, const std::string& path) {
+         return platform::profileWriteString(HINI_USERPROFILE, kFontsApp, key.c_str(), path.c_str());
+     },
+     [](const std::string& key) { return platform::profileDeleteKey(HINI_USERPROFILE, kFontsApp, key.c_str()); }},
+#ifdef QUELLDEX_TOOL
+    {"quelldex tool", [](const std::string& key, const std::string& path) { return runTool({"register", "--key", key, path}); },
+     [](const std::string& key) { return runTool({"unregister", key}); }},
+#endif
+};
+
+// Writers register new fonts and unregister old ones while other processes
+// start up over and over: no change is lost.
 TEST(ManyProcesses, RegistrationsChangeDuringStartUps) {
-    constexpr int kWriters = 4, kStarters = 6, kChanges = 40;
-    TestProfile profile;
-    static std::string font;
-    font = profile.addFont("font.ttf", {"Font", "Regular"});
-    for (int w = 0; w < kWriters; ++w)
-        for (int j = 0; j < kChanges; ++j) profile.registerFont("old " + std::to_string(w) + "-" + std::to_string(j), font);
+    constexpr int kWriters = 4, kStarters = 6, kChanges = 15;
+    long changes = 0;
+    for (const Changer& changer : kChangers) {
+        SCOPED_TRACE(changer.name);
+        TestProfile profile;
+        static std::string font;
+        static const Changer* change;
+        font = profile.addFont("font.ttf", {"Font", "Regular"});
+        change = &changer;
+        for (int w = 0; w < kWriters; ++w)
+            for (int j = 0; j < kChanges; ++j)
+                profile.registerFont("old " + std::to_string(w) + "-" + std::to_string(j), font);
 
-    Children children;
-    for (int w = 0; w < kWriters; ++w)
-        children.spawn([w] {
-            for (int j = 0; j < kChanges; ++j) {
-                const std::string suffix = std::to_string(w) + "-" + std::to_string(j);
-                if (!platform::profileWriteString(HINI_USERPROFILE, kFontsApp, ("new " + suffix).c_str(), font.c_str()))
-                    return 1;
-                if (!platform::profileDeleteKey(HINI_USERPROFILE, kFontsApp, ("old " + suffix).c_str())) return 2;
-            }
-            return 0;
-        });
-    for (int s = 0; s < kStarters; ++s)
-        children.spawn([] {
-            for (int round = 0; round < 15; ++round) {
-                if (FcInit() != FcTrue) return 3;
-                FcFini();
-            }
-            return 0;
-        });
-    EXPECT_EQ(children.wait(), std::vector<int>(kWriters + kStarters, 0));
+        Children children;
+        for (int w = 0; w < kWriters; ++w)
+            children.spawn([w] {
+                for (int j = 0; j < kChanges; ++j) {
+                    const std::string suffix = std::to_string(w) + "-" + std::to_string(j);
+                    if (!change->add("new " + suffix, font)) return 1;
+                    if (!change->remove("old " + suffix)) return 2;
+                }
+                return 0;
+            });
+        for (int s = 0; s < kStarters; ++s)
+            children.spawn([] {
+                for (int round = 0; round < 15; ++round) {
+                    if (FcInit() != FcTrue) return 3;
+                    FcFini();
+                }
+                return 0;
+            });
+        EXPECT_EQ(children.wait(), std::vector<int>(kWriters + kStarters, 0));
 
-    std::set<std::string> expected;
-    for (int w = 0; w < kWriters; ++w)
-        for (int j = 0; j < kChanges; ++j) expected.insert("new " + std::to_string(w) + "-" + std::to_string(j));
-    const std::vector<std::string> keys = profile.keys(kFontsApp);
-    EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()), expected);
-    EXPECT_EQ(integrityCheck(profile.file()), "ok");
-    ASSERT_EQ(FcInit(), FcTrue);
-    EXPECT_EQ(catalogueFonts().size(), expected.size());
-    reportFigure("registration changes during start-ups", kWriters * kChanges * 2);
+        std::set<std::string> expected;
+        for (int w = 0; w < kWriters; ++w)
+            for (int j = 0; j < kChanges; ++j) expected.insert("new " + std::to_string(w) + "-" + std::to_string(j));
+        const std::vector<std::string> keys = profile.keys(kFontsApp);
+        EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()), expected);
+        EXPECT_EQ(integrityCheck(profile.file()), "ok");
+        ASSERT_EQ(FcInit(), FcTrue);
+        EXPECT_EQ(catalogueFonts().size(), expected.size());
+        FcFini();
+        changes += kWriters * kChanges * 2;
+    }
+    reportFigure("registration changes during start-ups", changes);
 }
 
 }  // namespace
