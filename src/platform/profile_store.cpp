@@ -172,7 +172,12 @@ bool ProfileStore::keysStatement(const char* app) noexcept {
 }
 
 bool ProfileStore::nextKey(const unsigned char** name, std::size_t* length) noexcept {
-    if (sqlite3_step(selectKeys_) != SQLITE_ROW) return false;
+    // A table made by another tool may hold a NULL key: it names nothing
+    // and is passed over, rather than ending the enumeration there.
+    int rc;
+    while ((rc = sqlite3_step(selectKeys_)) == SQLITE_ROW && sqlite3_column_type(selectKeys_, 0) == SQLITE_NULL) {
+    }
+    if (rc != SQLITE_ROW) return false;
     *name = sqlite3_column_text(selectKeys_, 0);
     *length = static_cast<std::size_t>(sqlite3_column_bytes(selectKeys_, 0));
     return *name != nullptr;
