@@ -219,6 +219,72 @@ TEST(ProfileStore, SessionWritesAreReadBackAndCommittedAtTheEnd) {
     EXPECT_EQ(profile.keys(kCacheApp), (std::vector<std::string>{"a", "b"}));
 }
 
+// Inside a session reads are served from a copy of the profile taken at the
+// first read; every answer must be the one the profile itself gives.
+TEST(ProfileStore, SessionReadsAnswerAsTheProfileDoes) {
+    TestProfile profile;
+    profile.registerFont("Zeta", "z");
+    profile.registerFont("", "empty name");
+    profile.registerFont(std::string("a\0b", 3), "embedded NUL in the key");
+    profile.putData(kFontsApp, "Nul", Bytes{'a', 'b', 0, 'c'});
+    profile.putText(kFontsApp, "Long", std::string(300, 'p'));
+    profile.putData(kCacheApp, "Zeta", Bytes{1, 2, 3});
+    profile.putData(kCacheApp, "Empty", Bytes{});
+    profile.registerFont("Alpha", "a");
+
+    auto answers = [] {
+        std::vector<std::string> seen{keyList(kFontsApp, 64), keyList(kFontsApp, 9), keyList(kCacheApp, 64),
+                                      keyList("Absent", 8)};
+        for (const char* key : {"Zeta", "Nul", "Long", "Alpha", "", "a", "Absent"})
+            seen.push_back(queryText(kFontsApp, key, "fallback", 260));
+        for (const char* key : {"Zeta", "Empty", "Absent"}) {
+            unsigned char buffer[8] = {};
+            std::size_t length = 2;
+            const bool found = platform::profileQueryData(HINI_USERPROFILE, kCacheApp, key, buffer, &length);
+            seen.push_back(std::to_string(found) + "/" + std::to_string(length) + "/" +
+                           std::string(buffer, buffer + sizeof buffer));
+        }
+        std::vector<std::string> listed;
+        EXPECT_TRUE(platform::profileListKeys(HINI_USERPROFILE, kFontsApp, listed));
+        seen.insert(seen.end(), listed.begin(), listed.end());
+        return seen;
+    };
+    const std::vector<std::string> direct = answers();
+    platform::ProfileSession session;
+    EXPECT_EQ(answers(), direct);
+}
+
+TEST(ProfileStore, SessionReadsFollowTheSessionsOwnWrites) {
+    TestProfile profile;
+    for (const char* key : {"Zeta", "Alpha", "Mu"}) profile.registerFont(key, "x");
+    {
+        platform::ProfileSession session;
+        EXPECT_EQ(queryText(kFontsApp, "Alpha", "", 16), "x");  // the copy is taken here
+        ASSERT_TRUE(platform::profileWriteString(HINI_USERPROFILE, kFontsApp, "Alpha", "replaced"));
+        ASSERT_TRUE(platform::profileWriteString(HINI_USERPROFILE, kFontsApp, "New", "n"));
+        EXPECT_EQ(queryText(kFontsApp, "Alpha", "", 16), "replaced");
+        EXPECT_EQ(queryText(kFontsApp, "New", "", 16), "n");
+        EXPECT_EQ(keyList(kFontsApp, 64), std::string("Zeta\0Alpha\0Mu\0New\0\0", 19));
+        ASSERT_TRUE(platform::profileDeleteKey(HINI_USERPROFILE, kFontsApp, "Mu"));
+        EXPECT_EQ(queryText(kFontsApp, "Mu", "gone", 16), "gone");
+        EXPECT_EQ(keyList(kFontsApp, 64), std::string("Zeta\0Alpha\0New\0\0", 16));
+    }
+    EXPECT_EQ(profile.keys(kFontsApp), (std::vector<std::string>{"Zeta", "Alpha", "New"}));
+}
+
+TEST(ProfileStore, ChangesFromElsewhereAreSeenByTheNextSession) {
+    TestProfile profile;
+    profile.registerFont("Zeta", "before");
+    {
+        platform::ProfileSession session;
+        EXPECT_EQ(queryText(kFontsApp, "Zeta", "", 16), "before");
+        profile.registerFont("Zeta", "after");   // another connection, as another process
+        EXPECT_EQ(queryText(kFontsApp, "Zeta", "", 16), "before");
+    }
+    platform::ProfileSession next;
+    EXPECT_EQ(queryText(kFontsApp, "Zeta", "", 16), "after");
+}
+
 TEST(ProfileStore, OnlyTheUserProfileHandleIsServed) {
     TestProfile profile;
     profile.registerFont("k", "v");

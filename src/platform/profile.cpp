@@ -27,7 +27,9 @@ template <typename Use> auto withStore(ProfileHandle profile, Use&& use) -> decl
 ProfileSession::ProfileSession() noexcept {
     if (sessionDepth++ > 0) return;
     sessionStore = new (std::nothrow) ProfileStore();
-    if (sessionStore) sessionStore->beginBatch();
+    if (!sessionStore) return;
+    sessionStore->beginBatch();
+    sessionStore->snapshotReads();
 }
 
 ProfileSession::~ProfileSession() {

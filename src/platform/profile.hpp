@@ -55,8 +55,12 @@ bool profileDeleteApp(ProfileHandle profile, const char* app);
 // Keeps one connection to the user profile open for every call made while
 // the session lives, with its statements prepared once, and batches its
 // writes into one transaction committed at the end: a start-up pays for the
-// store once, not once per font. Sessions nest; the outermost one owns the
-// connection. Not for use by two threads at once.
+// store once, not once per font. Inside a session, the values of an
+// application are read in one query when it is first read, and later reads
+// are answered from that copy (bounded, freed when the session ends), which
+// the session's own writes keep current; changes that other processes make
+// meanwhile are seen by the next session. Sessions nest; the outermost one
+// owns the connection. Not for use by two threads at once.
 class ProfileSession {
 public:
     ProfileSession() noexcept;

@@ -2,10 +2,16 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <cstdint>
+#include <functional>
+#include <new>
+#include <string_view>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +23,15 @@ namespace {
 // A writer that meets another process's lock waits this long before its
 // write fails. Start-ups hold the lock for one batch, well under a second.
 constexpr int kBusyTimeoutMs = 10000;
+
+// A store's connection is only ever used by one thread at a time (the
+// library makes no provision for concurrent calls), so SQLite need not lock
+// it on every call: a start-up makes thousands of them.
+constexpr int kConnectionFlags = SQLITE_OPEN_NOMUTEX;
+
+// Page cache sizes in KiB (negative, as the pragma takes them).
+constexpr const char* kReadingCacheSize = "PRAGMA cache_size=-256";
+constexpr const char* kWritingCacheSize = "PRAGMA cache_size=-4096";
 
 constexpr const char* kCreateTable =
     "CREATE TABLE profile(app TEXT NOT NULL, key TEXT NOT NULL, value BLOB NOT NULL, "
@@ -100,6 +115,132 @@ bool createProfile(const std::string& path) {
 
 }  // namespace
 
+// Every value of the profile as one pass read it: per application, the keys
+// in enumeration order, the text keys (the only ones a lookup can name) in
+// an open-addressing index. Bytes are copied into large blocks that never
+// move, so a start-up's thousands of values cost a few allocations, not
+// one each. A key this connection writes is marked rather than copied
+// again: its value is then read from the profile, which holds the write.
+class ProfileStore::Snapshot {
+public:
+    struct Entry {
+        std::string_view key, value;
+        bool textKey;
+        bool rewritten;   // value stale: read the profile instead
+    };
+
+    // Appends an entry; false when the copy would pass kMaxSnapshotBytes.
+    // Throws std::bad_alloc.
+    bool append(std::string_view app, std::string_view key, std::string_view value, bool textKey) {
+        if (key.size() + value.size() > kMaxSnapshotBytes - bytes_) return false;
+        // A table without our key constraint may repeat a key; a lookup
+        // finds the first row, as a query does.
+        const bool indexed = textKey && !find(app, key);
+        App& into = appNamed(app);
+        into.order.push_back({copy(key), copy(value), textKey, false});
+        if (indexed) index(into, static_cast<std::uint32_t>(into.order.size() - 1));
+        return true;
+    }
+
+    // Records that a text key was written: an existing one keeps its place,
+    // a new one is appended, as in the profile. False when the copy would
+    // pass the bound. Throws std::bad_alloc.
+    bool rewrite(std::string_view app, std::string_view key) {
+        Entry* entry = find(app, key);
+        if (!entry) {
+            if (!append(app, key, {}, true)) return false;
+            entry = &appFound(app)->order.back();
+        }
+        entry->value = {};
+        entry->rewritten = true;
+        return true;
+    }
+
+    Entry* find(std::string_view app, std::string_view key) noexcept {
+        App* in = appFound(app);
+        if (!in || in->slots.empty()) return nullptr;
+        const std::size_t mask = in->slots.size() - 1;
+        for (std::size_t slot = hash(key) & mask;; slot = (slot + 1) & mask) {
+            const std::uint32_t at = in->slots[slot];
+            if (at == kEmpty) return nullptr;
+            if (in->order[at].key == key) return &in->order[at];
+        }
+    }
+
+    // The entries of `app` in enumeration order; null when it has none.
+    const std::vector<Entry>* entries(std::string_view app) noexcept {
+        const App* in = appFound(app);
+        return in ? &in->order : nullptr;
+    }
+
+private:
+    static constexpr std::uint32_t kEmpty = UINT32_MAX;
+    static constexpr std::size_t kBlockSize = 64 << 10;
+
+    struct App {
+        std::string name;
+        std::vector<Entry> order;
+        std::vector<std::uint32_t> slots;   // indices into order; a power of two long
+        std::size_t indexed = 0;
+    };
+
+    static std::size_t hash(std::string_view text) noexcept { return std::hash<std::string_view>{}(text); }
+
+    // Applications are few (the registrations, the name cache): a list.
+    App* appFound(std::string_view name) noexcept {
+        for (App& app : apps_)
+            if (app.name == name) return &app;
+        return nullptr;
+    }
+    App& appNamed(std::string_view name) {
+        if (App* found = appFound(name)) return *found;
+        return apps_.emplace_back(App{std::string(name), {}, {}, 0});
+    }
+
+    // Keeps the index at most half full, so probes stay short.
+    void index(App& app, std::uint32_t at) {
+        if (2 * (app.indexed + 1) > app.slots.size()) {
+            std::vector<std::uint32_t> grown(std::max<std::size_t>(16, 2 * app.slots.size()), kEmpty);
+            for (const std::uint32_t old : app.slots)
+                if (old != kEmpty) place(grown, app.order[old].key, old);
+            app.slots.swap(grown);
+        }
+        place(app.slots, app.order[at].key, at);
+        ++app.indexed;
+    }
+    static void place(std::vector<std::uint32_t>& slots, std::string_view key, std::uint32_t at) noexcept {
+        const std::size_t mask = slots.size() - 1;
+        std::size_t slot = hash(key) & mask;
+        while (slots[slot] != kEmpty) slot = (slot + 1) & mask;
+        slots[slot] = at;
+    }
+
+    // A stable copy of `bytes`, counted against the bound.
+    std::string_view copy(std::string_view bytes) {
+        bytes_ += bytes.size();
+        if (bytes.empty()) return std::string_view("", 0);
+        if (bytes.size() > kBlockSize / 4) {
+            // Large values get a block of their own, so blocks stay full.
+            blocks_.insert(blocks_.begin(), std::make_unique_for_overwrite<char[]>(bytes.size()));
+            std::memcpy(blocks_.front().get(), bytes.data(), bytes.size());
+            return {blocks_.front().get(), bytes.size()};
+        }
+        if (blocks_.empty() || kBlockSize - used_ < bytes.size()) {
+            blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
+            used_ = 0;
+        }
+        char* at = blocks_.back().get() + used_;
+        std::memcpy(at, bytes.data(), bytes.size());
+        used_ += bytes.size();
+        return {at, bytes.size()};
+    }
+
+    std::vector<App> apps_;
+    std::vector<std::unique_ptr<char[]>> blocks_;   // the last one is being filled
+    std::size_t used_ = 0;                          // bytes used in the last block
+    std::size_t bytes_ = 0;                         // of keys and values copied
+};
+
 ProfileStore::ProfileStore() noexcept {
     try {
         location_ = profileLocation();
@@ -120,7 +261,8 @@ void ProfileStore::openExisting() noexcept {
     // Never SQLITE_OPEN_CREATE: reading creates nothing. A read-only file
     // opens read-only and is read as usual.
     TableCheck check = TableCheck::Unreadable;
-    if (sqlite3_open_v2(location_.file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    if (sqlite3_open_v2(location_.file.c_str(), &db_, SQLITE_OPEN_READWRITE | kConnectionFlags, nullptr) ==
+        SQLITE_OK) {
         sqlite3_busy_timeout(db_, kBusyTimeoutMs);
         check = checkProfileTable(db_);
     }
@@ -130,7 +272,8 @@ void ProfileStore::openExisting() noexcept {
         close();
         try {
             const std::string uri = fileUri(location_.file, "immutable=1");
-            if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK)
+            if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | kConnectionFlags,
+                                nullptr) == SQLITE_OK)
                 check = checkProfileTable(db_);
         } catch (...) {
             check = TableCheck::Unreadable;
@@ -143,11 +286,14 @@ void ProfileStore::openExisting() noexcept {
     }
     kind_ = Kind::Ours;
     sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    // Reading passes over each page once: a small page cache reuses its
+    // buffers rather than taking fresh memory for every page read.
+    sqlite3_exec(db_, kReadingCacheSize, nullptr, nullptr, nullptr);
 }
 
 void ProfileStore::close() noexcept {
     for (sqlite3_stmt** statement :
-         {&selectKeys_, &selectValue_, &upsertValue_, &deleteValue_, &deleteAllValues_}) {
+         {&selectKeys_, &selectValue_, &upsertValue_, &deleteValue_, &deleteAllValues_, &selectAll_}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
@@ -190,6 +336,15 @@ void ProfileStore::finishKeys() noexcept {
 bool ProfileStore::readValue(const char* app, const char* key, const void** data,
                              std::size_t* length) noexcept {
     if (kind_ != Kind::Ours) return false;
+    if (Snapshot* taken = snapshot()) {
+        const Snapshot::Entry* entry = taken->find(app, key);
+        if (!entry) return false;
+        if (!entry->rewritten) {
+            *data = entry->value.data();
+            *length = entry->value.size();
+            return true;
+        }
+    }
     if (!prepare(&selectValue_, "SELECT value FROM profile WHERE app = ?1 AND key = ?2")) return false;
     sqlite3_bind_text(selectValue_, 1, app, -1, SQLITE_STATIC);
     sqlite3_bind_text(selectValue_, 2, key, -1, SQLITE_STATIC);
@@ -213,6 +368,63 @@ void ProfileStore::finishRead() noexcept {
     if (selectValue_) sqlite3_reset(selectValue_);
 }
 
+// The snapshot, taken on first use; null when reads are not snapshotted, the
+// profile is not ours, or the copy could not be made or was dropped.
+ProfileStore::Snapshot* ProfileStore::snapshot() noexcept {
+    if (!snapshotReads_ || kind_ != Kind::Ours) return nullptr;
+    if (snapshotTried_) return snapshot_.get();
+    snapshotTried_ = true;
+    // Rows whose application is not text cannot be named by any call, and a
+    // NULL key names nothing; keys of other types are listed but cannot be
+    // looked up, as with the queries that name them.
+    if (!prepare(&selectAll_, "SELECT app, key, value FROM profile ORDER BY rowid")) return nullptr;
+    int rc = SQLITE_OK;
+    try {
+        auto taken = std::make_unique<Snapshot>();
+        auto column = [&](int index) {
+            const auto* bytes = static_cast<const char*>(sqlite3_column_blob(selectAll_, index));
+            const auto size = static_cast<std::size_t>(sqlite3_column_bytes(selectAll_, index));
+            if (!bytes && size > 0) throw std::bad_alloc();
+            return std::string_view(bytes ? bytes : "", size);
+        };
+        while ((rc = sqlite3_step(selectAll_)) == SQLITE_ROW) {
+            // Types first: reading a column as bytes converts it.
+            const int keyType = sqlite3_column_type(selectAll_, 1);
+            if (sqlite3_column_type(selectAll_, 0) != SQLITE_TEXT || keyType == SQLITE_NULL) continue;
+            if (!taken->append(column(0), column(1), column(2), keyType == SQLITE_TEXT)) {
+                rc = SQLITE_FULL;
+                break;
+            }
+        }
+        if (rc == SQLITE_DONE) snapshot_ = std::move(taken);
+    } catch (...) {
+        snapshot_.reset();
+    }
+    sqlite3_reset(selectAll_);
+    return snapshot_.get();
+}
+
+bool ProfileStore::snapshotKeys(const char* app, KeyVisitor visit, void* context) {
+    Snapshot* taken = snapshot();
+    if (!taken) return false;
+    if (const auto* entries = taken->entries(app))
+        for (const Snapshot::Entry& entry : *entries)
+            if (!visit(context, entry.key.data(), entry.key.size())) break;
+    return true;
+}
+
+// Keeps the snapshot in step with what this connection now reads. When it
+// cannot follow (no memory, past the bound), it is dropped, and every read
+// goes to the profile.
+void ProfileStore::snapshotWrite(const char* app, const char* key) noexcept {
+    if (!snapshot_) return;
+    try {
+        if (snapshot_->rewrite(app, key)) return;
+    } catch (...) {
+    }
+    snapshot_.reset();
+}
+
 bool ProfileStore::ensureWritable() noexcept {
     if (kind_ == Kind::Ours) return true;
     if (kind_ == Kind::Foreign || location_.file.empty()) return false;
@@ -232,6 +444,9 @@ bool ProfileStore::ensureWritable() noexcept {
 
 bool ProfileStore::ensureTransaction() noexcept {
     if (!batch_ || inTransaction_) return true;
+    // A batch keeps the pages it changes until the commit; with the reading
+    // cache they would be spilled to the log and read back.
+    sqlite3_exec(db_, kWritingCacheSize, nullptr, nullptr, nullptr);
     // IMMEDIATE takes the write lock now, so the busy wait happens here
     // rather than as a failed upgrade in the middle of the batch.
     inTransaction_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -256,7 +471,12 @@ bool ProfileStore::writeValue(const char* app, const char* key, const void* data
     sqlite3_bind_text(upsertValue_, 2, key, -1, SQLITE_STATIC);
     // A zero-length blob must still be a blob, not NULL (the column is NOT NULL).
     sqlite3_bind_blob(upsertValue_, 3, length ? data : "", static_cast<int>(length), SQLITE_STATIC);
-    return stepWrite(upsertValue_);
+    if (!stepWrite(upsertValue_)) {
+        snapshot_.reset();  // the failure may have rolled the batch back
+        return false;
+    }
+    snapshotWrite(app, key);
+    return true;
 }
 
 bool ProfileStore::deleteKey(const char* app, const char* key) noexcept {
@@ -264,6 +484,8 @@ bool ProfileStore::deleteKey(const char* app, const char* key) noexcept {
     if (!prepare(&deleteValue_, "DELETE FROM profile WHERE app = ?1 AND key = ?2")) return false;
     sqlite3_bind_text(deleteValue_, 1, app, -1, SQLITE_STATIC);
     sqlite3_bind_text(deleteValue_, 2, key, -1, SQLITE_STATIC);
+    // Deleting is rare in a session; the snapshot is dropped, not edited.
+    snapshot_.reset();
     return stepWrite(deleteValue_) && sqlite3_changes(db_) > 0;
 }
 
@@ -272,6 +494,7 @@ bool ProfileStore::deleteApp(const char* app) noexcept {
     if (kind_ != Kind::Ours || !ensureTransaction()) return false;
     if (!prepare(&deleteAllValues_, "DELETE FROM profile WHERE app = ?1")) return false;
     sqlite3_bind_text(deleteAllValues_, 1, app, -1, SQLITE_STATIC);
+    snapshot_.reset();
     return stepWrite(deleteAllValues_);
 }
 

@@ -9,7 +9,9 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <type_traits>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -56,6 +58,16 @@ public:
     void beginBatch() noexcept { batch_ = true; }
     bool endBatch() noexcept;
 
+    // From now on, the first read loads every value of the profile in one
+    // pass, and later reads and key lists are answered from that copy (a
+    // value this store wrote since is read back from the profile): a
+    // start-up reads the profile once rather than twice per font, and sees
+    // one consistent state of it.
+    // A profile larger than kMaxSnapshotBytes is read value by value. The
+    // copy is released with the store.
+    void snapshotReads() noexcept { snapshotReads_ = true; }
+    static constexpr std::size_t kMaxSnapshotBytes = 4 << 20;
+
 private:
     bool prepare(sqlite3_stmt** statement, const char* sql) noexcept;
     bool ensureWritable() noexcept;
@@ -67,6 +79,14 @@ private:
     void openExisting() noexcept;
     void close() noexcept;
 
+    class Snapshot;
+    Snapshot* snapshot() noexcept;
+    using KeyVisitor = bool (*)(void* context, const char* name, std::size_t length);
+    // Lists the keys of `app` from the snapshot; false when there is none.
+    // Whatever `visit` throws passes through.
+    bool snapshotKeys(const char* app, KeyVisitor visit, void* context);
+    void snapshotWrite(const char* app, const char* key) noexcept;
+
     ProfileLocation location_;
     sqlite3* db_ = nullptr;
     Kind kind_ = Kind::Missing;
@@ -77,9 +97,17 @@ private:
     sqlite3_stmt* upsertValue_ = nullptr;
     sqlite3_stmt* deleteValue_ = nullptr;
     sqlite3_stmt* deleteAllValues_ = nullptr;
+    sqlite3_stmt* selectAll_ = nullptr;
+    bool snapshotReads_ = false;
+    bool snapshotTried_ = false;
+    std::unique_ptr<Snapshot> snapshot_;   // null: none taken, or dropped
 };
 
 template <typename Visit> bool ProfileStore::forEachKey(const char* app, Visit&& visit) {
+    auto relay = [](void* context, const char* name, std::size_t length) {
+        return static_cast<bool>((*static_cast<std::remove_reference_t<Visit>*>(context))(name, length));
+    };
+    if (snapshotKeys(app, relay, &visit)) return true;
     if (!keysStatement(app)) return kind_ == Kind::Missing;
     const unsigned char* name;
     std::size_t length;
