@@ -29,8 +29,11 @@ constexpr int kSmallest = kSizes[0];
 constexpr double kRecordBytes = 628;
 constexpr double kMemoryLimitBytes = 1024;
 
-// Keeps the wall-clock time per iteration of every repetition, by case
-// name and catalogue size; prints nothing.
+// Keeps the CPU time (user and system) per iteration of every repetition,
+// by case name and catalogue size; prints nothing. CPU time rather than wall
+// time: other work on a shared machine delays a case without making it
+// cost more, and both a case and its floor wait on no device (the files
+// are in the page cache).
 class Collector : public benchmark::BenchmarkReporter {
 public:
     bool ReportContext(const Context&) override { return true; }
@@ -89,7 +92,8 @@ constexpr Target kTargets[] = {
 };
 
 int report(const Collector& collector) {
-    std::printf("\n%-14s %5s %14s %14s %7s %5s\n", "case", "N", "time", "floor", "ratio", "reps");
+    std::printf("\nmedian CPU time per call over interleaved repetitions\n");
+    std::printf("%-14s %5s %14s %14s %7s %5s\n", "case", "N", "time", "floor", "ratio", "reps");
     for (const Target& target : kTargets)
         for (const int n : kSizes) {
             const double time = collector.median(target.caseName, n);
@@ -106,14 +110,20 @@ int report(const Collector& collector) {
                     perFont / kRecordBytes);
     }
 
-    std::printf("\ngrowth from N=%d to N=%d (linear: %dx)\n", kSmallest, kLargest, kLargest / kSmallest);
+    // Fixed costs weigh on the small catalogues, so the last decade shows
+    // the per-font growth more plainly than the whole range.
+    constexpr int kMiddle = kSizes[1];
+    auto growth = [&](const std::string& name, int from, int to) {
+        const double small = collector.median(name, from);
+        return small > 0 ? collector.median(name, to) / small : 0.0;
+    };
+    std::printf("\ngrowth        N=%d->%d (linear %dx)   N=%d->%d (linear %dx)\n", kSmallest, kLargest,
+                kLargest / kSmallest, kMiddle, kLargest, kLargest / kMiddle);
     for (const Target& target : kTargets) {
-        const double small = collector.median(target.caseName, kSmallest);
-        const double large = collector.median(target.caseName, kLargest);
-        const double floorSmall = collector.median(std::string(target.caseName) + "_floor", kSmallest);
-        const double floorLarge = collector.median(std::string(target.caseName) + "_floor", kLargest);
-        std::printf("%-14s %8.1fx   floor %8.1fx\n", target.caseName, small > 0 ? large / small : 0.0,
-                    floorSmall > 0 ? floorLarge / floorSmall : 0.0);
+        const std::string floor = std::string(target.caseName) + "_floor";
+        std::printf("%-14s %8.1fx  floor %6.1fx      %8.1fx  floor %6.1fx\n", target.caseName,
+                    growth(target.caseName, kSmallest, kLargest), growth(floor, kSmallest, kLargest),
+                    growth(target.caseName, kMiddle, kLargest), growth(floor, kMiddle, kLargest));
     }
 
     std::printf("\n");
