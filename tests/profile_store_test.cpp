@@ -272,6 +272,23 @@ TEST(ProfileStore, SessionReadsFollowTheSessionsOwnWrites) {
     EXPECT_EQ(profile.keys(kFontsApp), (std::vector<std::string>{"Zeta", "Alpha", "New"}));
 }
 
+// A profile too large to copy is read value by value, with the same answers.
+TEST(ProfileStore, SessionOverAProfileTooLargeToCopyReadsValueByValue) {
+    TestProfile profile;
+    profile.registerFont("Zeta", "z");
+    profile.putData("Other", "big", Bytes(5u << 20, 'b'));
+    profile.putData(kCacheApp, "Zeta", Bytes{1, 2, 3});
+    platform::ProfileSession session;
+    EXPECT_EQ(queryText(kFontsApp, "Zeta", "", 16), "z");
+    EXPECT_EQ(keyList(kFontsApp, 16), std::string("Zeta\0\0", 6));
+    unsigned char buffer[4] = {};
+    std::size_t length = sizeof buffer;
+    EXPECT_TRUE(platform::profileQueryData(HINI_USERPROFILE, kCacheApp, "Zeta", buffer, &length));
+    EXPECT_EQ(Bytes(buffer, buffer + length), (Bytes{1, 2, 3}));
+    ASSERT_TRUE(platform::profileWriteString(HINI_USERPROFILE, kFontsApp, "Zeta", "new"));
+    EXPECT_EQ(queryText(kFontsApp, "Zeta", "", 16), "new");
+}
+
 TEST(ProfileStore, ChangesFromElsewhereAreSeenByTheNextSession) {
     TestProfile profile;
     profile.registerFont("Zeta", "before");
