@@ -13,6 +13,7 @@
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -208,6 +209,23 @@ struct Call {
     void (*step)(InterfaceUnderFaults&, FaultPlan);
 };
 
+void PrintTo(const Call& call, std::ostream* out) { *out << call.name; }
+
+// "FcPatternAddString, its own family" -> "FcPatternAddStringItsOwnFamily".
+std::string testName(const ::testing::TestParamInfo<Call>& info) {
+    std::string name;
+    bool upper = false;
+    for (const char* c = info.param.name; *c; ++c) {
+        if (!std::isalnum(static_cast<unsigned char>(*c))) {
+            upper = true;
+            continue;
+        }
+        name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+        upper = false;
+    }
+    return name;
+}
+
 class InterfaceCalls : public InterfaceUnderFaults, public ::testing::WithParamInterface<Call> {};
 
 // A request for "Old", made with no fault armed.
@@ -368,8 +386,7 @@ TEST_P(InterfaceCalls, EveryAllocationMayFail) {
     forBothModes(call.name, [&](FaultPlan plan) { call.step(*this, plan); });
 }
 
-INSTANTIATE_TEST_SUITE_P(AllExportedFunctions, InterfaceCalls, ::testing::ValuesIn(kCalls),
-                         [](const ::testing::TestParamInfo<Call>& info) { return std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(AllExportedFunctions, InterfaceCalls, ::testing::ValuesIn(kCalls), testName);
 
 }  // namespace
 }  // namespace quelldex::testing
