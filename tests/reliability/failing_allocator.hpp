@@ -5,7 +5,8 @@
 // the library's own allocations and those of FreeType, SQLite and the C++
 // runtime all pass through it. While a FaultPlan is armed, every allocation
 // is counted and the chosen one (or every one from it on) fails. The live
-// block count lets a test see a leak at once, in any build.
+// block count lets a test see a leak at once, in any build. (The aligned
+// allocation calls are not replaced: nothing the library runs uses them.)
 #pragma once
 
 namespace quelldex::testing::faults {

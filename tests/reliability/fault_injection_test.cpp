@@ -96,6 +96,7 @@ protected:
     enum class Before { Cold, Warm, Stale };
 
     void startAndCheck(FaultPlan plan, Before before) {
+        const unsigned long freeTypeFailuresBefore = catalogue::freeTypeAllocationFailures();
         FcBool started;
         {
             ArmedFaults armed(plan);
@@ -103,8 +104,11 @@ protected:
         }
         const std::vector<CatalogueFont> fonts = catalogueFonts();
         if (!started) {
+            // Only the font engine's own start may fail FcInit; a profile
+            // store that cannot be made gives fewer fonts, not FcFalse.
             EXPECT_TRUE(fonts.empty());
             EXPECT_EQ(catalogue::globalState().ftLibrary, nullptr);
+            EXPECT_GT(catalogue::freeTypeAllocationFailures(), freeTypeFailuresBefore);
         }
         EXPECT_TRUE(isSubsequence(fonts, all_)) << ::testing::PrintToString(fonts);
         if (faults::faultsInjected() == 0) {
