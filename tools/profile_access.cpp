@@ -2,10 +2,10 @@
 
 #include "tool_error.hpp"
 
-#include "platform/boot_drive.hpp"
+#include "catalogue/registered_path.hpp"
 #include "platform/profile.hpp"
 
-#include <strings.h>
+#include <cstring>
 
 namespace quelldex::tool {
 
@@ -72,14 +72,13 @@ std::vector<Registration> registrations() {
 }
 
 std::string openedPath(const std::string& value) {
-    std::string path = value;
-    if (!path.empty() && path.front() == '\\')
-        path = std::string(1, static_cast<char>(64 + queryBootDrive())) + ":" + path;
-    // Only P and B are written: the middle letter keeps its case.
-    if (path.size() >= 4 && strcasecmp(path.c_str() + path.size() - 4, ".OFM") == 0) {
-        path[path.size() - 3] = 'P';
-        path[path.size() - 1] = 'B';
-    }
+    // The library reads a value into a fixed buffer, up to its first NUL.
+    char cut[catalogue::kRegisteredValueSize];
+    std::strncpy(cut, value.c_str(), sizeof cut - 1);
+    cut[sizeof cut - 1] = '\0';
+    char path[catalogue::kCompletedPathSize];
+    catalogue::completeRegisteredPath(cut, path);
+    catalogue::mapMetricsToOutline(path);
     return path;
 }
 

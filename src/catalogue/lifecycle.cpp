@@ -4,7 +4,7 @@
 
 #include "catalogue/catalogue.hpp"
 #include "catalogue/register_font.hpp"
-#include "platform/boot_drive.hpp"
+#include "catalogue/registered_path.hpp"
 #include "platform/c_boundary.hpp"
 #include "platform/profile.hpp"
 
@@ -16,17 +16,12 @@ namespace {
 
 constexpr const char* kFontsApp = "PM_Fonts";
 constexpr std::size_t kKeyListSize = 4096;
-constexpr std::size_t kValueSize = 260;
-// A drive letter, a colon, the longest value and its NUL.
-constexpr std::size_t kPathSize = 2 + kValueSize;
 
 // Reads every "PM_Fonts" registration and registers its font, in the order
 // the profile lists the keys. Only the keys whose names fit the fixed key
 // list are seen.
 void scanRegisteredFonts() noexcept {
     platform::ProfileSession session;
-
-    const char driveLetter = static_cast<char>(64 + platform::queryBootDrive());
 
     char keys[kKeyListSize];
     std::memset(keys, 0, sizeof keys);
@@ -41,17 +36,11 @@ void scanRegisteredFonts() noexcept {
         const char* key = keys + at;
         at += length + 1;
 
-        char value[kValueSize];
+        char value[kRegisteredValueSize];
         platform::profileQueryString(platform::HINI_USERPROFILE, kFontsApp, key, "", value,
                                      sizeof value);
-        char path[kPathSize];
-        if (value[0] == '\\') {
-            path[0] = driveLetter;
-            path[1] = ':';
-            std::memcpy(path + 2, value, std::strlen(value) + 1);
-        } else {
-            std::memcpy(path, value, std::strlen(value) + 1);
-        }
+        char path[kCompletedPathSize];
+        completeRegisteredPath(value, path);
         registerFont(key, path);
     }
 }

@@ -1,28 +1,14 @@
 #include "catalogue/register_font.hpp"
 
 #include "catalogue/catalogue.hpp"
+#include "catalogue/registered_path.hpp"
 #include "platform/file_status.hpp"
 #include "platform/profile.hpp"
 #include "platform/text.hpp"
 
 #include <cstring>
-#include <strings.h>
 
 namespace quelldex::catalogue {
-
-namespace {
-
-// ".OFM" -> ".PFB": the letters P and B are written, the middle letter keeps
-// its case, so ".ofm" becomes ".PfB".
-void mapMetricsToOutline(char* path) noexcept {
-    const std::size_t length = std::strlen(path);
-    if (length >= 4 && strcasecmp(path + length - 4, ".OFM") == 0) {
-        path[length - 3] = 'P';
-        path[length - 1] = 'B';
-    }
-}
-
-}  // namespace
 
 bool statusUnchanged(const FontRecord& record,
                      const unsigned char status[platform::kStatusBlockSize]) noexcept {
