@@ -17,6 +17,16 @@ namespace {
 constexpr const char* kFontsApp = "PM_Fonts";
 constexpr std::size_t kKeyListSize = 4096;
 
+// True when the value of `key` is longer than the value buffer holds: cut
+// there, it would name another file.
+bool valueWasCut(const char* key) noexcept {
+    char probe[kRegisteredValueSize];
+    std::size_t length = sizeof probe;
+    if (!platform::profileQueryData(platform::HINI_USERPROFILE, kFontsApp, key, probe, &length))
+        return false;
+    return length >= sizeof probe && std::memchr(probe, '\0', sizeof probe) == nullptr;
+}
+
 // Reads every "PM_Fonts" registration and registers its font, in the order
 // the profile lists the keys. Only the keys whose names fit the fixed key
 // list are seen.
@@ -39,6 +49,7 @@ void scanRegisteredFonts() noexcept {
         char value[kRegisteredValueSize];
         platform::profileQueryString(platform::HINI_USERPROFILE, kFontsApp, key, "", value,
                                      sizeof value);
+        if (std::strlen(value) == kRegisteredValueSize - 1 && valueWasCut(key)) continue;
         char path[kCompletedPathSize];
         completeRegisteredPath(value, path);
         registerFont(key, path);

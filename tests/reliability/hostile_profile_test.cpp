@@ -118,8 +118,10 @@ TEST(HostileProfileValues, LongAndDataRegistrationValues) {
     withNul.push_back(0);
     withNul.insert(withNul.end(), 50, 'z');
     profile.putData(kFontsApp, "Data with NUL", withNul);
-    EXPECT_EQ(startOnce(), (std::vector<CatalogueFont>{
-                               {longPath, "LONG", "REGULAR"}, {font, "FONT", "REGULAR"}, {font, "FONT", "REGULAR"}}));
+    // A value longer than the 259 characters read is not served: cut, it
+    // would name another file (here, an existing one).
+    EXPECT_EQ(startOnce(),
+              (std::vector<CatalogueFont>{{font, "FONT", "REGULAR"}, {font, "FONT", "REGULAR"}}));
 }
 
 // ---- Profile files that are not ours, or not writable --------------------
