@@ -2,6 +2,8 @@
 
 #include "platform/text.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include FT_MODULE_H
@@ -13,27 +15,79 @@ GlobalState& globalState() noexcept {
     return state;
 }
 
-bool appendToCatalogue(const FontRecord& record) noexcept {
-    auto* entry = static_cast<CatalogueEntry*>(std::malloc(sizeof(CatalogueEntry)));
-    if (!entry) return false;
-    entry->record = record;
-    entry->next = nullptr;
+// A run of entry slots, allocated as one: the header, then `capacity`
+// entries. Blocks chain so that releaseCatalogue() frees each once.
+struct EntryBlock {
+    EntryBlock* next;
+    std::size_t capacity;
+    std::size_t used;
+    CatalogueEntry* slots() noexcept { return reinterpret_cast<CatalogueEntry*>(this + 1); }
+};
+static_assert(sizeof(EntryBlock) % alignof(CatalogueEntry) == 0);
+
+namespace {
+
+// Entries per block, at most: a start-up's thousand fonts take a few dozen
+// allocations, and each block stays small enough to come from the heap
+// rather than a mapping of its own, which would be fresh pages every time.
+constexpr std::size_t kSlotsPerBlock = 64;
+
+// A new block of `capacity` slots at the front of the chain; null when no
+// memory is left, the chain then unchanged.
+EntryBlock* addBlock(GlobalState& state, std::size_t capacity) noexcept {
+    if (capacity > (SIZE_MAX - sizeof(EntryBlock)) / sizeof(CatalogueEntry)) return nullptr;
+    auto* block = static_cast<EntryBlock*>(std::malloc(sizeof(EntryBlock) + capacity * sizeof(CatalogueEntry)));
+    if (!block) return nullptr;
+    *block = {state.blocks, capacity, 0};
+    state.blocks = block;
+    state.slots += capacity;
+    return block;
+}
+
+}  // namespace
+
+CatalogueEntry* allocateEntry() noexcept {
+    GlobalState& state = globalState();
+    // Only the newest block can have room: the older ones were filled first.
+    EntryBlock* block = state.blocks;
+    if (!block || block->used == block->capacity) {
+        // Blocks double up to kSlotsPerBlock, so a small catalogue holds
+        // little unused room. A failed block leaves out at most the entry at
+        // hand: one slot alone is tried before giving up.
+        const std::size_t wanted = std::clamp<std::size_t>(state.slots, 1, kSlotsPerBlock);
+        block = addBlock(state, wanted);
+        if (!block && wanted > 1) block = addBlock(state, 1);
+        if (!block) return nullptr;
+    }
+    return block->slots() + block->used++;
+}
+
+void linkEntry(CatalogueEntry* entry) noexcept {
     upperCaseInPlace(entry->record.family);
     upperCaseInPlace(entry->record.style);
-
+    entry->next = nullptr;
     GlobalState& state = globalState();
     (state.tail ? state.tail->next : state.head) = entry;
     state.tail = entry;
+}
+
+bool appendToCatalogue(const FontRecord& record) noexcept {
+    CatalogueEntry* entry = allocateEntry();
+    if (!entry) return false;
+    entry->record = record;
+    linkEntry(entry);
     return true;
 }
 
 void releaseCatalogue() noexcept {
     GlobalState& state = globalState();
-    for (CatalogueEntry* entry = state.head; entry;) {
-        CatalogueEntry* following = entry->next;
-        std::free(entry);
-        entry = following;
+    for (EntryBlock* block = state.blocks; block;) {
+        EntryBlock* following = block->next;
+        std::free(block);
+        block = following;
     }
+    state.blocks = nullptr;
+    state.slots = 0;
     state.head = state.tail = nullptr;
 }
 

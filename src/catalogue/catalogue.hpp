@@ -5,15 +5,21 @@
 
 #include "catalogue/font_record.hpp"
 
+#include <cstddef>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 namespace quelldex::catalogue {
 
+struct EntryBlock;   // storage for entries, see catalogue.cpp
+
 struct GlobalState {
     FT_Library ftLibrary = nullptr;   // live from a successful FcInit to FcFini
     CatalogueEntry* head = nullptr;
     CatalogueEntry* tail = nullptr;
+    EntryBlock* blocks = nullptr;     // every block the entries live in, newest first
+    std::size_t slots = 0;            // in all blocks, used or not
 };
 
 GlobalState& globalState() noexcept;
@@ -21,11 +27,22 @@ GlobalState& globalState() noexcept;
 // The first entry, or null when the catalogue is empty (before FcInit too).
 inline const CatalogueEntry* catalogueHead() noexcept { return globalState().head; }
 
-// Appends a copy of `record` with its family and style upper-cased. False
-// when no memory is left for the entry; the catalogue is then unchanged.
+// Storage for one entry, not yet in the catalogue: the caller fills its
+// record and either links it with linkEntry() or leaves it unused. Entries
+// are taken in blocks of many rather than one allocation each; a block, and
+// the room it leaves unused, is held until releaseCatalogue(). Null when no
+// memory is left.
+CatalogueEntry* allocateEntry() noexcept;
+
+// Appends `entry`, from allocateEntry() and not yet linked, with its family
+// and style upper-cased.
+void linkEntry(CatalogueEntry* entry) noexcept;
+
+// Appends a copy of `record` as linkEntry() does. False when no memory is
+// left for the entry; the catalogue is then unchanged.
 bool appendToCatalogue(const FontRecord& record) noexcept;
 
-// Frees every entry and leaves the catalogue empty.
+// Frees every entry and every block, and leaves the catalogue empty.
 void releaseCatalogue() noexcept;
 
 // The FreeType instance runs on an allocator that counts its failures.
