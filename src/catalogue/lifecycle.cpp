@@ -5,6 +5,7 @@
 #include "catalogue/catalogue.hpp"
 #include "catalogue/register_font.hpp"
 #include "catalogue/registered_path.hpp"
+#include "catalogue/staged_records.hpp"
 #include "platform/c_boundary.hpp"
 #include "platform/profile.hpp"
 
@@ -32,6 +33,10 @@ bool valueWasCut(const char* key) noexcept {
 // list are seen.
 void scanRegisteredFonts() noexcept {
     platform::ProfileSession session;
+    // The cached records are copied from the profile straight into
+    // catalogue storage as the session first reads it.
+    StagedRecords staged;
+    platform::profileHandOverValues(kCacheApp, StagedRecords::take, &staged);
 
     char keys[kKeyListSize];
     std::memset(keys, 0, sizeof keys);
@@ -52,7 +57,7 @@ void scanRegisteredFonts() noexcept {
         if (std::strlen(value) == kRegisteredValueSize - 1 && valueWasCut(key)) continue;
         char path[kCompletedPathSize];
         completeRegisteredPath(value, path);
-        registerFont(key, path);
+        registerFont(key, path, staged.claim(key));
     }
 }
 

@@ -44,21 +44,24 @@ bool buildFontRecord(FontRecord& record, const char* key, const char* path) noex
     return true;
 }
 
-void registerFont(const char* key, char* path) noexcept {
+void registerFont(const char* key, char* path, CatalogueEntry* staged) noexcept {
     mapMetricsToOutline(path);
     // A longer path cannot be stored whole in the record; cut short it would
     // name another file.
     if (std::strlen(path) >= kPathFieldSize) return;
 
-    FontRecord record;
-    std::memset(&record, 0, sizeof record);
-    std::size_t length = sizeof record;
-    const bool cached =
-        platform::profileQueryData(platform::HINI_USERPROFILE, kCacheApp, key, &record, &length) &&
-        length == sizeof record;
-    // Whatever the query left (a whole record, part of a value of another
-    // length, or nothing) came from outside and is kept only within bounds.
-    terminateFields(record);
+    FontRecord unstaged;
+    FontRecord& record = staged ? staged->record : unstaged;
+    bool cached = staged != nullptr;
+    if (!staged) {
+        std::memset(&record, 0, sizeof record);
+        std::size_t length = sizeof record;
+        cached = platform::profileQueryData(platform::HINI_USERPROFILE, kCacheApp, key, &record, &length) &&
+                 length == sizeof record;
+        // Whatever the query left (a whole record, part of a value of another
+        // length, or nothing) came from outside and is kept only within bounds.
+        terminateFields(record);
+    }
 
     bool reuse = false;
     if (cached) {
@@ -69,7 +72,10 @@ void registerFont(const char* key, char* path) noexcept {
                 statusUnchanged(record, status);
     }
     if (!reuse && !buildFontRecord(record, key, path)) return;
-    appendToCatalogue(record);
+    if (staged)
+        linkEntry(staged);
+    else
+        appendToCatalogue(record);
 }
 
 }  // namespace quelldex::catalogue

@@ -15,8 +15,11 @@ inline constexpr const char* kCacheApp = "PM_Fonts_FontConfig_Cache_v1.0";
 // ".PFB", is used instead: `path` is changed in place. The cached record is
 // reused while it names the same path and the file's size and modification
 // time are unchanged; otherwise the record is rebuilt from the font file and
-// written back. Needs a live FreeType instance.
-void registerFont(const char* key, char* path) noexcept;
+// written back. `staged`, when not null, is an unlinked entry from
+// allocateEntry() holding the cached record of `key` (see
+// staged_records.hpp): the record is then not read from the profile, and the
+// font enters the catalogue in that entry. Needs a live FreeType instance.
+void registerFont(const char* key, char* path, CatalogueEntry* staged) noexcept;
 
 // Fills `record` from face 0 of the font file at `path` and writes it to the
 // cache under `key`. True when the record was filled from the file, even if

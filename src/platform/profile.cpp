@@ -38,6 +38,10 @@ ProfileSession::~ProfileSession() {
     sessionStore = nullptr;
 }
 
+void profileHandOverValues(const char* app, ValueTaker take, void* context) noexcept {
+    if (sessionStore) sessionStore->handOverValues(app, take, context);
+}
+
 ProfileState profileState() noexcept {
     return withStore(HINI_USERPROFILE, [](ProfileStore& store) {
         switch (store.kind()) {

@@ -69,6 +69,22 @@ public:
     ProfileSession& operator=(const ProfileSession&) = delete;
 };
 
+// Receives one value that the session hands over: the key's bytes and the
+// value's, both valid during the call only.
+using ValueTaker = void (*)(void* context, const char* key, std::size_t keyLength, const void* data,
+                            std::size_t length) noexcept;
+
+// For a reader that keeps every value of `app` in storage of its own, so
+// that each is copied once: inside a session and before its first read, the
+// session's one pass over the profile hands each value of `app` under a text
+// key to `take`, in enumeration order, rather than keeping it in the
+// session's copy; reads of those values in the session are answered from the
+// profile itself. Nothing is handed over outside a session, after its first
+// read, or when the session cannot copy the profile (too large, memory
+// short); when the copy fails part way, what was handed over came from the
+// profile all the same. `app` must outlive the session.
+void profileHandOverValues(const char* app, ValueTaker take, void* context) noexcept;
+
 // How the profile file stands, for tools that must refuse a foreign file.
 enum class ProfileState {
     Missing,   // no file yet: reads are empty, the first write creates it

@@ -142,6 +142,17 @@ public:
         return true;
     }
 
+    // Lists a text key whose value is kept elsewhere: reads of it go to the
+    // profile, as for a rewritten key. False when the copy would pass the
+    // bound. Throws std::bad_alloc.
+    bool appendUncopied(std::string_view app, std::string_view key) {
+        const bool first = !find(app, key);
+        if (!append(app, key, {}, true)) return false;
+        // A repeated key leaves the first row's entry, which a lookup finds.
+        if (first) appFound(app)->order.back().rewritten = true;
+        return true;
+    }
+
     // Records that a text key was written: an existing one keeps its place,
     // a new one is appended, as in the profile. False when the copy would
     // pass the bound. Throws std::bad_alloc.
@@ -391,7 +402,17 @@ ProfileStore::Snapshot* ProfileStore::snapshot() noexcept {
             // Types first: reading a column as bytes converts it.
             const int keyType = sqlite3_column_type(selectAll_, 1);
             if (sqlite3_column_type(selectAll_, 0) != SQLITE_TEXT || keyType == SQLITE_NULL) continue;
-            if (!taken->append(column(0), column(1), column(2), keyType == SQLITE_TEXT)) {
+            const std::string_view app = column(0);
+            if (handOverApp_ && keyType == SQLITE_TEXT && app == handOverApp_) {
+                const std::string_view key = column(1), value = column(2);
+                take_(takeContext_, key.data(), key.size(), value.data(), value.size());
+                if (!taken->appendUncopied(app, key)) {
+                    rc = SQLITE_FULL;
+                    break;
+                }
+                continue;
+            }
+            if (!taken->append(app, column(1), column(2), keyType == SQLITE_TEXT)) {
                 rc = SQLITE_FULL;
                 break;
             }
@@ -402,6 +423,13 @@ ProfileStore::Snapshot* ProfileStore::snapshot() noexcept {
     }
     sqlite3_reset(selectAll_);
     return snapshot_.get();
+}
+
+void ProfileStore::handOverValues(const char* app, ValueTaker take, void* context) noexcept {
+    if (snapshotTried_) return;
+    handOverApp_ = app;
+    take_ = take;
+    takeContext_ = context;
 }
 
 bool ProfileStore::snapshotKeys(const char* app, KeyVisitor visit, void* context) {

@@ -68,6 +68,17 @@ public:
     void snapshotReads() noexcept { snapshotReads_ = true; }
     static constexpr std::size_t kMaxSnapshotBytes = 4 << 20;
 
+    // Receives a value handed over as the snapshot is taken; both byte
+    // ranges are valid during the call only.
+    using ValueTaker = void (*)(void* context, const char* key, std::size_t keyLength, const void* data,
+                                std::size_t length) noexcept;
+    // Before the snapshot is taken: it will hand each value of `app` under a
+    // text key to `take`, in enumeration order, rather than copy it; reads
+    // of those values then go to the profile. Such values do not count
+    // against kMaxSnapshotBytes. `app` must outlive the store. Ignored once
+    // the snapshot was tried.
+    void handOverValues(const char* app, ValueTaker take, void* context) noexcept;
+
 private:
     bool prepare(sqlite3_stmt** statement, const char* sql) noexcept;
     bool ensureWritable() noexcept;
@@ -99,6 +110,9 @@ private:
     sqlite3_stmt* deleteAllValues_ = nullptr;
     sqlite3_stmt* selectAll_ = nullptr;
     bool snapshotReads_ = false;
+    const char* handOverApp_ = nullptr;   // null: every value is copied
+    ValueTaker take_ = nullptr;
+    void* takeContext_ = nullptr;
     bool snapshotTried_ = false;
     std::unique_ptr<Snapshot> snapshot_;   // null: none taken, or dropped
 };

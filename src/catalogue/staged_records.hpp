@@ -1,0 +1,54 @@
+// The name cache's records as a start-up reads them: each is copied once,
+// straight from the profile into catalogue storage, and the scan then claims
+// the one of each registration it brings in.
+#pragma once
+
+#include "catalogue/font_record.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace quelldex::catalogue {
+
+class StagedRecords {
+public:
+    StagedRecords() = default;
+    StagedRecords(const StagedRecords&) = delete;
+    StagedRecords& operator=(const StagedRecords&) = delete;
+
+    // A taker for profileHandOverValues(): stages a value of a record's
+    // length under its key, in an entry from allocateEntry() with its text
+    // fields ended within bounds. A key already staged keeps its first value,
+    // as a lookup in the profile finds the first row. A value of another
+    // length, or one met when memory runs short, is not staged: the scan then
+    // reads it from the profile.
+    static void take(void* self, const char* key, std::size_t keyLength, const void* data,
+                     std::size_t length) noexcept;
+
+    // The entry staged for `key`, which is the caller's from then on (it is
+    // never given out again); null when none is.
+    CatalogueEntry* claim(std::string_view key) noexcept;
+
+private:
+    struct Staged {
+        std::size_t keyAt, keyLength;   // in keys_
+        CatalogueEntry* entry;          // null once claimed
+    };
+    static constexpr std::uint32_t kEmpty = UINT32_MAX;
+
+    std::string_view keyOf(const Staged& staged) const noexcept {
+        return {keys_.data() + staged.keyAt, staged.keyLength};
+    }
+    // The slot of index_ that holds `key`, or the empty one where it would go.
+    std::size_t slotOf(std::string_view key) const noexcept;
+    // Throws std::bad_alloc.
+    void stage(std::string_view key, const void* record);
+
+    std::vector<char> keys_;
+    std::vector<Staged> staged_;
+    std::vector<std::uint32_t> index_;   // into staged_; a power of two long, at most half full
+};
+
+}  // namespace quelldex::catalogue
