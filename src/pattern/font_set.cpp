@@ -3,6 +3,7 @@
 
 #include "catalogue/catalogue.hpp"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,22 +12,38 @@ using catalogue::CatalogueEntry;
 
 namespace {
 
-constexpr int kGrowthStep = 32;
+// The array's size is a multiple of kSlotStep: callers that read sfont see
+// the listed fonts rounded up to it.
+constexpr int kSlotStep = 32;
 
 FcFontSet* fontSetCreate() noexcept { return static_cast<FcFontSet*>(std::calloc(1, sizeof(FcFontSet))); }
 
-// Appends `pattern`, growing the array by kGrowthStep slots when full. False
-// when the array cannot grow; the set is then unchanged.
+bool resizeSlots(FcFontSet& set, int slots) noexcept {
+    void* resized = std::realloc(set.fonts, static_cast<std::size_t>(slots) * sizeof(FcPattern*));
+    if (!resized) return false;
+    set.fonts = static_cast<FcPattern**>(resized);
+    set.sfont = slots;
+    return true;
+}
+
+// Appends `pattern`, doubling the array when full, so that a long list is
+// not copied once per kSlotStep fonts. False when the array cannot grow;
+// the set is then unchanged.
 bool fontSetAppend(FcFontSet& set, FcPattern* pattern) noexcept {
     if (set.nfont >= set.sfont) {
-        const int slots = set.sfont + kGrowthStep;
-        void* grown = std::realloc(set.fonts, static_cast<std::size_t>(slots) * sizeof(FcPattern*));
-        if (!grown) return false;
-        set.fonts = static_cast<FcPattern**>(grown);
-        set.sfont = slots;
+        const bool grown = set.sfont <= INT_MAX / 2 && resizeSlots(set, set.sfont ? 2 * set.sfont : kSlotStep);
+        if (!grown && !(set.sfont <= INT_MAX - kSlotStep && resizeSlots(set, set.sfont + kSlotStep))) return false;
     }
     set.fonts[set.nfont++] = pattern;
     return true;
+}
+
+// Gives back the doubling's spare room, down to the listed fonts rounded up
+// to kSlotStep. A set that cannot shrink keeps its larger array, whose size
+// is a multiple of kSlotStep all the same.
+void fontSetTrim(FcFontSet& set) noexcept {
+    const int slots = (set.nfont + kSlotStep - 1) / kSlotStep * kSlotStep;
+    if (slots > 0 && slots < set.sfont) resizeSlots(set, slots);
 }
 
 bool qualifies(const CatalogueEntry& entry, const FcPattern& request) noexcept {
@@ -46,6 +63,7 @@ FcFontSet* listFonts(const FcPattern* request) noexcept {
         listed->entry = entry;
         if (!fontSetAppend(*set, listed)) FcPatternDestroy(listed);
     }
+    fontSetTrim(*set);
     return set;
 }
 
