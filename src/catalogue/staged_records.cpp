@@ -35,13 +35,15 @@ std::size_t StagedRecords::slotOf(std::string_view key) const noexcept {
 }
 
 void StagedRecords::stage(std::string_view key, const void* record) {
-    if (!index_.empty() && index_[slotOf(key)] != kEmpty) return;
+    std::size_t slot = index_.empty() ? 0 : slotOf(key);
+    if (!index_.empty() && index_[slot] != kEmpty) return;
 
     // Room first, so that a shortage leaves everything as it was.
     if (2 * (staged_.size() + 1) > index_.size()) {
         std::vector<std::uint32_t> grown(std::max<std::size_t>(64, 2 * index_.size()), kEmpty);
         index_.swap(grown);
         for (std::uint32_t at = 0; at < staged_.size(); ++at) index_[slotOf(keyOf(staged_[at]))] = at;
+        slot = slotOf(key);
     }
     makeRoom(staged_, 1);
     makeRoom(keys_, key.size());
@@ -53,7 +55,7 @@ void StagedRecords::stage(std::string_view key, const void* record) {
     const std::size_t keyAt = keys_.size();
     keys_.insert(keys_.end(), key.begin(), key.end());
     staged_.push_back({keyAt, key.size(), entry});
-    index_[slotOf(key)] = static_cast<std::uint32_t>(staged_.size() - 1);
+    index_[slot] = static_cast<std::uint32_t>(staged_.size() - 1);
 }
 
 CatalogueEntry* StagedRecords::claim(std::string_view key) noexcept {

@@ -130,26 +130,22 @@ public:
     };
 
     // Appends an entry; false when the copy would pass kMaxSnapshotBytes.
-    // Throws std::bad_alloc.
-    bool append(std::string_view app, std::string_view key, std::string_view value, bool textKey) {
+    // An uncopied entry lists a text key whose value is kept elsewhere: reads
+    // of it go to the profile, as for a rewritten key. Throws std::bad_alloc.
+    bool append(std::string_view app, std::string_view key, std::string_view value, bool textKey,
+                bool uncopied = false) {
         if (key.size() + value.size() > kMaxSnapshotBytes - bytes_) return false;
+        App& into = appNamed(app);
+        const std::size_t keyHash = textKey ? hash(key) : 0;
         // A table without our key constraint may repeat a key; a lookup
         // finds the first row, as a query does.
-        const bool indexed = textKey && !find(app, key);
-        App& into = appNamed(app);
-        into.order.push_back({copy(key), copy(value), textKey, false});
-        if (indexed) index(into, static_cast<std::uint32_t>(into.order.size() - 1));
-        return true;
-    }
-
-    // Lists a text key whose value is kept elsewhere: reads of it go to the
-    // profile, as for a rewritten key. False when the copy would pass the
-    // bound. Throws std::bad_alloc.
-    bool appendUncopied(std::string_view app, std::string_view key) {
-        const bool first = !find(app, key);
-        if (!append(app, key, {}, true)) return false;
-        // A repeated key leaves the first row's entry, which a lookup finds.
-        if (first) appFound(app)->order.back().rewritten = true;
+        const bool indexed = textKey && !findIn(into, key, keyHash);
+        if (indexed) makeIndexRoom(into);
+        into.order.push_back({copy(key), uncopied ? std::string_view() : copy(value), textKey, uncopied && indexed});
+        if (indexed) {
+            place(into.slots, keyHash, static_cast<std::uint32_t>(into.order.size() - 1));
+            ++into.indexed;
+        }
         return true;
     }
 
@@ -169,13 +165,7 @@ public:
 
     Entry* find(std::string_view app, std::string_view key) noexcept {
         App* in = appFound(app);
-        if (!in || in->slots.empty()) return nullptr;
-        const std::size_t mask = in->slots.size() - 1;
-        for (std::size_t slot = hash(key) & mask;; slot = (slot + 1) & mask) {
-            const std::uint32_t at = in->slots[slot];
-            if (at == kEmpty) return nullptr;
-            if (in->order[at].key == key) return &in->order[at];
-        }
+        return in ? findIn(*in, key, hash(key)) : nullptr;
     }
 
     // The entries of `app` in enumeration order; null when it has none.
@@ -208,20 +198,28 @@ private:
         return apps_.emplace_back(App{std::string(name), {}, {}, 0});
     }
 
-    // Keeps the index at most half full, so probes stay short.
-    void index(App& app, std::uint32_t at) {
-        if (2 * (app.indexed + 1) > app.slots.size()) {
-            std::vector<std::uint32_t> grown(std::max<std::size_t>(16, 2 * app.slots.size()), kEmpty);
-            for (const std::uint32_t old : app.slots)
-                if (old != kEmpty) place(grown, app.order[old].key, old);
-            app.slots.swap(grown);
+    Entry* findIn(App& in, std::string_view key, std::size_t keyHash) noexcept {
+        if (in.slots.empty()) return nullptr;
+        const std::size_t mask = in.slots.size() - 1;
+        for (std::size_t slot = keyHash & mask;; slot = (slot + 1) & mask) {
+            const std::uint32_t at = in.slots[slot];
+            if (at == kEmpty) return nullptr;
+            if (in.order[at].key == key) return &in.order[at];
         }
-        place(app.slots, app.order[at].key, at);
-        ++app.indexed;
     }
-    static void place(std::vector<std::uint32_t>& slots, std::string_view key, std::uint32_t at) noexcept {
+
+    // Grows the index so that one more key keeps it at most half full, and
+    // probes stay short.
+    void makeIndexRoom(App& app) {
+        if (2 * (app.indexed + 1) <= app.slots.size()) return;
+        std::vector<std::uint32_t> grown(std::max<std::size_t>(16, 2 * app.slots.size()), kEmpty);
+        for (const std::uint32_t old : app.slots)
+            if (old != kEmpty) place(grown, hash(app.order[old].key), old);
+        app.slots.swap(grown);
+    }
+    static void place(std::vector<std::uint32_t>& slots, std::size_t keyHash, std::uint32_t at) noexcept {
         const std::size_t mask = slots.size() - 1;
-        std::size_t slot = hash(key) & mask;
+        std::size_t slot = keyHash & mask;
         while (slots[slot] != kEmpty) slot = (slot + 1) & mask;
         slots[slot] = at;
     }
@@ -406,7 +404,7 @@ ProfileStore::Snapshot* ProfileStore::snapshot() noexcept {
             if (handOverApp_ && keyType == SQLITE_TEXT && app == handOverApp_) {
                 const std::string_view key = column(1), value = column(2);
                 take_(takeContext_, key.data(), key.size(), value.data(), value.size());
-                if (!taken->appendUncopied(app, key)) {
+                if (!taken->append(app, key, {}, true, true)) {
                     rc = SQLITE_FULL;
                     break;
                 }
