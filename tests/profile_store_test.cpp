@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 
 namespace quelldex::testing {
@@ -309,6 +310,49 @@ TEST(ProfileStore, OnlyTheUserProfileHandleIsServed) {
     EXPECT_EQ(platform::profileQueryString(42, kFontsApp, "k", "d", buffer, sizeof buffer), 2u);
     EXPECT_STREQ(buffer, "d");
     EXPECT_FALSE(platform::profileWriteString(42, kFontsApp, "k", "v"));
+}
+
+// A start-up has the name cache's values handed over as its session first
+// reads the profile, rather than copied; every answer stays the profile's.
+TEST(ProfileStore, HandedOverValuesComeOnceInOrderAndAreStillAnswered) {
+    using Handed = std::vector<std::pair<std::string, Bytes>>;
+    const platform::ValueTaker take = [](void* context, const char* key, std::size_t keyLength, const void* data,
+                                         std::size_t length) noexcept {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        static_cast<Handed*>(context)->push_back({std::string(key, keyLength), Bytes(bytes, bytes + length)});
+    };
+    const Handed all = {{"Zeta", {1, 2, 3}}, {"Alpha", {}}};
+    enum class When { BeforeFirstRead, AfterFirstRead, OutsideSession };
+    for (const When when : {When::BeforeFirstRead, When::AfterFirstRead, When::OutsideSession}) {
+        SCOPED_TRACE(static_cast<int>(when));
+        TestProfile profile;
+        profile.putData(kCacheApp, "Zeta", all[0].second);
+        profile.registerFont("Zeta", "z");
+        profile.putData(kCacheApp, "Alpha", all[1].second);
+        Handed handed;
+        {
+            std::optional<platform::ProfileSession> session;
+            if (when != When::OutsideSession) session.emplace();
+            if (when == When::AfterFirstRead) {
+                EXPECT_EQ(queryText(kFontsApp, "Zeta", "", 8), "z");
+            }
+            platform::profileHandOverValues(kCacheApp, take, &handed);
+            EXPECT_EQ(keyList(kCacheApp, 16), std::string("Zeta\0Alpha\0\0", 12));
+            EXPECT_EQ(handed, when == When::BeforeFirstRead ? all : Handed{});
+            EXPECT_EQ(queryText(kFontsApp, "Zeta", "", 8), "z");
+            unsigned char buffer[8];
+            std::size_t length = sizeof buffer;
+            ASSERT_TRUE(platform::profileQueryData(HINI_USERPROFILE, kCacheApp, "Zeta", buffer, &length));
+            EXPECT_EQ(Bytes(buffer, buffer + length), all[0].second);
+            length = sizeof buffer;
+            EXPECT_TRUE(platform::profileQueryData(HINI_USERPROFILE, kCacheApp, "Alpha", buffer, &length));
+            EXPECT_EQ(length, 0u);
+            ASSERT_TRUE(platform::profileWriteString(HINI_USERPROFILE, kCacheApp, "Alpha", "new"));
+            EXPECT_EQ(queryText(kCacheApp, "Alpha", "", 8), "new");
+            EXPECT_EQ(keyList(kCacheApp, 16), std::string("Zeta\0Alpha\0\0", 12));
+        }
+        EXPECT_EQ(handed.size(), when == When::BeforeFirstRead ? 2u : 0u);
+    }
 }
 
 }  // namespace
