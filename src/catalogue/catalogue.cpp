@@ -62,9 +62,12 @@ CatalogueEntry* allocateEntry() noexcept {
     return block->slots() + block->used++;
 }
 
+void upperCaseNames(CatalogueEntry& entry) noexcept {
+    upperCaseInPlace(entry.record.family);
+    upperCaseInPlace(entry.record.style);
+}
+
 void linkEntry(CatalogueEntry* entry) noexcept {
-    upperCaseInPlace(entry->record.family);
-    upperCaseInPlace(entry->record.style);
     entry->next = nullptr;
     GlobalState& state = globalState();
     (state.tail ? state.tail->next : state.head) = entry;
@@ -75,6 +78,7 @@ bool appendToCatalogue(const FontRecord& record) noexcept {
     CatalogueEntry* entry = allocateEntry();
     if (!entry) return false;
     entry->record = record;
+    upperCaseNames(*entry);
     linkEntry(entry);
     return true;
 }

@@ -34,12 +34,14 @@ inline const CatalogueEntry* catalogueHead() noexcept { return globalState().hea
 // memory is left.
 CatalogueEntry* allocateEntry() noexcept;
 
-// Appends `entry`, from allocateEntry() and not yet linked, with its family
-// and style upper-cased.
+// Appends `entry`, from allocateEntry() and not yet linked, as it is. Its
+// names are the catalogue's only once upperCaseNames() ran on it, which
+// must happen before FcInit returns.
 void linkEntry(CatalogueEntry* entry) noexcept;
+void upperCaseNames(CatalogueEntry& entry) noexcept;
 
-// Appends a copy of `record` as linkEntry() does. False when no memory is
-// left for the entry; the catalogue is then unchanged.
+// Appends a copy of `record` with its family and style upper-cased. False
+// when no memory is left for the entry; the catalogue is then unchanged.
 bool appendToCatalogue(const FontRecord& record) noexcept;
 
 // Frees every entry and every block, and leaves the catalogue empty.

@@ -42,6 +42,9 @@ void scanRegisteredFonts() noexcept {
     std::memset(keys, 0, sizeof keys);
     platform::profileQueryKeys(platform::HINI_USERPROFILE, kFontsApp, keys,
                                sizeof keys);
+    // Ends before `keys` and the session: its records are written under
+    // those keys, in the session's batch.
+    CacheWriteBack writeBack;
 
     // Each name ends at its NUL; the last one the list holds may have been
     // cut without one, so the walk also stops at the end of the buffer.
@@ -57,7 +60,7 @@ void scanRegisteredFonts() noexcept {
         if (std::strlen(value) == kRegisteredValueSize - 1 && valueWasCut(key)) continue;
         char path[kCompletedPathSize];
         completeRegisteredPath(value, path);
-        registerFont(key, path, staged.claim(key));
+        registerFont(key, path, staged.claim(key), writeBack);
     }
 }
 

@@ -16,7 +16,7 @@ bool statusUnchanged(const FontRecord& record,
            platform::statusSize(record.status) == platform::statusSize(status);
 }
 
-bool buildFontRecord(FontRecord& record, const char* key, const char* path) noexcept {
+bool buildFontRecord(FontRecord& record, const char* path) noexcept {
     // The status is read before the file is opened: only a regular file is
     // ever handed to FreeType (opening a FIFO would block start-up), and a
     // file that changes while it is read then leaves a record that is
@@ -39,12 +39,37 @@ bool buildFontRecord(FontRecord& record, const char* key, const char* path) noex
     if (face->family_name) copyIntoField(record.family, kNameFieldSize, face->family_name);
     if (face->style_name) copyIntoField(record.style, kNameFieldSize, face->style_name);
     FT_Done_Face(face);
-
-    platform::profileWriteData(platform::HINI_USERPROFILE, kCacheApp, key, &record, sizeof record);
     return true;
 }
 
-void registerFont(const char* key, char* path, CatalogueEntry* staged) noexcept {
+namespace {
+
+// A font must not vanish because the profile could not be written: the
+// write's failure is not an answer the start-up acts on.
+void writeToCache(const char* key, const FontRecord& record) noexcept {
+    platform::profileWriteData(platform::HINI_USERPROFILE, kCacheApp, key, &record, sizeof record);
+}
+
+}  // namespace
+
+void CacheWriteBack::add(const char* key, CatalogueEntry* entry) noexcept {
+    try {
+        pending_.push_back({key, entry});
+    } catch (...) {
+        writeToCache(key, entry->record);
+        upperCaseNames(*entry);
+    }
+}
+
+void CacheWriteBack::flush() noexcept {
+    for (const Pending& pending : pending_) {
+        writeToCache(pending.key, pending.entry->record);
+        upperCaseNames(*pending.entry);
+    }
+    pending_.clear();
+}
+
+void registerFont(const char* key, char* path, CatalogueEntry* staged, CacheWriteBack& writeBack) noexcept {
     mapMetricsToOutline(path);
     // A longer path cannot be stored whole in the record; cut short it would
     // name another file.
@@ -71,11 +96,23 @@ void registerFont(const char* key, char* path, CatalogueEntry* staged) noexcept 
         reuse = kind == platform::FileKind::Regular && std::strcmp(record.path, path) == 0 &&
                 statusUnchanged(record, status);
     }
-    if (!reuse && !buildFontRecord(record, key, path)) return;
-    if (staged)
-        linkEntry(staged);
+    if (!reuse && !buildFontRecord(record, path)) return;
+
+    CatalogueEntry* entry = staged;
+    if (!entry) {
+        entry = allocateEntry();
+        if (!entry) {
+            // Left out of this catalogue, but read: the next start-up need not read it again.
+            if (!reuse) writeToCache(key, record);
+            return;
+        }
+        entry->record = record;
+    }
+    linkEntry(entry);
+    if (reuse)
+        upperCaseNames(*entry);
     else
-        appendToCatalogue(record);
+        writeBack.add(key, entry);
 }
 
 }  // namespace quelldex::catalogue

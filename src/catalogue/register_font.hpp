@@ -4,10 +4,41 @@
 
 #include "catalogue/font_record.hpp"
 
+#include <vector>
+
 namespace quelldex::catalogue {
 
 // The profile application that caches one FontRecord per registration key.
 inline constexpr const char* kCacheApp = "PM_Fonts_FontConfig_Cache_v1.0";
+
+// Rebuilt records waiting to be written to the name cache. A start-up
+// writes them after every font was read, so that reading fonts and writing
+// the profile each run without the other evicting its memory from the
+// processor's caches. The entries wait in the catalogue with the names as
+// FreeType gave them, which the cache stores, and are upper-cased once
+// written.
+class CacheWriteBack {
+public:
+    CacheWriteBack() = default;
+    CacheWriteBack(const CacheWriteBack&) = delete;
+    CacheWriteBack& operator=(const CacheWriteBack&) = delete;
+    ~CacheWriteBack() { flush(); }
+
+    // Keeps `entry`, linked and not yet upper-cased, for writing under `key`,
+    // which must live until flush(). When it cannot be kept, it is written
+    // now.
+    void add(const char* key, CatalogueEntry* entry) noexcept;
+    // Writes every record kept and upper-cases its entry's names. A record
+    // that cannot be written stays served all the same.
+    void flush() noexcept;
+
+private:
+    struct Pending {
+        const char* key;
+        CatalogueEntry* entry;
+    };
+    std::vector<Pending> pending_;
+};
 
 // Brings the font registered under `key` at `path` into the catalogue, or
 // leaves the catalogue as it was when the font cannot be used. A path ending
@@ -15,17 +46,16 @@ inline constexpr const char* kCacheApp = "PM_Fonts_FontConfig_Cache_v1.0";
 // ".PFB", is used instead: `path` is changed in place. The cached record is
 // reused while it names the same path and the file's size and modification
 // time are unchanged; otherwise the record is rebuilt from the font file and
-// written back. `staged`, when not null, is an unlinked entry from
+// handed to `writeBack`. `staged`, when not null, is an unlinked entry from
 // allocateEntry() holding the cached record of `key` (see
 // staged_records.hpp): the record is then not read from the profile, and the
 // font enters the catalogue in that entry. Needs a live FreeType instance.
-void registerFont(const char* key, char* path, CatalogueEntry* staged) noexcept;
+void registerFont(const char* key, char* path, CatalogueEntry* staged, CacheWriteBack& writeBack) noexcept;
 
-// Fills `record` from face 0 of the font file at `path` and writes it to the
-// cache under `key`. True when the record was filled from the file, even if
-// the cache write failed: a font must not vanish because the profile could
-// not be written. A name the face lacks keeps the text `record` held.
-bool buildFontRecord(FontRecord& record, const char* key, const char* path) noexcept;
+// Fills `record` from face 0 of the font file at `path`. True when the
+// record was filled from the file. A name the face lacks keeps the text
+// `record` held.
+bool buildFontRecord(FontRecord& record, const char* path) noexcept;
 
 // True when the cached record's status still describes `status`.
 bool statusUnchanged(const FontRecord& record,
