@@ -78,8 +78,8 @@ using ValueTaker = void (*)(void* context, const char* key, std::size_t keyLengt
 // that each is copied once: inside a session and before its first read, the
 // session's one pass over the profile hands each value of `app` under a text
 // key to `take`, in enumeration order, rather than keeping it in the
-// session's copy; reads and key lists of `app` in the session are answered
-// from the profile itself. Nothing is handed over outside a session, after its first
+// session's copy; reads of those values in the session are answered from the
+// profile itself. Nothing is handed over outside a session, after its first
 // read, or when the session cannot copy the profile (too large, memory
 // short); when the copy fails part way, what was handed over came from the
 // profile all the same. `app` must outlive the session.

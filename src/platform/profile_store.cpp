@@ -130,8 +130,10 @@ public:
     };
 
     // Appends an entry; false when the copy would pass kMaxSnapshotBytes.
-    // Throws std::bad_alloc.
-    bool append(std::string_view app, std::string_view key, std::string_view value, bool textKey) {
+    // An uncopied entry lists a text key whose value is kept elsewhere: reads
+    // of it go to the profile, as for a rewritten key. Throws std::bad_alloc.
+    bool append(std::string_view app, std::string_view key, std::string_view value, bool textKey,
+                bool uncopied = false) {
         if (key.size() + value.size() > kMaxSnapshotBytes - bytes_) return false;
         App& into = appNamed(app);
         const std::size_t keyHash = textKey ? hash(key) : 0;
@@ -139,7 +141,7 @@ public:
         // finds the first row, as a query does.
         const bool indexed = textKey && !findIn(into, key, keyHash);
         if (indexed) makeIndexRoom(into);
-        into.order.push_back({copy(key), copy(value), textKey, false});
+        into.order.push_back({copy(key), uncopied ? std::string_view() : copy(value), textKey, uncopied && indexed});
         if (indexed) {
             place(into.slots, keyHash, static_cast<std::uint32_t>(into.order.size() - 1));
             ++into.indexed;
@@ -343,9 +345,7 @@ void ProfileStore::finishKeys() noexcept {
 bool ProfileStore::readValue(const char* app, const char* key, const void** data,
                              std::size_t* length) noexcept {
     if (kind_ != Kind::Ours) return false;
-    // Taken first, whatever the application: taking it hands values over.
-    Snapshot* taken = snapshot();
-    if (taken && !handedOver(app)) {
+    if (Snapshot* taken = snapshot()) {
         const Snapshot::Entry* entry = taken->find(app, key);
         if (!entry) return false;
         if (!entry->rewritten) {
@@ -401,10 +401,12 @@ ProfileStore::Snapshot* ProfileStore::snapshot() noexcept {
             const int keyType = sqlite3_column_type(selectAll_, 1);
             if (sqlite3_column_type(selectAll_, 0) != SQLITE_TEXT || keyType == SQLITE_NULL) continue;
             const std::string_view app = column(0);
-            if (handOverApp_ && app == handOverApp_) {
-                if (keyType == SQLITE_TEXT) {
-                    const std::string_view key = column(1), value = column(2);
-                    take_(takeContext_, key.data(), key.size(), value.data(), value.size());
+            if (handOverApp_ && keyType == SQLITE_TEXT && app == handOverApp_) {
+                const std::string_view key = column(1), value = column(2);
+                take_(takeContext_, key.data(), key.size(), value.data(), value.size());
+                if (!taken->append(app, key, {}, true, true)) {
+                    rc = SQLITE_FULL;
+                    break;
                 }
                 continue;
             }
@@ -421,10 +423,6 @@ ProfileStore::Snapshot* ProfileStore::snapshot() noexcept {
     return snapshot_.get();
 }
 
-bool ProfileStore::handedOver(const char* app) const noexcept {
-    return handOverApp_ && std::strcmp(app, handOverApp_) == 0;
-}
-
 void ProfileStore::handOverValues(const char* app, ValueTaker take, void* context) noexcept {
     if (snapshotTried_) return;
     handOverApp_ = app;
@@ -434,7 +432,7 @@ void ProfileStore::handOverValues(const char* app, ValueTaker take, void* contex
 
 bool ProfileStore::snapshotKeys(const char* app, KeyVisitor visit, void* context) {
     Snapshot* taken = snapshot();
-    if (!taken || handedOver(app)) return false;
+    if (!taken) return false;
     if (const auto* entries = taken->entries(app))
         for (const Snapshot::Entry& entry : *entries)
             if (!visit(context, entry.key.data(), entry.key.size())) break;
@@ -445,7 +443,7 @@ bool ProfileStore::snapshotKeys(const char* app, KeyVisitor visit, void* context
 // cannot follow (no memory, past the bound), it is dropped, and every read
 // goes to the profile.
 void ProfileStore::snapshotWrite(const char* app, const char* key) noexcept {
-    if (!snapshot_ || handedOver(app)) return;
+    if (!snapshot_) return;
     try {
         if (snapshot_->rewrite(app, key)) return;
     } catch (...) {

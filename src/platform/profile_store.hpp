@@ -73,9 +73,10 @@ public:
     using ValueTaker = void (*)(void* context, const char* key, std::size_t keyLength, const void* data,
                                 std::size_t length) noexcept;
     // Before the snapshot is taken: it will hand each value of `app` under a
-    // text key to `take`, in enumeration order, and keep nothing of `app`;
-    // its reads and key lists then go to the profile. `app` must outlive the
-    // store. Ignored once the snapshot was tried.
+    // text key to `take`, in enumeration order, rather than copy it; reads
+    // of those values then go to the profile. Such values do not count
+    // against kMaxSnapshotBytes. `app` must outlive the store. Ignored once
+    // the snapshot was tried.
     void handOverValues(const char* app, ValueTaker take, void* context) noexcept;
 
 private:
@@ -96,8 +97,6 @@ private:
     // Whatever `visit` throws passes through.
     bool snapshotKeys(const char* app, KeyVisitor visit, void* context);
     void snapshotWrite(const char* app, const char* key) noexcept;
-    // Whether the snapshot hands `app` over rather than keeping it.
-    bool handedOver(const char* app) const noexcept;
 
     ProfileLocation location_;
     sqlite3* db_ = nullptr;
