@@ -2,6 +2,7 @@
 // is rebuilt, and that a cached value from outside cannot harm the scan.
 #include "test_profile.hpp"
 
+#include "catalogue/catalogue.hpp"
 #include "catalogue/font_record.hpp"
 #include "platform/file_status.hpp"
 
@@ -208,6 +209,27 @@ TEST(NameCache, RecordsOfUnregisteredFontsStay) {
     profile.remove(kFontsApp, "Gone");
     EXPECT_TRUE(startOnce().empty());
     EXPECT_TRUE(profile.value(kCacheApp, "Gone"));
+}
+
+}  // namespace
+}  // namespace quelldex::testing
+
+namespace quelldex::testing {
+namespace {
+
+// The cache keeps the records of unregistered fonts for good; a start-up
+// must not hold memory for them.
+TEST(NameCache, RecordsOfUnregisteredFontsTakeNoCatalogueMemory) {
+    TestProfile profile;
+    for (int i = 0; i < 40; ++i) profile.installFont("Font" + std::to_string(i), "f" + std::to_string(i) + ".ttf",
+                                                     {"Family" + std::to_string(i), "Regular"});
+    startOnce();
+    for (int i = 2; i < 40; ++i) profile.remove(kFontsApp, "Font" + std::to_string(i));
+    ASSERT_EQ(FcInit(), FcTrue);
+    EXPECT_EQ(catalogueFonts(), (std::vector<CatalogueFont>{{profile.pathOf("f0.ttf"), "FAMILY0", "REGULAR"},
+                                                            {profile.pathOf("f1.ttf"), "FAMILY1", "REGULAR"}}));
+    EXPECT_LE(catalogue::globalState().slots, 4u);
+    FcFini();
 }
 
 }  // namespace

@@ -83,13 +83,40 @@ bool appendToCatalogue(const FontRecord& record) noexcept {
     return true;
 }
 
-void releaseCatalogue() noexcept {
-    GlobalState& state = globalState();
-    for (EntryBlock* block = state.blocks; block;) {
+namespace {
+
+void freeBlocks(EntryBlock* block) noexcept {
+    while (block) {
         EntryBlock* following = block->next;
         std::free(block);
         block = following;
     }
+}
+
+}  // namespace
+
+void compactCatalogue() noexcept {
+    GlobalState& state = globalState();
+    const GlobalState old = state;
+    state.blocks = nullptr;
+    state.slots = 0;
+    state.head = state.tail = nullptr;
+    for (const CatalogueEntry* entry = old.head; entry; entry = entry->next) {
+        CatalogueEntry* moved = allocateEntry();
+        if (!moved) {
+            freeBlocks(state.blocks);
+            state = old;
+            return;
+        }
+        moved->record = entry->record;
+        linkEntry(moved);
+    }
+    freeBlocks(old.blocks);
+}
+
+void releaseCatalogue() noexcept {
+    GlobalState& state = globalState();
+    freeBlocks(state.blocks);
     state.blocks = nullptr;
     state.slots = 0;
     state.head = state.tail = nullptr;

@@ -44,6 +44,11 @@ void upperCaseNames(CatalogueEntry& entry) noexcept;
 // when no memory is left for the entry; the catalogue is then unchanged.
 bool appendToCatalogue(const FontRecord& record) noexcept;
 
+// Moves the linked entries into blocks of their own and frees the old ones,
+// giving back the slots that no entry uses. Only while no pattern points
+// into the catalogue. When memory runs short the catalogue stays as it was.
+void compactCatalogue() noexcept;
+
 // Frees every entry and every block, and leaves the catalogue empty.
 void releaseCatalogue() noexcept;
 

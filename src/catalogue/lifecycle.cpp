@@ -42,26 +42,35 @@ void scanRegisteredFonts() noexcept {
     std::memset(keys, 0, sizeof keys);
     platform::profileQueryKeys(platform::HINI_USERPROFILE, kFontsApp, keys,
                                sizeof keys);
-    // Ends before `keys` and the session: its records are written under
-    // those keys, in the session's batch.
-    CacheWriteBack writeBack;
+    std::size_t registered = 0;
+    {
+        // Ends before `keys` and the session: its records are written under
+        // those keys, in the session's batch.
+        CacheWriteBack writeBack;
 
-    // Each name ends at its NUL; the last one the list holds may have been
-    // cut without one, so the walk also stops at the end of the buffer.
-    for (std::size_t at = 0; at < sizeof keys && keys[at] != '\0';) {
-        const std::size_t length = strnlen(keys + at, sizeof keys - at);
-        if (at + length == sizeof keys) break;  // cut short: not a whole name
-        const char* key = keys + at;
-        at += length + 1;
+        // Each name ends at its NUL; the last one the list holds may have
+        // been cut without one, so the walk also stops at the end of the
+        // buffer.
+        for (std::size_t at = 0; at < sizeof keys && keys[at] != '\0';) {
+            const std::size_t length = strnlen(keys + at, sizeof keys - at);
+            if (at + length == sizeof keys) break;  // cut short: not a whole name
+            const char* key = keys + at;
+            at += length + 1;
+            ++registered;
 
-        char value[kRegisteredValueSize];
-        platform::profileQueryString(platform::HINI_USERPROFILE, kFontsApp, key, "", value,
-                                     sizeof value);
-        if (std::strlen(value) == kRegisteredValueSize - 1 && valueWasCut(key)) continue;
-        char path[kCompletedPathSize];
-        completeRegisteredPath(value, path);
-        registerFont(key, path, staged.claim(key), writeBack);
+            char value[kRegisteredValueSize];
+            platform::profileQueryString(platform::HINI_USERPROFILE, kFontsApp, key, "", value,
+                                         sizeof value);
+            if (std::strlen(value) == kRegisteredValueSize - 1 && valueWasCut(key)) continue;
+            char path[kCompletedPathSize];
+            completeRegisteredPath(value, path);
+            registerFont(key, path, staged.claim(key), writeBack);
+        }
     }
+    // The cache keeps the records of fonts that were unregistered for good,
+    // and every one was staged: when they take a noticeable share of the
+    // catalogue's memory, the served entries move to storage of their own.
+    if (8 * staged.unclaimed() > registered) compactCatalogue();
 }
 
 }  // namespace

@@ -64,6 +64,7 @@ CatalogueEntry* StagedRecords::claim(std::string_view key) noexcept {
     if (at == kEmpty) return nullptr;
     CatalogueEntry* entry = staged_[at].entry;
     staged_[at].entry = nullptr;
+    if (entry) ++claimed_;
     return entry;
 }
 

@@ -31,6 +31,10 @@ public:
     // never given out again); null when none is.
     CatalogueEntry* claim(std::string_view key) noexcept;
 
+    // Staged entries no registration claimed: records of fonts no longer
+    // registered, or of keys past the key list. Their slots stay taken.
+    std::size_t unclaimed() const noexcept { return staged_.size() - claimed_; }
+
 private:
     struct Staged {
         std::size_t keyAt, keyLength;   // in keys_
@@ -49,6 +53,7 @@ private:
     std::vector<char> keys_;
     std::vector<Staged> staged_;
     std::vector<std::uint32_t> index_;   // into staged_; a power of two long, at most half full
+    std::size_t claimed_ = 0;
 };
 
 }  // namespace quelldex::catalogue
