@@ -40,10 +40,6 @@ CatalogueEntry* allocateEntry() noexcept;
 void linkEntry(CatalogueEntry* entry) noexcept;
 void upperCaseNames(CatalogueEntry& entry) noexcept;
 
-// Appends a copy of `record` with its family and style upper-cased. False
-// when no memory is left for the entry; the catalogue is then unchanged.
-bool appendToCatalogue(const FontRecord& record) noexcept;
-
 // Moves the linked entries into blocks of their own and frees the old ones,
 // giving back the slots that no entry uses. Only while no pattern points
 // into the catalogue. When memory runs short the catalogue stays as it was.
@@ -51,19 +47,5 @@ void compactCatalogue() noexcept;
 
 // Frees every entry and every block, and leaves the catalogue empty.
 void releaseCatalogue() noexcept;
-
-// The FreeType instance runs on an allocator that counts its failures.
-// FreeType takes some parts of a font as optional (the name table, one
-// name's conversion) and opens the face without them when memory runs out
-// there; such a face looks like a font without names, and cached it would
-// serve the font nameless for good. The count tells the two apart.
-//
-// startFreeType is FT_Init_FreeType on that allocator; it fails (non-zero)
-// also when a default module could not be added, leaving nothing started.
-FT_Error startFreeType(FT_Library* library) noexcept;
-void stopFreeType(FT_Library library) noexcept;
-// FreeType allocations failed so far: a call that leaves it unchanged met
-// no shortage of memory.
-unsigned long freeTypeAllocationFailures() noexcept;
 
 }  // namespace quelldex::catalogue

@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include "catalogue/catalogue.hpp"
+#include "catalogue/free_type.hpp"
 #include "catalogue/register_font.hpp"
 #include "catalogue/registered_path.hpp"
 #include "catalogue/staged_records.hpp"

@@ -1,6 +1,7 @@
 #include "catalogue/register_font.hpp"
 
 #include "catalogue/catalogue.hpp"
+#include "catalogue/free_type.hpp"
 #include "catalogue/registered_path.hpp"
 #include "platform/file_status.hpp"
 #include "platform/profile.hpp"

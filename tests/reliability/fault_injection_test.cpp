@@ -9,6 +9,7 @@
 #include "reliability_support.hpp"
 
 #include "catalogue/catalogue.hpp"
+#include "catalogue/free_type.hpp"
 
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
