@@ -73,35 +73,6 @@ std::size_t profileQueryKeys(ProfileHandle profile, const char* app, char* buffe
     });
 }
 
-std::size_t profileQueryString(ProfileHandle profile, const char* app, const char* key,
-                               const char* fallback, char* buffer, std::size_t size) {
-    if (size == 0) return 0;
-    auto copyText = [&](const char* text) {
-        const std::size_t length = std::min(std::strlen(text), size - 1);
-        std::memcpy(buffer, text, length);
-        buffer[length] = '\0';
-        return length + 1;
-    };
-    buffer[0] = '\0';
-    const std::size_t written = withStore(profile, [&](ProfileStore& store) -> std::size_t {
-        const void* data;
-        std::size_t length;
-        if (!store.readValue(app, key, &data, &length)) return 0;
-        // The value need not end in NUL; copy at most its bytes, up to the
-        // first NUL it holds.
-        const char* text = static_cast<const char*>(data);
-        const void* nul = length ? std::memchr(text, '\0', length) : nullptr;
-        if (nul) length = static_cast<std::size_t>(static_cast<const char*>(nul) - text);
-        length = std::min(length, size - 1);
-        if (length) std::memcpy(buffer, text, length);
-        buffer[length] = '\0';
-        store.finishRead();
-        return length + 1;
-    });
-    if (written) return written;
-    return fallback ? copyText(fallback) : 1;
-}
-
 bool profileQueryData(ProfileHandle profile, const char* app, const char* key, void* buffer,
                       std::size_t* length) {
     const std::size_t offered = *length;
@@ -115,6 +86,23 @@ bool profileQueryData(ProfileHandle profile, const char* app, const char* key, v
         *length = stored;
         return true;
     });
+}
+
+std::size_t profileQueryString(ProfileHandle profile, const char* app, const char* key,
+                               const char* fallback, char* buffer, std::size_t size) {
+    if (size == 0) return 0;
+    // The value need not end in NUL: at most size-1 of its bytes are read,
+    // and the text ends at the first NUL they hold.
+    std::size_t length = size - 1;
+    if (profileQueryData(profile, app, key, buffer, &length)) {
+        buffer[std::min(length, size - 1)] = '\0';
+    } else {
+        const char* text = fallback ? fallback : "";
+        length = std::min(std::strlen(text), size - 1);
+        std::memcpy(buffer, text, length);
+        buffer[length] = '\0';
+    }
+    return std::strlen(buffer) + 1;
 }
 
 bool profileWriteData(ProfileHandle profile, const char* app, const char* key, const void* data,
