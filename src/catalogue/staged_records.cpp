@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 
 namespace quelldex::catalogue {
 
@@ -28,23 +27,12 @@ void StagedRecords::take(void* self, const char* key, std::size_t keyLength, con
     }
 }
 
-std::size_t StagedRecords::slotOf(std::string_view key) const noexcept {
-    const std::size_t mask = index_.size() - 1;
-    for (std::size_t slot = std::hash<std::string_view>{}(key) & mask;; slot = (slot + 1) & mask)
-        if (index_[slot] == kEmpty || keyOf(staged_[index_[slot]]) == key) return slot;
-}
-
 void StagedRecords::stage(std::string_view key, const void* record) {
-    std::size_t slot = index_.empty() ? 0 : slotOf(key);
-    if (!index_.empty() && index_[slot] != kEmpty) return;
+    const std::size_t keyHash = KeyIndex::hash(key);
+    if (index_.find(key, keyHash, keyAt()) != KeyIndex::kNone) return;
 
     // Room first, so that a shortage leaves everything as it was.
-    if (2 * (staged_.size() + 1) > index_.size()) {
-        std::vector<std::uint32_t> grown(std::max<std::size_t>(64, 2 * index_.size()), kEmpty);
-        index_.swap(grown);
-        for (std::uint32_t at = 0; at < staged_.size(); ++at) index_[slotOf(keyOf(staged_[at]))] = at;
-        slot = slotOf(key);
-    }
+    index_.reserveOneMore(keyAt());
     makeRoom(staged_, 1);
     makeRoom(keys_, key.size());
     CatalogueEntry* entry = allocateEntry();
@@ -52,16 +40,15 @@ void StagedRecords::stage(std::string_view key, const void* record) {
 
     std::memcpy(&entry->record, record, sizeof(FontRecord));
     terminateFields(entry->record);
-    const std::size_t keyAt = keys_.size();
+    const std::size_t keyStart = keys_.size();
     keys_.insert(keys_.end(), key.begin(), key.end());
-    staged_.push_back({keyAt, key.size(), entry});
-    index_[slot] = static_cast<std::uint32_t>(staged_.size() - 1);
+    staged_.push_back({keyStart, key.size(), entry});
+    index_.insert(keyHash, static_cast<std::uint32_t>(staged_.size() - 1));
 }
 
 CatalogueEntry* StagedRecords::claim(std::string_view key) noexcept {
-    if (index_.empty()) return nullptr;
-    const std::uint32_t at = index_[slotOf(key)];
-    if (at == kEmpty) return nullptr;
+    const std::uint32_t at = index_.find(key, KeyIndex::hash(key), keyAt());
+    if (at == KeyIndex::kNone) return nullptr;
     CatalogueEntry* entry = staged_[at].entry;
     staged_[at].entry = nullptr;
     if (entry) ++claimed_;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "catalogue/font_record.hpp"
+#include "platform/key_index.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,19 +41,18 @@ private:
         std::size_t keyAt, keyLength;   // in keys_
         CatalogueEntry* entry;          // null once claimed
     };
-    static constexpr std::uint32_t kEmpty = UINT32_MAX;
-
     std::string_view keyOf(const Staged& staged) const noexcept {
         return {keys_.data() + staged.keyAt, staged.keyLength};
     }
-    // The slot of index_ that holds `key`, or the empty one where it would go.
-    std::size_t slotOf(std::string_view key) const noexcept;
+    auto keyAt() const noexcept {
+        return [this](std::uint32_t at) { return keyOf(staged_[at]); };
+    }
     // Throws std::bad_alloc.
     void stage(std::string_view key, const void* record);
 
     std::vector<char> keys_;
     std::vector<Staged> staged_;
-    std::vector<std::uint32_t> index_;   // into staged_; a power of two long, at most half full
+    KeyIndex index_;   // into staged_
     std::size_t claimed_ = 0;
 };
 

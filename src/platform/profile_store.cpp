@@ -1,5 +1,7 @@
 #include "platform/profile_store.hpp"
 
+#include "platform/key_index.hpp"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdint>
-#include <functional>
 #include <new>
 #include <string_view>
 #include <vector>
@@ -136,16 +137,13 @@ public:
                 bool uncopied = false) {
         if (key.size() + value.size() > kMaxSnapshotBytes - bytes_) return false;
         App& into = appNamed(app);
-        const std::size_t keyHash = textKey ? hash(key) : 0;
+        const std::size_t keyHash = textKey ? KeyIndex::hash(key) : 0;
         // A table without our key constraint may repeat a key; a lookup
         // finds the first row, as a query does.
         const bool indexed = textKey && !findIn(into, key, keyHash);
-        if (indexed) makeIndexRoom(into);
+        if (indexed) into.index.reserveOneMore(into.keyAt());
         into.order.push_back({copy(key), uncopied ? std::string_view() : copy(value), textKey, uncopied && indexed});
-        if (indexed) {
-            place(into.slots, keyHash, static_cast<std::uint32_t>(into.order.size() - 1));
-            ++into.indexed;
-        }
+        if (indexed) into.index.insert(keyHash, static_cast<std::uint32_t>(into.order.size() - 1));
         return true;
     }
 
@@ -165,7 +163,7 @@ public:
 
     Entry* find(std::string_view app, std::string_view key) noexcept {
         App* in = appFound(app);
-        return in ? findIn(*in, key, hash(key)) : nullptr;
+        return in ? findIn(*in, key, KeyIndex::hash(key)) : nullptr;
     }
 
     // The entries of `app` in enumeration order; null when it has none.
@@ -175,17 +173,19 @@ public:
     }
 
 private:
-    static constexpr std::uint32_t kEmpty = UINT32_MAX;
     static constexpr std::size_t kBlockSize = 64 << 10;
 
     struct App {
         std::string name;
         std::vector<Entry> order;
-        std::vector<std::uint32_t> slots;   // indices into order; a power of two long
-        std::size_t indexed = 0;
-    };
+        KeyIndex index;   // the text keys of order, each at its first row
 
-    static std::size_t hash(std::string_view text) noexcept { return std::hash<std::string_view>{}(text); }
+        struct KeyAt {
+            const App* app;
+            std::string_view operator()(std::uint32_t at) const noexcept { return app->order[at].key; }
+        };
+        KeyAt keyAt() const noexcept { return {this}; }
+    };
 
     // Applications are few (the registrations, the name cache): a list.
     App* appFound(std::string_view name) noexcept {
@@ -195,33 +195,12 @@ private:
     }
     App& appNamed(std::string_view name) {
         if (App* found = appFound(name)) return *found;
-        return apps_.emplace_back(App{std::string(name), {}, {}, 0});
+        return apps_.emplace_back(App{std::string(name), {}, {}});
     }
 
     Entry* findIn(App& in, std::string_view key, std::size_t keyHash) noexcept {
-        if (in.slots.empty()) return nullptr;
-        const std::size_t mask = in.slots.size() - 1;
-        for (std::size_t slot = keyHash & mask;; slot = (slot + 1) & mask) {
-            const std::uint32_t at = in.slots[slot];
-            if (at == kEmpty) return nullptr;
-            if (in.order[at].key == key) return &in.order[at];
-        }
-    }
-
-    // Grows the index so that one more key keeps it at most half full, and
-    // probes stay short.
-    void makeIndexRoom(App& app) {
-        if (2 * (app.indexed + 1) <= app.slots.size()) return;
-        std::vector<std::uint32_t> grown(std::max<std::size_t>(16, 2 * app.slots.size()), kEmpty);
-        for (const std::uint32_t old : app.slots)
-            if (old != kEmpty) place(grown, hash(app.order[old].key), old);
-        app.slots.swap(grown);
-    }
-    static void place(std::vector<std::uint32_t>& slots, std::size_t keyHash, std::uint32_t at) noexcept {
-        const std::size_t mask = slots.size() - 1;
-        std::size_t slot = keyHash & mask;
-        while (slots[slot] != kEmpty) slot = (slot + 1) & mask;
-        slots[slot] = at;
+        const std::uint32_t at = in.index.find(key, keyHash, in.keyAt());
+        return at == KeyIndex::kNone ? nullptr : &in.order[at];
     }
 
     // A stable copy of `bytes`, counted against the bound.
