@@ -1,5 +1,6 @@
 #include "bench_fonts.hpp"
 
+#include "platform/profile.hpp"
 #include "truetype_writer.hpp"
 
 #include <sqlite3.h>
@@ -30,28 +31,15 @@ void check(int rc, sqlite3* db, const char* what) {
 
 void execute(sqlite3* db, const char* sql) { check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db, sql); }
 
-// A WAL profile registering `paths` under keyOf(0)...
+// A profile registering `paths` under keyOf(0)..., made by the library's own
+// profile layer, so that it is laid out as the library makes profiles.
 void writeProfile(const std::string& file, const std::vector<std::string>& paths) {
-    sqlite3* db = nullptr;
-    check(sqlite3_open(file.c_str(), &db), db, "open");
-    execute(db, "PRAGMA journal_mode=WAL");
-    execute(db,
-            "CREATE TABLE profile(app TEXT NOT NULL, key TEXT NOT NULL, value BLOB NOT NULL, "
-            "PRIMARY KEY (app, key))");
-    execute(db, "BEGIN");
-    sqlite3_stmt* insert = nullptr;
-    check(sqlite3_prepare_v2(db, "INSERT INTO profile VALUES(?1, ?2, ?3)", -1, &insert, nullptr), db, "prepare");
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        const std::string key = keyOf(static_cast<int>(i));
-        sqlite3_bind_text(insert, 1, kFontsApp, -1, SQLITE_STATIC);
-        sqlite3_bind_text(insert, 2, key.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 3, paths[i].c_str(), -1, SQLITE_TRANSIENT);
-        check(sqlite3_step(insert), db, "insert");
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    execute(db, "COMMIT");
-    sqlite3_close(db);
+    setenv("QUELLDEX_PROFILE", file.c_str(), 1);
+    platform::ProfileSession session;
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        if (!platform::profileWriteString(platform::HINI_USERPROFILE, kFontsApp, keyOf(static_cast<int>(i)).c_str(),
+                                          paths[i].c_str()))
+            throw std::runtime_error("cannot write the profile " + file);
 }
 
 }  // namespace
@@ -121,7 +109,6 @@ void emptyCache(int n) {
     sqlite3* db = nullptr;
     check(sqlite3_open(benchFonts().profile(n).c_str(), &db), db, "open");
     execute(db, "DELETE FROM profile WHERE app = 'PM_Fonts_FontConfig_Cache_v1.0'");
-    execute(db, "PRAGMA wal_checkpoint(TRUNCATE)");
     sqlite3_close(db);
 }
 

@@ -23,8 +23,8 @@ public:
     BenchFonts(const BenchFonts&) = delete;
     BenchFonts& operator=(const BenchFonts&) = delete;
 
-    // The profile registering the first n fonts (a WAL database, as the
-    // library creates them). Throws when n is not one of kSizes.
+    // The profile registering the first n fonts, made as the library makes
+    // profiles. Throws when n is not one of kSizes.
     const std::string& profile(int n) const;
     // The paths of the first n fonts, in registration order.
     std::vector<std::string> paths(int n) const { return {paths_.begin(), paths_.begin() + n}; }
@@ -42,8 +42,8 @@ const BenchFonts& benchFonts();
 // Points the library at the profile of size n.
 void useProfile(int n);
 
-// Removes every cached record from the profile of size n and folds the log
-// back into the database, so each cold start writes into the same state.
+// Removes every cached record from the profile of size n, so each cold
+// start writes into the same state.
 void emptyCache(int n);
 
 // The key of the i-th font: "a00" for 0, "j99" for 999.

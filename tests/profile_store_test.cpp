@@ -32,6 +32,20 @@ std::string queryText(const char* app, const char* key, const char* fallback, st
     return buffer.c_str();
 }
 
+// Runs `sql` on the profile file directly; the first column of its first
+// row, or "" when it gives none.
+std::string executeOn(const std::string& file, const char* sql) {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    std::string answer;
+    if (sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+        if (const unsigned char* text = sqlite3_column_text(statement, 0)) answer = reinterpret_cast<const char*>(text);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return answer;
+}
+
 TEST(ProfileStore, MissingProfileReadsEmptyAndCreatesNothing) {
     TestProfile profile;
     EXPECT_EQ(keyList(kFontsApp, 64), std::string(1, '\0'));
@@ -182,16 +196,25 @@ TEST(ProfileStore, ForeignFilesAreLeftByteIdentical) {
     }
 }
 
-// Read-only file or folder, with the journal the sqlite3 shell leaves and
-// with the write-ahead log the library's own profiles use.
+// Read-only file or folder: a profile the library made, one the sqlite3
+// shell made, and one in WAL mode, whose log files reading cannot create.
 TEST(ProfileStore, ReadOnlyProfileIsReadButNotWritten) {
-    for (bool madeByLibrary : {false, true}) {
+    enum class Made { ByLibrary, ByShell, InWalMode };
+    for (const Made made : {Made::ByLibrary, Made::ByShell, Made::InWalMode}) {
         for (bool folderReadOnly : {false, true}) {
-            SCOPED_TRACE(std::string(madeByLibrary ? "library-made" : "shell-made") +
+            SCOPED_TRACE(std::string(made == Made::ByLibrary ? "library-made"
+                                     : made == Made::ByShell ? "shell-made"
+                                                             : "WAL mode") +
                          (folderReadOnly ? ", read-only folder" : ", read-only file"));
             TestProfile profile;
-            if (madeByLibrary) ASSERT_TRUE(platform::profileWriteString(HINI_USERPROFILE, kFontsApp, "k", "v"));
-            else profile.registerFont("k", "v");
+            if (made == Made::ByLibrary) {
+                ASSERT_TRUE(platform::profileWriteString(HINI_USERPROFILE, kFontsApp, "k", "v"));
+            } else {
+                profile.registerFont("k", "v");
+                if (made == Made::InWalMode) {
+                    ASSERT_EQ(executeOn(profile.file(), "PRAGMA journal_mode=WAL"), "wal");
+                }
+            }
             runUnprivileged(profile, folderReadOnly ? [](const TestProfile& p) {
                 chmod(p.folder().c_str(), 0500);
                 const Bytes before = readFile(p.file());
@@ -209,15 +232,27 @@ TEST(ProfileStore, ReadOnlyProfileIsReadButNotWritten) {
     }
 }
 
+// In the library's own profiles and in one in WAL mode alike; either way
+// the folder holds nothing but the profile afterwards.
 TEST(ProfileStore, SessionWritesAreReadBackAndCommittedAtTheEnd) {
-    TestProfile profile;
-    {
-        platform::ProfileSession session;
-        ASSERT_TRUE(platform::profileWriteString(HINI_USERPROFILE, kCacheApp, "a", "1"));
-        ASSERT_TRUE(platform::profileWriteString(HINI_USERPROFILE, kCacheApp, "b", "2"));
-        EXPECT_EQ(queryText(kCacheApp, "b", "", 8), "2");
+    for (const bool walMode : {false, true}) {
+        SCOPED_TRACE(walMode ? "WAL mode" : "library-made");
+        TestProfile profile;
+        ASSERT_TRUE(platform::profileWriteString(HINI_USERPROFILE, kFontsApp, "k", "v"));
+        if (walMode) {
+            ASSERT_EQ(executeOn(profile.file(), "PRAGMA journal_mode=WAL"), "wal");
+        }
+        {
+            platform::ProfileSession session;
+            EXPECT_EQ(queryText(kFontsApp, "k", "", 8), "v");
+            ASSERT_TRUE(platform::profileWriteString(HINI_USERPROFILE, kCacheApp, "a", "1"));
+            ASSERT_TRUE(platform::profileWriteString(HINI_USERPROFILE, kCacheApp, "b", "2"));
+            EXPECT_EQ(queryText(kCacheApp, "b", "", 8), "2");
+        }
+        EXPECT_EQ(profile.keys(kCacheApp), (std::vector<std::string>{"a", "b"}));
+        EXPECT_EQ(executeOn(profile.file(), "PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(std::distance(fs::directory_iterator(profile.folder()), fs::directory_iterator{}), 1);
     }
-    EXPECT_EQ(profile.keys(kCacheApp), (std::vector<std::string>{"a", "b"}));
 }
 
 // Inside a session reads are served from a copy of the profile taken at the

@@ -34,6 +34,12 @@ constexpr int kConnectionFlags = SQLITE_OPEN_NOMUTEX;
 constexpr const char* kReadingCacheSize = "PRAGMA cache_size=-256";
 constexpr const char* kWritingCacheSize = "PRAGMA cache_size=-4096";
 
+// A thousand cached records fill about 170 pages of SQLite's usual 4 KiB,
+// and a start-up that rebuilds them all writes each page to the file and
+// its journal: with 64 KiB pages that is a dozen writes of each instead of
+// hundreds, and a warm start reads the profile in a dozen reads.
+constexpr const char* kPageSize = "PRAGMA page_size=65536";
+
 constexpr const char* kCreateTable =
     "CREATE TABLE profile(app TEXT NOT NULL, key TEXT NOT NULL, value BLOB NOT NULL, "
     "PRIMARY KEY (app, key))";
@@ -53,6 +59,18 @@ TableCheck checkProfileTable(sqlite3* db) {
     if (rc == SQLITE_DONE) return TableCheck::Absent;
     if ((rc & 0xff) == SQLITE_CANTOPEN || (rc & 0xff) == SQLITE_READONLY) return TableCheck::CannotOpenLog;
     return TableCheck::Unreadable;
+}
+
+bool usesWriteAheadLog(sqlite3* db) {
+    sqlite3_stmt* statement = nullptr;
+    bool wal = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+        const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        wal = mode && std::strcmp(mode, "wal") == 0;
+    }
+    sqlite3_finalize(statement);
+    return wal;
 }
 
 // A file: URI for `path`, with the characters URIs reserve escaped.
@@ -100,10 +118,8 @@ bool createProfile(const std::string& path) {
     bool built = false;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(draft.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        // WAL lets start-ups read while another process writes, and with
-        // synchronous=NORMAL a commit needs no flush; the mode is stored in
-        // the file, so every later connection gets it.
-        built = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) == SQLITE_OK &&
+        // The page size holds only before the first write.
+        built = sqlite3_exec(db, kPageSize, nullptr, nullptr, nullptr) == SQLITE_OK &&
                 sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr) == SQLITE_OK;
     }
     if (sqlite3_close(db) != SQLITE_OK) built = false;
@@ -255,7 +271,7 @@ void ProfileStore::openExisting() noexcept {
         check = checkProfileTable(db_);
     }
     if (check == TableCheck::CannotOpenLog) {
-        // A profile in a folder we cannot write, whose log files do not
+        // A WAL profile in a folder we cannot write, whose log files do not
         // exist: nobody can be changing it, so it is read as it stands.
         close();
         try {
@@ -273,7 +289,15 @@ void ProfileStore::openExisting() noexcept {
         return;
     }
     kind_ = Kind::Ours;
-    sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    // The library makes profiles with the rollback journal, which a reader
+    // neither creates nor touches: a start-up that finds its records fresh
+    // makes no file beside the profile. A commit flushes the journal and
+    // then the profile (synchronous=FULL), so a crash or a power cut leaves
+    // a journal that the next opener rolls back, never a damaged profile.
+    // A profile in WAL mode (made by another tool or an earlier build) stays
+    // so; there synchronous=NORMAL is as safe and needs no flush per commit.
+    sqlite3_exec(db_, usesWriteAheadLog(db_) ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL", nullptr,
+                 nullptr, nullptr);
     // Reading passes over each page once: a small page cache reuses its
     // buffers rather than taking fresh memory for every page read.
     sqlite3_exec(db_, kReadingCacheSize, nullptr, nullptr, nullptr);
@@ -450,7 +474,7 @@ bool ProfileStore::ensureWritable() noexcept {
 bool ProfileStore::ensureTransaction() noexcept {
     if (!batch_ || inTransaction_) return true;
     // A batch keeps the pages it changes until the commit; with the reading
-    // cache they would be spilled to the log and read back.
+    // cache they would be written out mid-batch and read back.
     sqlite3_exec(db_, kWritingCacheSize, nullptr, nullptr, nullptr);
     // IMMEDIATE takes the write lock now, so the busy wait happens here
     // rather than as a failed upgrade in the middle of the batch.

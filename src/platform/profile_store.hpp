@@ -44,9 +44,8 @@ public:
     // next call on this store. False when absent or unreadable.
     bool readValue(const char* app, const char* key, const void** data, std::size_t* length) noexcept;
     // Ends the read that readValue() began. A statement left pending would
-    // hold its snapshot of the database open: later writes of this
-    // connection could then fail rather than wait, and the write-ahead log
-    // could not be checkpointed.
+    // keep its read lock: no other process could commit, and later writes
+    // of this connection could fail rather than wait.
     void finishRead() noexcept;
 
     // Creates the profile first when it is missing. In batch mode the writes
