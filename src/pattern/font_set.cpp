@@ -15,55 +15,62 @@ namespace {
 // The array's size is a multiple of kSlotStep: callers that read sfont see
 // the listed fonts rounded up to it.
 constexpr int kSlotStep = 32;
+// The most fonts a set can count, its array's size a multiple of kSlotStep.
+constexpr std::size_t kMostFonts = INT_MAX / kSlotStep * kSlotStep;
 
 FcFontSet* fontSetCreate() noexcept { return static_cast<FcFontSet*>(std::calloc(1, sizeof(FcFontSet))); }
-
-bool resizeSlots(FcFontSet& set, int slots) noexcept {
-    void* resized = std::realloc(set.fonts, static_cast<std::size_t>(slots) * sizeof(FcPattern*));
-    if (!resized) return false;
-    set.fonts = static_cast<FcPattern**>(resized);
-    set.sfont = slots;
-    return true;
-}
-
-// Appends `pattern`, doubling the array when full, so that a long list is
-// not copied once per kSlotStep fonts. False when the array cannot grow;
-// the set is then unchanged.
-bool fontSetAppend(FcFontSet& set, FcPattern* pattern) noexcept {
-    if (set.nfont >= set.sfont) {
-        const bool grown = set.sfont <= INT_MAX / 2 && resizeSlots(set, set.sfont ? 2 * set.sfont : kSlotStep);
-        if (!grown && !(set.sfont <= INT_MAX - kSlotStep && resizeSlots(set, set.sfont + kSlotStep))) return false;
-    }
-    set.fonts[set.nfont++] = pattern;
-    return true;
-}
-
-// Gives back the doubling's spare room, down to the listed fonts rounded up
-// to kSlotStep. A set that cannot shrink keeps its larger array, whose size
-// is a multiple of kSlotStep all the same.
-void fontSetTrim(FcFontSet& set) noexcept {
-    const int slots = (set.nfont + kSlotStep - 1) / kSlotStep * kSlotStep;
-    if (slots > 0 && slots < set.sfont) resizeSlots(set, slots);
-}
 
 bool qualifies(const CatalogueEntry& entry, const FcPattern& request) noexcept {
     return !request.family || std::strstr(entry.record.family, request.family) != nullptr;
 }
 
-// Every qualifying font, in catalogue order. A font whose pattern cannot be
-// made or appended is left out; null only when the set itself cannot be.
+void destroyChain(FcPattern* first) noexcept {
+    while (first) {
+        FcPattern* following = first->listNext;
+        FcPatternDestroy(first);
+        first = following;
+    }
+}
+
+// Every qualifying font, in catalogue order; null only when the set itself
+// cannot be made. The patterns are made first, linked through listNext, and
+// the array only when their number is known: a large request makes the heap
+// sort all the small blocks it holds free (the patterns of the last list
+// destroyed), and made before the patterns, it would leave each of them to
+// come from the sorted heap rather than straight from those blocks. A font
+// whose pattern cannot be made is left out; when the array cannot be, every
+// font is.
 FcFontSet* listFonts(const FcPattern* request) noexcept {
     if (!request) return nullptr;
     FcFontSet* set = fontSetCreate();
     if (!set) return nullptr;
-    for (const CatalogueEntry* entry = catalogue::catalogueHead(); entry; entry = entry->next) {
+    FcPattern* first = nullptr;
+    FcPattern** link = &first;
+    std::size_t count = 0;
+    for (const CatalogueEntry* entry = catalogue::catalogueHead(); entry && count < kMostFonts;
+         entry = entry->next) {
         if (!qualifies(*entry, *request)) continue;
         FcPattern* listed = pattern::createPattern();
         if (!listed) continue;
         listed->entry = entry;
-        if (!fontSetAppend(*set, listed)) FcPatternDestroy(listed);
+        *link = listed;
+        link = &listed->listNext;
+        ++count;
     }
-    fontSetTrim(*set);
+    if (count == 0) return set;
+    const std::size_t slots = (count + kSlotStep - 1) / kSlotStep * kSlotStep;
+    set->fonts = static_cast<FcPattern**>(std::malloc(slots * sizeof(FcPattern*)));
+    if (!set->fonts) {
+        destroyChain(first);
+        return set;
+    }
+    set->sfont = static_cast<int>(slots);
+    for (FcPattern* listed = first; listed;) {
+        FcPattern* following = listed->listNext;
+        listed->listNext = nullptr;
+        set->fonts[set->nfont++] = listed;
+        listed = following;
+    }
     return set;
 }
 

@@ -15,6 +15,7 @@ struct _FcPattern {
     double pixelSize;          // kept and returned; plays no part in matching
     std::int32_t spacing;      // FC_MONO (100) makes the fallback family Courier
     const quelldex::catalogue::CatalogueEntry* entry;   // not owned; null when none chosen
+    _FcPattern* listNext;      // the next pattern of a list still being made; null otherwise
 };
 
 namespace quelldex::pattern {
