@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -18,7 +17,15 @@ class KeyIndex {
 public:
     static constexpr std::uint32_t kNone = UINT32_MAX;
 
-    static std::size_t hash(std::string_view key) noexcept { return std::hash<std::string_view>{}(key); }
+    // FNV-1a, then a multiply to carry the high bits down into the slot
+    // mask: the keys are short font names, for which the standard library's
+    // hash costs several times as much, and a start-up hashes each key
+    // about five times.
+    static std::size_t hash(std::string_view key) noexcept {
+        std::uint64_t h = 14695981039346656037ull;
+        for (const char c : key) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        return static_cast<std::size_t>((h * 0x9E3779B97F4A7C15ull) >> 32 ^ h);
+    }
 
     // The position of `key`, or kNone.
     template <typename KeyAt>

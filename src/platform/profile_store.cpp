@@ -261,6 +261,7 @@ ProfileStore::~ProfileStore() {
 
 void ProfileStore::openExisting() noexcept {
     kind_ = Kind::Missing;
+    writeSettingsApplied_ = false;
     if (location_.file.empty() || !fileExists(location_.file)) return;
     // Never SQLITE_OPEN_CREATE: reading creates nothing. A read-only file
     // opens read-only and is read as usual.
@@ -289,15 +290,6 @@ void ProfileStore::openExisting() noexcept {
         return;
     }
     kind_ = Kind::Ours;
-    // The library makes profiles with the rollback journal, which a reader
-    // neither creates nor touches: a start-up that finds its records fresh
-    // makes no file beside the profile. A commit flushes the journal and
-    // then the profile (synchronous=FULL), so a crash or a power cut leaves
-    // a journal that the next opener rolls back, never a damaged profile.
-    // A profile in WAL mode (made by another tool or an earlier build) stays
-    // so; there synchronous=NORMAL is as safe and needs no flush per commit.
-    sqlite3_exec(db_, usesWriteAheadLog(db_) ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL", nullptr,
-                 nullptr, nullptr);
     // Reading passes over each page once: a small page cache reuses its
     // buffers rather than taking fresh memory for every page read.
     sqlite3_exec(db_, kReadingCacheSize, nullptr, nullptr, nullptr);
@@ -471,7 +463,24 @@ bool ProfileStore::ensureWritable() noexcept {
     return kind_ == Kind::Ours;
 }
 
+// How a commit reaches the disk concerns writes alone: a start-up that
+// only reads never runs these statements.
+void ProfileStore::applyWriteSettings() noexcept {
+    if (writeSettingsApplied_) return;
+    writeSettingsApplied_ = true;
+    // The library makes profiles with the rollback journal, which a reader
+    // neither creates nor touches: a start-up that finds its records fresh
+    // makes no file beside the profile. A commit flushes the journal and
+    // then the profile (synchronous=FULL), so a crash or a power cut leaves
+    // a journal that the next opener rolls back, never a damaged profile.
+    // A profile in WAL mode (made by another tool or an earlier build) stays
+    // so; there synchronous=NORMAL is as safe and needs no flush per commit.
+    sqlite3_exec(db_, usesWriteAheadLog(db_) ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL", nullptr,
+                 nullptr, nullptr);
+}
+
 bool ProfileStore::ensureTransaction() noexcept {
+    applyWriteSettings();
     if (!batch_ || inTransaction_) return true;
     // A batch keeps the pages it changes until the commit; with the reading
     // cache they would be written out mid-batch and read back.

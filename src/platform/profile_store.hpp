@@ -82,6 +82,7 @@ private:
     bool prepare(sqlite3_stmt** statement, const char* sql) noexcept;
     bool ensureWritable() noexcept;
     bool ensureTransaction() noexcept;
+    void applyWriteSettings() noexcept;
     bool stepWrite(sqlite3_stmt* statement) noexcept;
     bool keysStatement(const char* app) noexcept;
     bool nextKey(const unsigned char** name, std::size_t* length) noexcept;
@@ -102,6 +103,7 @@ private:
     Kind kind_ = Kind::Missing;
     bool batch_ = false;
     bool inTransaction_ = false;
+    bool writeSettingsApplied_ = false;
     sqlite3_stmt* selectKeys_ = nullptr;
     sqlite3_stmt* selectValue_ = nullptr;
     sqlite3_stmt* upsertValue_ = nullptr;
