@@ -142,7 +142,7 @@ int report(const Collector& collector) {
 int main(int argc, char** argv) {
     try {
         // Defaults first, so that options on the command line override them.
-        std::vector<std::string> arguments = {argv[0], "--benchmark_repetitions=15",
+        std::vector<std::string> arguments = {argv[0], "--benchmark_repetitions=31",
                                               "--benchmark_enable_random_interleaving=true",
                                               "--benchmark_min_time=0.05"};
         for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
