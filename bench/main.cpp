@@ -1,5 +1,5 @@
 // Runs every benchmark in one process, repetitions of all cases randomly
-// interleaved, and prints each case's median time beside its floor's, the
+// interleaved, and prints each case's time beside its floor's, the
 // growth from the smallest catalogue to the largest, and one TARGET line
 // per goal: `TARGET <name> <ratio> <limit>`.
 #include "bench_fonts.hpp"
@@ -29,46 +29,62 @@ constexpr int kSmallest = kSizes[0];
 constexpr double kRecordBytes = 628;
 constexpr double kMemoryLimitBytes = 1024;
 
-// Keeps the CPU time (user and system) per iteration of every repetition,
-// by case name and catalogue size; prints nothing. CPU time rather than wall
-// time: other work on a shared machine delays a case without making it
-// cost more, and both a case and its floor wait on no device (the files
-// are in the page cache).
+// Keeps, for every repetition, the case's and the floor's CPU time per
+// call (timed by turns, see paired_times.hpp), by case name and catalogue
+// size; prints nothing.
 class Collector : public benchmark::BenchmarkReporter {
 public:
+    struct Repetition {
+        double caseNs, floorNs;
+    };
+
     bool ReportContext(const Context&) override { return true; }
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration) continue;
-            if (run.error_occurred) {
-                std::fprintf(stderr, "%s: %s\n", run.benchmark_name().c_str(), run.error_message.c_str());
+            const auto caseNs = run.counters.find("case_ns"), floorNs = run.counters.find("floor_ns");
+            if (run.error_occurred || caseNs == run.counters.end() || floorNs == run.counters.end()) {
+                std::fprintf(stderr, "%s: %s\n", run.benchmark_name().c_str(),
+                             run.error_occurred ? run.error_message.c_str() : "no paired times");
                 failed = true;
                 continue;
             }
-            const double ns = run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            times[{run.run_name.function_name, std::stoi(run.run_name.args)}].push_back(ns);
+            repetitions_[{run.run_name.function_name, std::stoi(run.run_name.args)}].push_back(
+                {caseNs->second.value, floorNs->second.value});
             std::fputc('.', stderr);
         }
     }
 
-    // The median repetition, in nanoseconds; 0 when the case did not run.
-    double median(const std::string& name, int n) const {
-        const auto found = times.find({name, n});
-        if (found == times.end() || found->second.empty()) return 0;
-        std::vector<double> sorted = found->second;
-        std::sort(sorted.begin(), sorted.end());
-        const std::size_t mid = sorted.size() / 2;
-        return sorted.size() % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
-    }
+    // Medians over the repetitions, 0 when the case did not run: the case's
+    // time, the floor's, and the ratio of the two within a repetition (not
+    // the ratio of the medians, so that each ratio compares times taken at
+    // the same moment).
+    double caseTime(const std::string& name, int n) const { return median(name, n, &caseOf); }
+    double floorTime(const std::string& name, int n) const { return median(name, n, &floorOf); }
+    double ratio(const std::string& name, int n) const { return median(name, n, &ratioOf); }
     std::size_t repetitions(const std::string& name, int n) const {
-        const auto found = times.find({name, n});
-        return found == times.end() ? 0 : found->second.size();
+        const auto found = repetitions_.find({name, n});
+        return found == repetitions_.end() ? 0 : found->second.size();
     }
 
     bool failed = false;
 
 private:
-    std::map<std::pair<std::string, int>, std::vector<double>> times;
+    static double caseOf(const Repetition& r) { return r.caseNs; }
+    static double floorOf(const Repetition& r) { return r.floorNs; }
+    static double ratioOf(const Repetition& r) { return r.floorNs > 0 ? r.caseNs / r.floorNs : 0; }
+
+    double median(const std::string& name, int n, double (*of)(const Repetition&)) const {
+        const auto found = repetitions_.find({name, n});
+        if (found == repetitions_.end() || found->second.empty()) return 0;
+        std::vector<double> values;
+        for (const Repetition& r : found->second) values.push_back(of(r));
+        std::sort(values.begin(), values.end());
+        const std::size_t mid = values.size() / 2;
+        return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+    }
+
+    std::map<std::pair<std::string, int>, std::vector<Repetition>> repetitions_;
 };
 
 std::string formatTime(double ns) {
@@ -92,16 +108,14 @@ constexpr Target kTargets[] = {
 };
 
 int report(const Collector& collector) {
-    std::printf("\nmedian CPU time per call over interleaved repetitions\n");
+    std::printf("\nmedian CPU time per call, and median ratio, over interleaved repetitions\n");
     std::printf("%-14s %5s %14s %14s %7s %5s\n", "case", "N", "time", "floor", "ratio", "reps");
     for (const Target& target : kTargets)
-        for (const int n : kSizes) {
-            const double time = collector.median(target.caseName, n);
-            const double floor = collector.median(std::string(target.caseName) + "_floor", n);
-            std::printf("%-14s %5d %14s %14s %7.2f %5zu\n", target.caseName, n, formatTime(time).c_str(),
-                        formatTime(floor).c_str(), floor > 0 ? time / floor : 0.0,
+        for (const int n : kSizes)
+            std::printf("%-14s %5d %14s %14s %7.2f %5zu\n", target.caseName, n,
+                        formatTime(collector.caseTime(target.caseName, n)).c_str(),
+                        formatTime(collector.floorTime(target.caseName, n)).c_str(), collector.ratio(target.caseName, n),
                         collector.repetitions(target.caseName, n));
-        }
     double memoryAtLargest = 0;
     for (const int n : kSizes) {
         const double perFont = heapBytesPerFont(n);
@@ -113,25 +127,24 @@ int report(const Collector& collector) {
     // Fixed costs weigh on the small catalogues, so the last decade shows
     // the per-font growth more plainly than the whole range.
     constexpr int kMiddle = kSizes[1];
-    auto growth = [&](const std::string& name, int from, int to) {
-        const double small = collector.median(name, from);
-        return small > 0 ? collector.median(name, to) / small : 0.0;
+    auto growth = [&](auto time, const char* name, int from, int to) {
+        const double small = (collector.*time)(name, from);
+        return small > 0 ? (collector.*time)(name, to) / small : 0.0;
     };
     std::printf("\ngrowth        N=%d->%d (linear %dx)   N=%d->%d (linear %dx)\n", kSmallest, kLargest,
                 kLargest / kSmallest, kMiddle, kLargest, kLargest / kMiddle);
     for (const Target& target : kTargets) {
-        const std::string floor = std::string(target.caseName) + "_floor";
-        std::printf("%-14s %8.1fx  floor %6.1fx      %8.1fx  floor %6.1fx\n", target.caseName,
-                    growth(target.caseName, kSmallest, kLargest), growth(floor, kSmallest, kLargest),
-                    growth(target.caseName, kMiddle, kLargest), growth(floor, kMiddle, kLargest));
+        const char* name = target.caseName;
+        std::printf("%-14s %8.1fx  floor %6.1fx      %8.1fx  floor %6.1fx\n", name,
+                    growth(&Collector::caseTime, name, kSmallest, kLargest),
+                    growth(&Collector::floorTime, name, kSmallest, kLargest),
+                    growth(&Collector::caseTime, name, kMiddle, kLargest),
+                    growth(&Collector::floorTime, name, kMiddle, kLargest));
     }
 
     std::printf("\n");
-    for (const Target& target : kTargets) {
-        const double time = collector.median(target.caseName, kLargest);
-        const double floor = collector.median(std::string(target.caseName) + "_floor", kLargest);
-        std::printf("TARGET %s %.2f %.2f\n", target.caseName, floor > 0 ? time / floor : 0.0, target.limit);
-    }
+    for (const Target& target : kTargets)
+        std::printf("TARGET %s %.2f %.2f\n", target.caseName, collector.ratio(target.caseName, kLargest), target.limit);
     // Memory as a ratio to the record too: held bytes per 628, limit 1 KiB.
     std::printf("TARGET memory %.2f %.2f\n", memoryAtLargest / kRecordBytes, kMemoryLimitBytes / kRecordBytes);
     return collector.failed ? 1 : 0;

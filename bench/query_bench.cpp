@@ -1,6 +1,7 @@
-// Matching and listing on a live catalogue, each beside the same pass
-// over the catalogue written plainly.
+// Matching and listing on a live catalogue, each timed by turns with the
+// same pass over the catalogue written plainly.
 #include "bench_fonts.hpp"
+#include "paired_times.hpp"
 
 #include <fontconfig/fontconfig.h>
 
@@ -69,94 +70,94 @@ template <typename Belongs> const CatalogueEntry* plainBest(Belongs belongs) {
     return best;
 }
 
-void matchFonts(benchmark::State& state, const char* family) {
-    LiveCatalogue live(static_cast<int>(state.range(0)));
+// The plain pass that finds the answer FcFontMatch gives for `wanted`
+// (upper case): the family's best font, else the fallback family's.
+const CatalogueEntry* plainMatch(const char* wanted) {
+    const CatalogueEntry* best = plainBest([&](const char* family) { return std::strcmp(family, wanted) == 0; });
+    if (best) return best;
+    const char* fallback = std::strstr(wanted, "SWISS") || std::strstr(wanted, "SANS") ? "HELVETICA" : "TIMES NEW ROMAN";
+    return plainBest([&](const char* family) { return std::strstr(family, fallback) != nullptr; });
+}
+
+// FcFontMatch + FcPatternDestroy, by turns with the plain pass.
+void matchFonts(benchmark::State& state, const char* family, const char* wanted) {
+    const int n = static_cast<int>(state.range(0));
+    LiveCatalogue live(n);
     FcPattern* p = request(family);
-    for (auto _ : state) {
-        FcResult result;
-        FcPattern* answer = FcFontMatch(nullptr, p, &result);
-        if (!answer) throw std::runtime_error("no match");
-        benchmark::DoNotOptimize(answer);
-        FcPatternDestroy(answer);
-    }
+    const int calls = queryCallsPerTurn(n);
+    PairedTimes times;
+    for (auto _ : state)
+        times.turn(
+            [&] {
+                for (int i = 0; i < calls; ++i) {
+                    FcResult result;
+                    FcPattern* answer = FcFontMatch(nullptr, p, &result);
+                    if (!answer) throw std::runtime_error("no match");
+                    benchmark::DoNotOptimize(answer);
+                    FcPatternDestroy(answer);
+                }
+            },
+            [&] {
+                for (int i = 0; i < calls; ++i) {
+                    benchmark::DoNotOptimize(wanted);
+                    benchmark::DoNotOptimize(plainMatch(wanted));
+                }
+            });
+    times.report(state, calls);
     FcPatternDestroy(p);
 }
 
-void matchPresent(benchmark::State& state) { matchFonts(state, kPresentFamily); }
-void matchAbsent(benchmark::State& state) { matchFonts(state, kAbsentFamily); }
+void matchPresent(benchmark::State& state) { matchFonts(state, kPresentFamily, "DEJAVU SANS"); }
+void matchAbsent(benchmark::State& state) { matchFonts(state, kAbsentFamily, "ABSENT SANS"); }
 
-void matchPresentFloor(benchmark::State& state) {
-    LiveCatalogue live(static_cast<int>(state.range(0)));
-    const char* wanted = "DEJAVU SANS";
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(wanted);
-        benchmark::DoNotOptimize(plainBest([&](const char* family) { return std::strcmp(family, wanted) == 0; }));
-    }
-}
-
-void matchAbsentFloor(benchmark::State& state) {
-    LiveCatalogue live(static_cast<int>(state.range(0)));
-    const char* wanted = "ABSENT SANS";
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(wanted);
-        const CatalogueEntry* best = plainBest([&](const char* family) { return std::strcmp(family, wanted) == 0; });
-        if (!best) {
-            const char* fallback =
-                std::strstr(wanted, "SWISS") || std::strstr(wanted, "SANS") ? "HELVETICA" : "TIMES NEW ROMAN";
-            best = plainBest([&](const char* family) { return std::strstr(family, fallback) != nullptr; });
-        }
-        benchmark::DoNotOptimize(best);
-    }
-}
-
-void listFonts(benchmark::State& state, const char* family) {
-    LiveCatalogue live(static_cast<int>(state.range(0)));
+// FcFontList + FcFontSetDestroy, by turns with one pass using the same
+// filter and one allocation (and its release) per listed font, into an
+// array made beforehand.
+void listFonts(benchmark::State& state, const char* family, const char* wanted) {
+    const int n = static_cast<int>(state.range(0));
+    LiveCatalogue live(n);
     FcPattern* p = request(family);
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FILE, static_cast<char*>(nullptr));
-    for (auto _ : state) {
-        FcFontSet* set = FcFontList(nullptr, p, objects);
-        if (!set || set->nfont == 0) throw std::runtime_error("empty list");
-        benchmark::DoNotOptimize(set);
-        FcFontSetDestroy(set);
-    }
+    std::vector<void*> listed(static_cast<std::size_t>(n));
+    const int calls = queryCallsPerTurn(n);
+    PairedTimes times;
+    for (auto _ : state)
+        times.turn(
+            [&] {
+                for (int i = 0; i < calls; ++i) {
+                    FcFontSet* set = FcFontList(nullptr, p, objects);
+                    if (!set || set->nfont == 0) throw std::runtime_error("empty list");
+                    benchmark::DoNotOptimize(set);
+                    FcFontSetDestroy(set);
+                }
+            },
+            [&] {
+                for (int i = 0; i < calls; ++i) {
+                    benchmark::DoNotOptimize(wanted);
+                    std::size_t count = 0;
+                    for (const CatalogueEntry* entry = catalogue::catalogueHead(); entry; entry = entry->next)
+                        if (!wanted || std::strstr(entry->record.family, wanted))
+                            listed[count++] = std::calloc(1, sizeof(FcPattern));
+                    benchmark::DoNotOptimize(listed.data());
+                    for (std::size_t j = 0; j < count; ++j) std::free(listed[j]);
+                }
+            });
+    times.report(state, calls);
     FcObjectSetDestroy(objects);
     FcPatternDestroy(p);
 }
 
-void listAll(benchmark::State& state) { listFonts(state, nullptr); }
-void listFamily(benchmark::State& state) { listFonts(state, kListedFamily); }
-
-// One pass with the same filter and one allocation (and its release) per
-// listed font, into an array made beforehand.
-void listFloor(benchmark::State& state, const char* wanted) {
-    const int n = static_cast<int>(state.range(0));
-    LiveCatalogue live(n);
-    std::vector<void*> listed(static_cast<std::size_t>(n));
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(wanted);
-        std::size_t count = 0;
-        for (const CatalogueEntry* entry = catalogue::catalogueHead(); entry; entry = entry->next)
-            if (!wanted || std::strstr(entry->record.family, wanted)) listed[count++] = std::calloc(1, sizeof(FcPattern));
-        benchmark::DoNotOptimize(listed.data());
-        for (std::size_t i = 0; i < count; ++i) std::free(listed[i]);
-    }
-}
-
-void listAllFloor(benchmark::State& state) { listFloor(state, nullptr); }
-void listFamilyFloor(benchmark::State& state) { listFloor(state, "DEJAVU"); }
+void listAll(benchmark::State& state) { listFonts(state, nullptr, nullptr); }
+void listFamily(benchmark::State& state) { listFonts(state, kListedFamily, "DEJAVU"); }
 
 }  // namespace
 
 void registerQueryBenchmarks() {
     for (const int n : kSizes) {
         benchmark::RegisterBenchmark("match_present", matchPresent)->Arg(n);
-        benchmark::RegisterBenchmark("match_present_floor", matchPresentFloor)->Arg(n);
         benchmark::RegisterBenchmark("match_absent", matchAbsent)->Arg(n);
-        benchmark::RegisterBenchmark("match_absent_floor", matchAbsentFloor)->Arg(n);
         benchmark::RegisterBenchmark("list_all", listAll)->Arg(n);
-        benchmark::RegisterBenchmark("list_all_floor", listAllFloor)->Arg(n);
         benchmark::RegisterBenchmark("list_family", listFamily)->Arg(n);
-        benchmark::RegisterBenchmark("list_family_floor", listFamilyFloor)->Arg(n);
     }
 }
 

@@ -1,6 +1,8 @@
-// Start-up, warm and cold, each beside its floor: the system calls and
-// the FreeType work that no implementation of the name cache can avoid.
+// Start-up, warm and cold, each timed by turns with its floor: the system
+// calls and the FreeType work that no implementation of the name cache can
+// avoid.
 #include "bench_fonts.hpp"
+#include "paired_times.hpp"
 
 #include <fontconfig/fontconfig.h>
 
@@ -24,81 +26,80 @@ void statAll(const std::vector<std::string>& paths) {
     }
 }
 
-// FcInit + FcFini while every cached record is fresh.
-void warmStart(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    useProfile(n);
-    FcInit();  // brings the cache up to date
-    FcFini();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(FcInit());
-        FcFini();
+// Floor of a warm start: N stat() calls on the same files and one query
+// that reads every cached record of the same profile.
+void warmFloor(const std::vector<std::string>& paths, const std::string& file, int n) {
+    statAll(paths);
+    sqlite3* db = nullptr;
+    sqlite3_stmt* select = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db, "SELECT key, value FROM profile WHERE app = ?1", -1, &select, nullptr) != SQLITE_OK)
+        throw std::runtime_error("cannot read the profile");
+    sqlite3_bind_text(select, 1, kCacheApp, -1, SQLITE_STATIC);
+    unsigned char record[628];
+    int rows = 0;
+    while (sqlite3_step(select) == SQLITE_ROW) {
+        benchmark::DoNotOptimize(sqlite3_column_text(select, 0));
+        std::memcpy(record, sqlite3_column_blob(select, 1), sizeof record);
+        benchmark::DoNotOptimize(record);
+        ++rows;
     }
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    if (rows != n) throw std::runtime_error("the cache is not complete");
 }
 
-// N stat() calls on the same files and one query that reads every cached
-// record of the same profile.
-void warmFloor(benchmark::State& state) {
+// FcInit + FcFini while every cached record is fresh.
+void warmStart(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const std::vector<std::string> paths = benchFonts().paths(n);
     const std::string& file = benchFonts().profile(n);
     useProfile(n);
-    FcInit();
+    FcInit();  // brings the cache up to date
     FcFini();
-    unsigned char record[628];
-    for (auto _ : state) {
-        statAll(paths);
-        sqlite3* db = nullptr;
-        sqlite3_stmt* select = nullptr;
-        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
-            sqlite3_prepare_v2(db, "SELECT key, value FROM profile WHERE app = ?1", -1, &select, nullptr) !=
-                SQLITE_OK)
-            throw std::runtime_error("cannot read the profile");
-        sqlite3_bind_text(select, 1, kCacheApp, -1, SQLITE_STATIC);
-        int rows = 0;
-        while (sqlite3_step(select) == SQLITE_ROW) {
-            benchmark::DoNotOptimize(sqlite3_column_text(select, 0));
-            std::memcpy(record, sqlite3_column_blob(select, 1), sizeof record);
-            benchmark::DoNotOptimize(record);
-            ++rows;
-        }
-        sqlite3_finalize(select);
-        sqlite3_close(db);
-        if (rows != n) throw std::runtime_error("the cache is not complete");
+    PairedTimes times;
+    for (auto _ : state)
+        times.turn(
+            [] {
+                benchmark::DoNotOptimize(FcInit());
+                FcFini();
+            },
+            [&] { warmFloor(paths, file, n); });
+    times.report(state, 1);
+}
+
+// Floor of a cold start: N times (open face 0, read both names, close) on
+// the same files, and N stat() calls.
+void coldFloor(FT_Library library, const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        FT_Face face = nullptr;
+        if (FT_New_Face(library, path.c_str(), 0, &face) != 0) throw std::runtime_error("unreadable font");
+        benchmark::DoNotOptimize(face->family_name);
+        benchmark::DoNotOptimize(face->style_name);
+        FT_Done_Face(face);
     }
+    statAll(paths);
 }
 
 // FcInit + FcFini with an empty cache: every font is read and its record
-// written back.
+// written back. Emptying the cache is timed in neither half.
 void coldStart(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    useProfile(n);
-    for (auto _ : state) {
-        state.PauseTiming();
-        emptyCache(n);
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(FcInit());
-        FcFini();
-    }
-}
-
-// N times (open face 0, read both names, close) on the same files, and N
-// stat() calls.
-void coldFloor(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
     const std::vector<std::string> paths = benchFonts().paths(n);
+    useProfile(n);
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) throw std::runtime_error("no FreeType");
+    PairedTimes times;
     for (auto _ : state) {
-        for (const std::string& path : paths) {
-            FT_Face face = nullptr;
-            if (FT_New_Face(library, path.c_str(), 0, &face) != 0) throw std::runtime_error("unreadable font");
-            benchmark::DoNotOptimize(face->family_name);
-            benchmark::DoNotOptimize(face->style_name);
-            FT_Done_Face(face);
-        }
-        statAll(paths);
+        emptyCache(n);
+        times.turn(
+            [] {
+                benchmark::DoNotOptimize(FcInit());
+                FcFini();
+            },
+            [&] { coldFloor(library, paths); });
     }
+    times.report(state, 1);
     FT_Done_FreeType(library);
 }
 
@@ -107,9 +108,7 @@ void coldFloor(benchmark::State& state) {
 void registerStartupBenchmarks() {
     for (const int n : kSizes) {
         benchmark::RegisterBenchmark("warm", warmStart)->Arg(n);
-        benchmark::RegisterBenchmark("warm_floor", warmFloor)->Arg(n);
         benchmark::RegisterBenchmark("cold", coldStart)->Arg(n);
-        benchmark::RegisterBenchmark("cold_floor", coldFloor)->Arg(n);
     }
 }
 
