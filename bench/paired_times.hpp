@@ -15,23 +15,28 @@ namespace quelldex::bench {
 
 class PairedTimes {
 public:
-    // Times `runCase` and `runFloor`, each once, the one first that did not
-    // go first last time, so that neither always finds the other's caches.
-    template <typename Case, typename Floor> void turn(Case&& runCase, Floor&& runFloor) {
+    // Each half of a turn makes `callsPerHalf` calls, so that a query of a
+    // microsecond is timed over enough of them for the clock's own cost to
+    // be lost.
+    explicit PairedTimes(int callsPerHalf) : calls_(callsPerHalf) {}
+
+    // Times `callCase` and `callFloor`, each called callsPerHalf times, the
+    // one first that did not go first last time, so that neither always
+    // finds the other's caches.
+    template <typename Case, typename Floor> void turn(Case&& callCase, Floor&& callFloor) {
         if (caseFirst_) {
-            caseNs_ += timed(runCase);
-            floorNs_ += timed(runFloor);
+            caseNs_ += timed(callCase);
+            floorNs_ += timed(callFloor);
         } else {
-            floorNs_ += timed(runFloor);
-            caseNs_ += timed(runCase);
+            floorNs_ += timed(callFloor);
+            caseNs_ += timed(callCase);
         }
         caseFirst_ = !caseFirst_;
     }
 
-    // Reports both as time per call, for `callsPerTurn` calls in each half
-    // of every turn: the counters "case_ns" and "floor_ns".
-    void report(benchmark::State& state, double callsPerTurn) const {
-        const double calls = static_cast<double>(state.iterations()) * callsPerTurn;
+    // Reports both as time per call: the counters "case_ns" and "floor_ns".
+    void report(benchmark::State& state) const {
+        const double calls = static_cast<double>(state.iterations()) * calls_;
         state.counters["case_ns"] = calls > 0 ? caseNs_ / calls : 0;
         state.counters["floor_ns"] = calls > 0 ? floorNs_ / calls : 0;
     }
@@ -42,19 +47,20 @@ private:
         clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
         return static_cast<double>(time.tv_sec) * 1e9 + static_cast<double>(time.tv_nsec);
     }
-    template <typename Work> static double timed(Work& work) {
+    template <typename Call> double timed(Call& call) const {
         const double start = now();
-        work();
+        for (int i = 0; i < calls_; ++i) call();
         return now() - start;
     }
 
+    int calls_;
     double caseNs_ = 0;
     double floorNs_ = 0;
     bool caseFirst_ = true;
 };
 
-// Calls per half turn for the queries on a catalogue of n fonts, so that a
-// half lasts some tens of microseconds and the clock's own cost is lost in it.
+// Calls per half turn for the queries on a catalogue of n fonts: a half
+// then lasts some tens of microseconds.
 inline int queryCallsPerTurn(int n) { return n >= 10000 ? 1 : 10000 / n; }
 
 }  // namespace quelldex::bench

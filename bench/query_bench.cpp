@@ -84,26 +84,21 @@ void matchFonts(benchmark::State& state, const char* family, const char* wanted)
     const int n = static_cast<int>(state.range(0));
     LiveCatalogue live(n);
     FcPattern* p = request(family);
-    const int calls = queryCallsPerTurn(n);
-    PairedTimes times;
+    PairedTimes times(queryCallsPerTurn(n));
     for (auto _ : state)
         times.turn(
             [&] {
-                for (int i = 0; i < calls; ++i) {
-                    FcResult result;
-                    FcPattern* answer = FcFontMatch(nullptr, p, &result);
-                    if (!answer) throw std::runtime_error("no match");
-                    benchmark::DoNotOptimize(answer);
-                    FcPatternDestroy(answer);
-                }
+                FcResult result;
+                FcPattern* answer = FcFontMatch(nullptr, p, &result);
+                if (!answer) throw std::runtime_error("no match");
+                benchmark::DoNotOptimize(answer);
+                FcPatternDestroy(answer);
             },
             [&] {
-                for (int i = 0; i < calls; ++i) {
-                    benchmark::DoNotOptimize(wanted);
-                    benchmark::DoNotOptimize(plainMatch(wanted));
-                }
+                benchmark::DoNotOptimize(wanted);
+                benchmark::DoNotOptimize(plainMatch(wanted));
             });
-    times.report(state, calls);
+    times.report(state);
     FcPatternDestroy(p);
 }
 
@@ -119,30 +114,25 @@ void listFonts(benchmark::State& state, const char* family, const char* wanted) 
     FcPattern* p = request(family);
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FILE, static_cast<char*>(nullptr));
     std::vector<void*> listed(static_cast<std::size_t>(n));
-    const int calls = queryCallsPerTurn(n);
-    PairedTimes times;
+    PairedTimes times(queryCallsPerTurn(n));
     for (auto _ : state)
         times.turn(
             [&] {
-                for (int i = 0; i < calls; ++i) {
-                    FcFontSet* set = FcFontList(nullptr, p, objects);
-                    if (!set || set->nfont == 0) throw std::runtime_error("empty list");
-                    benchmark::DoNotOptimize(set);
-                    FcFontSetDestroy(set);
-                }
+                FcFontSet* set = FcFontList(nullptr, p, objects);
+                if (!set || set->nfont == 0) throw std::runtime_error("empty list");
+                benchmark::DoNotOptimize(set);
+                FcFontSetDestroy(set);
             },
             [&] {
-                for (int i = 0; i < calls; ++i) {
-                    benchmark::DoNotOptimize(wanted);
-                    std::size_t count = 0;
-                    for (const CatalogueEntry* entry = catalogue::catalogueHead(); entry; entry = entry->next)
-                        if (!wanted || std::strstr(entry->record.family, wanted))
-                            listed[count++] = std::calloc(1, sizeof(FcPattern));
-                    benchmark::DoNotOptimize(listed.data());
-                    for (std::size_t j = 0; j < count; ++j) std::free(listed[j]);
-                }
+                benchmark::DoNotOptimize(wanted);
+                std::size_t count = 0;
+                for (const CatalogueEntry* entry = catalogue::catalogueHead(); entry; entry = entry->next)
+                    if (!wanted || std::strstr(entry->record.family, wanted))
+                        listed[count++] = std::calloc(1, sizeof(FcPattern));
+                benchmark::DoNotOptimize(listed.data());
+                for (std::size_t i = 0; i < count; ++i) std::free(listed[i]);
             });
-    times.report(state, calls);
+    times.report(state);
     FcObjectSetDestroy(objects);
     FcPatternDestroy(p);
 }

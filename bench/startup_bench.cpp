@@ -57,7 +57,7 @@ void warmStart(benchmark::State& state) {
     useProfile(n);
     FcInit();  // brings the cache up to date
     FcFini();
-    PairedTimes times;
+    PairedTimes times(1);
     for (auto _ : state)
         times.turn(
             [] {
@@ -65,7 +65,7 @@ void warmStart(benchmark::State& state) {
                 FcFini();
             },
             [&] { warmFloor(paths, file, n); });
-    times.report(state, 1);
+    times.report(state);
 }
 
 // Floor of a cold start: N times (open face 0, read both names, close) on
@@ -89,7 +89,7 @@ void coldStart(benchmark::State& state) {
     useProfile(n);
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) throw std::runtime_error("no FreeType");
-    PairedTimes times;
+    PairedTimes times(1);
     for (auto _ : state) {
         emptyCache(n);
         times.turn(
@@ -99,7 +99,7 @@ void coldStart(benchmark::State& state) {
             },
             [&] { coldFloor(library, paths); });
     }
-    times.report(state, 1);
+    times.report(state);
     FT_Done_FreeType(library);
 }
 
