@@ -19,14 +19,18 @@ template <typename Int> Int loadLittleEndian(const unsigned char* at) {
 
 }  // namespace
 
-FileKind queryFileStatus(const char* path, unsigned char block[kStatusBlockSize]) noexcept {
-    struct stat status;
-    if (::stat(path, &status) != 0) return FileKind::Unreadable;
+void fillStatusBlock(const struct stat& status, unsigned char block[kStatusBlockSize]) noexcept {
     std::memset(block, 0, kStatusBlockSize);
     storeLittleEndian(block + kStatusSizeOffset, static_cast<std::uint32_t>(status.st_size));
     const std::uint64_t nanoseconds = static_cast<std::uint64_t>(status.st_mtim.tv_sec) * 1000000000u +
                                       static_cast<std::uint64_t>(status.st_mtim.tv_nsec);
     storeLittleEndian(block + kStatusTimeOffset, nanoseconds);
+}
+
+FileKind queryFileStatus(const char* path, unsigned char block[kStatusBlockSize]) noexcept {
+    struct stat status;
+    if (::stat(path, &status) != 0) return FileKind::Unreadable;
+    fillStatusBlock(status, block);
     return S_ISREG(status.st_mode) ? FileKind::Regular : FileKind::Other;
 }
 

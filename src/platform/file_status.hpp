@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct stat;
+
 namespace quelldex::platform {
 
 inline constexpr std::size_t kStatusBlockSize = 108;
@@ -19,6 +21,9 @@ enum class FileKind {
     Regular,     // a regular file (links are followed)
     Other,       // a folder, FIFO, device or socket: never to be opened as a font
 };
+
+// The block for a status that stat() or fstat() filled.
+void fillStatusBlock(const struct stat& status, unsigned char block[kStatusBlockSize]) noexcept;
 
 // Fills `block` for `path` when the status can be read; leaves it untouched
 // otherwise.
