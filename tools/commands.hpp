@@ -14,12 +14,17 @@ struct RegisterOptions {
     std::vector<std::string> paths;  // files and folders
     std::optional<std::string> key;  // for a single file only
     bool replace = false;
+    bool nameKeys = false;  // keys from family and style rather than compact ones
+    bool verbose = false;   // name every file a walk skipped, and why
+    bool system = false;    // the machine's and the user's font folders too
 };
 ExitStatus registerCommand(const RegisterOptions& options);
 
 ExitStatus unregisterCommand(const std::vector<std::string>& keys);
 
-ExitStatus fontsCommand(bool json);
+ExitStatus compactCommand();
+
+ExitStatus fontsCommand(bool json, bool unservedOnly);
 
 struct MatchOptions {
     std::string pattern;

@@ -1,34 +1,85 @@
-// fonts: the registrations, in the order the library enumerates them.
+// fonts: the registrations, in the order the library enumerates them, with
+// each font's family and style beside its key.
 #include "commands.hpp"
 
+#include "font_reading.hpp"
 #include "profile_access.hpp"
 #include "table.hpp"
 
 #include "json_output.hpp"
 
+#include "catalogue/register_font.hpp"
+#include "platform/profile.hpp"
+
+#include <cstring>
 #include <iostream>
 
 namespace quelldex::tool {
 
-ExitStatus fontsCommand(bool json) {
+namespace {
+
+struct Names {
+    bool known = false;
+    std::string family, style;
+};
+
+// From the font's cache record while it names the file the library opens
+// (a compact key says nothing of the font; the record does), else from the
+// file itself.
+Names namesOf(const Registration& font) {
+    const std::string opened = openedPath(font.path);
+    catalogue::FontRecord record;
+    bool found = false;
+    if (const std::optional<std::string> value = readValue(catalogue::kCacheApp, font.key);
+        value && value->size() == sizeof record) {
+        std::memcpy(&record, value->data(), sizeof record);
+        catalogue::terminateFields(record);
+        found = opened == record.path;
+    }
+    if (!found) {
+        const FontRead read = readFont(opened);
+        if (!read.usable) return {};
+        record = read.record;
+    }
+    return {true, record.family, record.style};
+}
+
+}  // namespace
+
+ExitStatus fontsCommand(bool json, bool unservedOnly) {
     const std::string profile = requireUsableProfile();
-    const std::vector<Registration> fonts = registrations();
+    std::vector<Registration> fonts;
+    std::vector<Names> names;
+    {
+        platform::ProfileSession session;  // one connection for all the reads
+        for (Registration& font : registrations()) {
+            if (unservedOnly && font.served) continue;
+            names.push_back(namesOf(font));
+            fonts.push_back(std::move(font));
+        }
+    }
     if (json) {
         nlohmann::json list = nlohmann::json::array();
-        for (const Registration& font : fonts)
-            list.push_back({{"key", font.key}, {"path", font.path}, {"served", font.served}});
+        for (std::size_t i = 0; i < fonts.size(); ++i) {
+            nlohmann::json entry = {{"key", fonts[i].key}, {"path", fonts[i].path}, {"served", fonts[i].served}};
+            entry["family"] = names[i].known ? nlohmann::json(names[i].family) : nlohmann::json(nullptr);
+            entry["style"] = names[i].known ? nlohmann::json(names[i].style) : nlohmann::json(nullptr);
+            list.push_back(entry);
+        }
         printJson(std::cout, list);
     } else {
         std::vector<Row> rows;
-        for (const Registration& font : fonts) {
-            Row row{font.key, font.path};
-            if (!font.served) row.push_back("(not served: past the library's key list)");
+        for (std::size_t i = 0; i < fonts.size(); ++i) {
+            Row row{fonts[i].key, names[i].known ? names[i].family + " / " + names[i].style : "(unreadable)",
+                    fonts[i].path};
+            if (!fonts[i].served) row.push_back("(not served: past the library's key list)");
             rows.push_back(row);
         }
         printTable(std::cout, rows);
     }
     if (fonts.empty()) {
-        std::cerr << "quelldex: no fonts registered in '" << profile << "'\n";
+        if (unservedOnly) std::cerr << "quelldex: the library serves every registration in '" << profile << "'\n";
+        else std::cerr << "quelldex: no fonts registered in '" << profile << "'\n";
         return kNothingFound;
     }
     return kDone;

@@ -31,21 +31,33 @@ int main(int argc, char** argv) {
     RegisterOptions registerOptions;
     CLI::App* registerApp = app.add_subcommand(
         "register", "Register font files, or every font below folders, in \"PM_Fonts\"");
-    registerApp->add_option("PATH", registerOptions.paths, "Font files or folders")->required();
+    registerApp->add_option("PATH", registerOptions.paths, "Font files or folders");
+    registerApp->add_flag("--system", registerOptions.system,
+                          "Also the usual font folders: /usr/share/fonts, /usr/local/share/fonts, "
+                          "~/.local/share/fonts, ~/.fonts");
     registerApp->add_option("--key", registerOptions.key, "Register the single file under this key")
         ->type_name("KEY");
-    registerApp->add_flag("--replace", registerOptions.replace, "Replace a key that already names another file");
+    registerApp->add_flag("--name-keys", registerOptions.nameKeys,
+                          "Keys of family and style rather than compact ones (fewer fonts fit the library's key list)");
+    registerApp->add_flag("--replace", registerOptions.replace,
+                          "Register a file in place of the one registered with its face or key");
+    registerApp->add_flag("--verbose,-v", registerOptions.verbose, "Name each file a folder walk skips, and why");
     registerApp->callback([&] { run = [&] { return registerCommand(registerOptions); }; });
 
     std::vector<std::string> unregisterKeys;
-    CLI::App* unregisterApp = app.add_subcommand("unregister", "Remove registrations (cache records stay)");
+    CLI::App* unregisterApp = app.add_subcommand("unregister", "Remove registrations and their cache records");
     unregisterApp->add_option("KEY", unregisterKeys, "Registration keys")->required();
     unregisterApp->callback([&] { run = [&] { return unregisterCommand(unregisterKeys); }; });
 
-    bool fontsJson = false;
+    CLI::App* compactApp = app.add_subcommand(
+        "compact", "Give every registration a compact key, in one go, keeping their order and cache records");
+    compactApp->callback([&] { run = [&] { return compactCommand(); }; });
+
+    bool fontsJson = false, fontsUnserved = false;
     CLI::App* fontsApp = app.add_subcommand("fonts", "The registrations, in the order the library reads them");
     fontsApp->add_flag("--json", fontsJson, "Print JSON");
-    fontsApp->callback([&] { run = [&] { return fontsCommand(fontsJson); }; });
+    fontsApp->add_flag("--unserved", fontsUnserved, "Only those past the library's key list");
+    fontsApp->callback([&] { run = [&] { return fontsCommand(fontsJson, fontsUnserved); }; });
 
     MatchOptions matchOptions;
     CLI::App* matchApp = app.add_subcommand("match", "The font a client gets for a pattern");

@@ -1,14 +1,21 @@
-// register and unregister: the font installer's part, writing "PM_Fonts".
+// register and unregister: the font installer's part, writing "PM_Fonts"
+// and the library's name cache beside it.
 #include "commands.hpp"
 
-#include "font_probe.hpp"
+#include "compact_keys.hpp"
+#include "font_reading.hpp"
+#include "font_walk.hpp"
 #include "profile_access.hpp"
 
+#include "catalogue/register_font.hpp"
+#include "platform/file_status.hpp"
 #include "platform/profile.hpp"
 
-#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <map>
+#include <set>
 #include <system_error>
 
 namespace quelldex::tool {
@@ -16,52 +23,14 @@ namespace quelldex::tool {
 namespace {
 
 namespace fs = std::filesystem;
+using catalogue::FontRecord;
+using catalogue::kCacheApp;
 using platform::HINI_USERPROFILE;
 
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
+std::string inQuotes(const std::string& text) { return "'" + text + "'"; }
 
-void reportRefusal(const std::string& path, const std::string& reason) {
-    std::cerr << "quelldex: cannot register " << quoted(path) << ": " << reason << '\n';
-}
-
-// The files an argument names: a file itself, or every entry below a folder
-// that is not a folder, in sorted order so that registration order (which
-// decides ties in matching) does not depend on the file system. Entries the
-// walk cannot read are refused here.
-std::vector<std::string> filesOf(const std::string& argument, bool& refused) {
-    std::error_code error;
-    if (!fs::is_directory(argument, error)) return {argument};
-    std::vector<std::string> files;
-    fs::recursive_directory_iterator walk(argument, fs::directory_options::skip_permission_denied, error);
-    for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
-        std::error_code kindError;
-        if (!walk->is_directory(kindError)) files.push_back(walk->path().string());
-    }
-    if (error) {
-        reportRefusal(argument, "cannot read the folder: " + error.message());
-        refused = true;
-    }
-    // A file's name without its extension decides first, so that a family's
-    // plain face ("DejaVuSans.ttf") comes before its styles
-    // ("DejaVuSans-Bold.ttf"): among equally good answers the library picks
-    // the one registered first.
-    const auto withoutExtension = [](const std::string& file) {
-        const fs::path path(file);
-        return (path.parent_path() / path.stem()).string();
-    };
-    std::sort(files.begin(), files.end(), [&](const std::string& a, const std::string& b) {
-        const std::string stemA = withoutExtension(a), stemB = withoutExtension(b);
-        return stemA != stemB ? stemA < stemB : a < b;
-    });
-    return files;
-}
-
-// The key a font is registered under when none is given: its family and
-// style joined by a space, or the file's name when the face names neither.
-std::string keyFor(const ProbeResult& font, const std::string& path) {
-    std::string key = font.family;
-    if (!font.style.empty()) key += (key.empty() ? "" : " ") + font.style;
-    return key.empty() ? fs::path(path).stem().string() : key;
+std::string plural(std::size_t count, const std::string& one, const std::string& many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 std::string absolutePath(const std::string& path) {
@@ -70,81 +39,323 @@ std::string absolutePath(const std::string& path) {
     return error ? path : absolute.lexically_normal().string();
 }
 
-// Registers one file; false when it is refused.
-bool registerFile(const std::string& given, const std::optional<std::string>& chosenKey, bool replace) {
+// A font read for registration.
+struct Candidate {
+    std::string given;  // as the user or the walk named it
+    std::string path;   // absolute: what is registered
+    bool named;         // on the command line, not found by a walk
+    FontRecord record;  // what the library would cache for it
+    std::string face;   // faceOf(record)
+};
+
+std::string faceText(const FontRecord& record) {
+    std::string text = record.family;
+    if (record.style[0]) text += (text.empty() ? "" : " ") + std::string(record.style);
+    return text;
+}
+
+// What a register command found and did, for its messages and summary.
+class Outcome {
+public:
+    explicit Outcome(bool verbose) : verbose_(verbose) {}
+
+    // A file that could not be used. Named files are errors; files found
+    // by a walk are passed over quietly (fonts.dir, metrics, encodings...).
+    void refuse(const std::string& given, bool named, const std::string& reason) {
+        if (named) {
+            std::cerr << "quelldex: cannot register " << inQuotes(given) << ": " << reason << '\n';
+            failed = true;
+        } else {
+            ++skipped;
+            if (verbose_) notes_.push_back("skipped " + inQuotes(given) + ": " + reason);
+        }
+    }
+    // Said of a named file always, of a walked one with --verbose.
+    void note(bool named, const std::string& text) {
+        if (named || verbose_) notes_.push_back(text);
+    }
+    void printNotes() const {
+        for (const std::string& line : notes_) std::cout << line << '\n';
+    }
+
+    bool failed = false;  // a named file refused, or an argument unreadable
+    std::size_t registered = 0, replaced = 0, already = 0, skipped = 0;
+    std::set<std::string> written;  // keys this command wrote
+
+private:
+    bool verbose_;
+    std::vector<std::string> notes_;
+};
+
+// Reads one file; a font the library could serve becomes a candidate.
+void readCandidate(const std::string& given, bool named, Outcome& outcome, std::vector<Candidate>& candidates) {
     const std::string path = absolutePath(given);
     if (path.size() > kLongestServedPath) {
-        reportRefusal(given, "the path has " + std::to_string(path.size()) +
-                                 " characters; the library reads at most " + std::to_string(kLongestServedPath));
-        return false;
+        const std::string reason = "the path has " + std::to_string(path.size()) +
+                                   " characters; the library reads at most " + std::to_string(kLongestServedPath);
+        // A font in a walk is worth a word even so: it cannot be served.
+        if (!named && readFont(path).usable)
+            std::cerr << "quelldex: warning: not registering " << inQuotes(given) << ": " << reason << '\n';
+        outcome.refuse(given, named, reason);
+        return;
     }
     // What the library will open: a metrics file stands for its outline file.
     const std::string opened = openedPath(path);
-    const ProbeResult font = probeFont(opened);
+    FontRead font = readFont(opened);
     if (!font.usable) {
-        reportRefusal(given, opened == path ? font.reason : quoted(opened) + ": " + font.reason);
-        return false;
+        outcome.refuse(given, named, opened == path ? font.reason : inQuotes(opened) + ": " + font.reason);
+        return;
     }
-    const std::string key = chosenKey.value_or(keyFor(font, path));
-    const std::optional<std::string> existing = readValue(kFontsApp, key);
-    if (existing == path) {
-        std::cout << "already registered " << quoted(key) << ": " << path << '\n';
-        return true;
+    const std::string face = faceOf(font.record);
+    candidates.push_back({given, path, named, font.record, face});
+}
+
+// The face of each registration, from its cache record while that still
+// describes the file, else from the file itself; none when unreadable.
+std::map<std::string, const Registration*> registeredFaces(const std::vector<Registration>& registrations) {
+    std::map<std::string, const Registration*> faces;
+    for (const Registration& registration : registrations) {
+        const std::string opened = openedPath(registration.path);
+        std::optional<FontRecord> record;
+        if (const std::optional<std::string> value = readValue(kCacheApp, registration.key);
+            value && value->size() == sizeof(FontRecord)) {
+            FontRecord cached;
+            std::memcpy(&cached, value->data(), sizeof cached);
+            catalogue::terminateFields(cached);
+            unsigned char status[platform::kStatusBlockSize];
+            if (opened == cached.path &&
+                platform::queryFileStatus(opened.c_str(), status) == platform::FileKind::Regular &&
+                catalogue::statusUnchanged(cached, status))
+                record = cached;
+        }
+        if (!record) {
+            FontRead font = readFont(opened);
+            if (font.usable) record = font.record;
+        }
+        if (record) faces.emplace(faceOf(*record), &registration);  // the first keeps the face
     }
-    if (existing && !replace) {
-        std::cerr << "quelldex: not registering " << quoted(path) << ": the key " << quoted(key)
-                  << " already names " << quoted(*existing) << " (give --replace to replace it)\n";
-        return false;
+    return faces;
+}
+
+// The key a font gets with --name-keys: its family and style joined by a
+// space, or the file's name when the face names neither.
+std::string nameKey(const FontRecord& record, const std::string& path) {
+    const std::string key = faceText(record);
+    return key.empty() ? fs::path(path).stem().string() : key;
+}
+
+void write(const char* app, const std::string& key, const void* data, std::size_t length) {
+    if (!platform::profileWriteData(HINI_USERPROFILE, app, key.c_str(), data, length))
+        throw ToolError(kNothingFound, "cannot write the profile " + inQuotes(platform::profilePath()));
+}
+
+// Registers `font` under `key`, with the cache record the library would
+// write for it, so that the next start-up opens no font file.
+void writeRegistration(const std::string& key, const Candidate& font) {
+    write(kFontsApp, key, font.path.data(), font.path.size());
+    write(kCacheApp, key, &font.record, sizeof font.record);
+}
+
+// The decisions, made inside the write transaction: what is registered
+// already, which key is free, which face is there.
+void registerCandidates(const RegisterOptions& options, const std::vector<Candidate>& candidates, Outcome& outcome) {
+    const std::vector<Registration> existing = registrations();
+    std::map<std::string, std::string> pathOfKey, keyOfPath;
+    std::vector<std::string> keys;
+    for (const Registration& registration : existing) {
+        pathOfKey.emplace(registration.key, registration.path);
+        keyOfPath.emplace(registration.path, registration.key);
+        keys.push_back(registration.key);
     }
-    if (!platform::profileWriteString(HINI_USERPROFILE, kFontsApp, key.c_str(), path.c_str()))
-        throw ToolError(kNothingFound, "cannot write the profile " + quoted(platform::profilePath()));
-    if (existing) std::cout << "replaced " << quoted(key) << ": " << *existing << " -> " << path << '\n';
-    else std::cout << "registered " << quoted(key) << ": " << path << '\n';
-    return true;
+    const std::map<std::string, const Registration*> faces = registeredFaces(existing);
+    std::map<std::string, std::string> facesNow;  // registered by this command: face -> path
+    CompactKeys compactKeys(keys);
+
+    for (const Candidate& font : candidates) {
+        const std::string named = inQuotes(font.given);
+        if (const auto same = keyOfPath.find(font.path); same != keyOfPath.end() && !options.key) {
+            ++outcome.already;
+            outcome.note(font.named, "already registered " + inQuotes(same->second) + ": " + font.path);
+            continue;
+        }
+        if (const auto earlier = facesNow.find(font.face); earlier != facesNow.end() && !options.key) {
+            // Found twice in one command (two formats, a link and its
+            // target): the first in the walk's order stays.
+            ++outcome.already;
+            if (font.named) {
+                std::cerr << "quelldex: not registering " << named << ": its face " << faceText(font.record)
+                          << " is registered from " << inQuotes(earlier->second) << '\n';
+                outcome.failed = true;
+            } else {
+                outcome.note(false, "same face as " + inQuotes(earlier->second) + ": " + font.path);
+            }
+            continue;
+        }
+        const auto registeredFace = faces.find(font.face);
+        const Registration* sameFace = registeredFace == faces.end() ? nullptr : registeredFace->second;
+
+        std::string key;
+        if (options.key) {
+            // The one file under the key asked for, whatever else is
+            // registered with its face: the user's explicit choice.
+            key = *options.key;
+        } else if (sameFace) {
+            key = sameFace->key;
+            if (!options.replace) {
+                ++outcome.already;
+                if (font.named) {
+                    std::cerr << "quelldex: not registering " << named << ": the key " << inQuotes(key)
+                              << " already names " << inQuotes(sameFace->path) << ", of the same face "
+                              << faceText(font.record) << " (give --replace to register this file in its place)\n";
+                    outcome.failed = true;
+                } else {
+                    outcome.note(false, "already registered " + inQuotes(key) + " with the same face: " + font.path);
+                }
+                continue;
+            }
+        } else {
+            key = options.nameKeys ? nameKey(font.record, font.path) : compactKeys.next();
+        }
+
+        const auto taken = pathOfKey.find(key);
+        if (taken != pathOfKey.end() && taken->second == font.path) {
+            ++outcome.already;
+            outcome.note(font.named, "already registered " + inQuotes(key) + ": " + font.path);
+            continue;
+        }
+        if (taken != pathOfKey.end() && !options.replace) {
+            std::cerr << "quelldex: not registering " << inQuotes(font.path) << ": the key " << inQuotes(key)
+                      << " already names " << inQuotes(taken->second) << " (give --replace to replace it)\n";
+            outcome.failed = true;
+            continue;
+        }
+        writeRegistration(key, font);
+        outcome.written.insert(key);
+        facesNow.emplace(font.face, font.path);
+        if (taken != pathOfKey.end()) {
+            ++outcome.replaced;
+            outcome.note(font.named, "replaced " + inQuotes(key) + ": " + taken->second + " -> " + font.path);
+            taken->second = font.path;
+        } else {
+            ++outcome.registered;
+            outcome.note(font.named, "registered " + inQuotes(key) + ": " + font.path);
+            pathOfKey.emplace(key, font.path);
+        }
+        keyOfPath[font.path] = key;
+    }
 }
 
 // Registrations past the library's key list are silently ignored by every
-// client; the tool is where a user can learn of it.
-void warnAboutUnservedKeys() {
-    std::string unserved;
-    for (const Registration& registration : registrations())
-        if (!registration.served) unserved += (unserved.empty() ? "" : ", ") + quoted(registration.key);
-    if (!unserved.empty())
-        std::cerr << "quelldex: warning: the registrations' key names no longer fit the library's "
-                  << kKeyListSize << "-byte key list; it will not serve " << unserved << '\n';
+// client; the tool is where a user can learn of it. One line, however many.
+void warnAboutUnservedKeys(const std::vector<Registration>& all) {
+    std::vector<std::string> unserved;
+    for (const Registration& registration : all)
+        if (!registration.served) unserved.push_back(registration.key);
+    if (unserved.empty()) return;
+    std::cerr << "quelldex: warning: the library's " << kKeyListSize << "-byte key list is full: it does not serve "
+              << plural(unserved.size(), "registration", "registrations");
+    if (unserved.size() <= 3) {
+        std::cerr << " (";
+        for (std::size_t i = 0; i < unserved.size(); ++i) std::cerr << (i ? ", " : "") << inQuotes(unserved[i]);
+        std::cerr << ")";
+    }
+    std::cerr << "; 'quelldex fonts --unserved' lists them";
+    if (unserved.size() > 3) std::cerr << ", 'quelldex compact' makes room";
+    std::cerr << '\n';
+}
+
+void printSummary(const Outcome& outcome, std::size_t newServed) {
+    std::string line = "registered " + plural(outcome.registered, "font", "fonts");
+    if (outcome.replaced) line += ", " + std::to_string(outcome.replaced) + " replaced";
+    if (outcome.already) line += ", " + std::to_string(outcome.already) + " already registered";
+    if (outcome.skipped) line += ", " + plural(outcome.skipped, "file", "files") + " skipped (not fonts)";
+    const std::size_t written = outcome.registered + outcome.replaced;
+    if (written == 1) line += newServed ? "; the library serves it" : "; the library does not serve it";
+    else if (written > 1 && newServed == written) line += "; the library serves all " + std::to_string(written);
+    else if (written > 1) line += "; the library serves " + std::to_string(newServed) + " of them";
+    std::cout << line << '\n';
 }
 
 }  // namespace
 
 ExitStatus registerCommand(const RegisterOptions& options) {
+    if (options.paths.empty() && !options.system)
+        throw ToolError(kUsageError, "register needs a PATH (font files or folders) or --system");
     if (options.key) {
         std::error_code error;
-        if (options.paths.size() != 1 || fs::is_directory(options.paths.front(), error))
+        if (options.system || options.paths.size() != 1 || fs::is_directory(options.paths.front(), error))
             throw ToolError(kUsageError, "--key names one font file, not several or a folder");
         if (options.key->empty()) throw ToolError(kUsageError, "--key must not be empty");
     }
     requireUsableProfile();
-    bool refused = false;
-    for (const std::string& argument : options.paths)
-        for (const std::string& file : filesOf(argument, refused))
-            if (!registerFile(file, options.key, options.replace)) refused = true;
-    warnAboutUnservedKeys();
-    return refused ? kNothingFound : kDone;
+
+    // Every file is read before the profile is locked: the lock is held for
+    // the decisions and the writes alone.
+    Outcome outcome(options.verbose);
+    std::vector<Candidate> candidates;
+    const auto walk = [&](const std::string& folder) {
+        std::string error;
+        for (const std::string& file : filesBelow(folder, error)) readCandidate(file, false, outcome, candidates);
+        if (!error.empty()) {
+            std::cerr << "quelldex: cannot read the folder " << inQuotes(folder) << ": " << error << '\n';
+            outcome.failed = true;
+        }
+    };
+    for (const std::string& argument : options.paths) {
+        std::error_code error;
+        if (fs::is_directory(argument, error)) walk(argument);
+        else readCandidate(argument, true, outcome, candidates);
+    }
+    if (options.system)
+        for (const std::string& folder : systemFontFolders()) walk(folder);
+
+    std::vector<Registration> all;
+    std::size_t newServed = 0;
+    if (!candidates.empty()) {
+        platform::ProfileWriteTransaction transaction;
+        if (!transaction.begun())
+            throw ToolError(kNothingFound, "cannot write the profile " + inQuotes(platform::profilePath()));
+        registerCandidates(options, candidates, outcome);
+        all = registrations();
+        for (const Registration& registration : all)
+            if (registration.served && outcome.written.count(registration.key)) ++newServed;
+        if (!transaction.commit())
+            throw ToolError(kNothingFound, "cannot write the profile " + inQuotes(platform::profilePath()));
+    } else if (platform::profileState() == platform::ProfileState::Ours) {
+        all = registrations();
+    }
+    outcome.printNotes();
+    printSummary(outcome, newServed);
+    warnAboutUnservedKeys(all);
+    return outcome.failed ? kNothingFound : kDone;
 }
 
 ExitStatus unregisterCommand(const std::vector<std::string>& keys) {
     requireUsableProfile();
     bool unknown = false;
-    for (const std::string& key : keys) {
-        if (platform::profileDeleteKey(HINI_USERPROFILE, kFontsApp, key.c_str())) {
-            std::cout << "unregistered " << quoted(key) << '\n';
-        } else if (!readValue(kFontsApp, key)) {
-            std::cerr << "quelldex: unknown key " << quoted(key) << '\n';
-            unknown = true;
-        } else {
-            throw ToolError(kNothingFound, "cannot write the profile " + quoted(platform::profilePath()));
-        }
+    std::vector<std::string> removed;
+    if (platform::profileState() == platform::ProfileState::Missing) {
+        for (const std::string& key : keys) std::cerr << "quelldex: unknown key " << inQuotes(key) << '\n';
+        return kNothingFound;
     }
+    platform::ProfileWriteTransaction transaction;
+    if (!transaction.begun())
+        throw ToolError(kNothingFound, "cannot write the profile " + inQuotes(platform::profilePath()));
+    for (const std::string& key : keys) {
+        if (!readValue(kFontsApp, key)) {
+            std::cerr << "quelldex: unknown key " << inQuotes(key) << '\n';
+            unknown = true;
+            continue;
+        }
+        if (!platform::profileDeleteKey(HINI_USERPROFILE, kFontsApp, key.c_str()))
+            throw ToolError(kNothingFound, "cannot write the profile " + inQuotes(platform::profilePath()));
+        // The record goes too: a compact key may later name another font.
+        platform::profileDeleteKey(HINI_USERPROFILE, kCacheApp, key.c_str());
+        removed.push_back(key);
+    }
+    if (!transaction.commit())
+        throw ToolError(kNothingFound, "cannot write the profile " + inQuotes(platform::profilePath()));
+    for (const std::string& key : removed) std::cout << "unregistered " << inQuotes(key) << '\n';
     return unknown ? kNothingFound : kDone;
 }
 

@@ -38,6 +38,35 @@ ProfileSession::~ProfileSession() {
     sessionStore = nullptr;
 }
 
+ProfileWriteTransaction::ProfileWriteTransaction() noexcept {
+    if (sessionDepth > 0) return;  // not nested: begun() stays false
+    sessionStore = new (std::nothrow) ProfileStore();
+    if (!sessionStore) return;
+    owns_ = true;
+    sessionDepth = 1;
+    begun_ = sessionStore->beginWriteBatch();
+    // Read after the lock is taken, so the reads see what the writes change.
+    sessionStore->snapshotReads();
+}
+
+ProfileWriteTransaction::~ProfileWriteTransaction() {
+    if (!owns_ || done_) return;
+    sessionStore->abandonBatch();
+    delete sessionStore;
+    sessionStore = nullptr;
+    sessionDepth = 0;
+}
+
+bool ProfileWriteTransaction::commit() noexcept {
+    if (!owns_ || !begun_ || done_) return false;
+    done_ = true;
+    const bool committed = sessionStore->endBatch();
+    delete sessionStore;
+    sessionStore = nullptr;
+    sessionDepth = 0;
+    return committed;
+}
+
 void profileHandOverValues(const char* app, ValueTaker take, void* context) noexcept {
     if (sessionStore) sessionStore->handOverValues(app, take, context);
 }

@@ -69,6 +69,33 @@ public:
     ProfileSession& operator=(const ProfileSession&) = delete;
 };
 
+// One write transaction for a whole command of a tool. The write lock is
+// taken as it begins (the profile is created first when it is missing), so
+// what the command reads cannot change before its writes are committed: two
+// tools cannot both see a key free and both take it. Every profile call made
+// while it lives joins it, as in a session. Nothing reaches the profile
+// until commit(); destroyed without one (an error, an exception), it rolls
+// back, and so does SQLite when the process dies first. Not inside a
+// ProfileSession, and not nested.
+class ProfileWriteTransaction {
+public:
+    ProfileWriteTransaction() noexcept;
+    ~ProfileWriteTransaction();
+    ProfileWriteTransaction(const ProfileWriteTransaction&) = delete;
+    ProfileWriteTransaction& operator=(const ProfileWriteTransaction&) = delete;
+
+    // False when the profile could not be created, opened for writing or
+    // locked: nothing can be written then.
+    bool begun() const noexcept { return begun_; }
+    // Commits every write; false when the commit failed (and rolled back).
+    bool commit() noexcept;
+
+private:
+    bool owns_ = false;   // this transaction made the store every call goes to
+    bool begun_ = false;
+    bool done_ = false;
+};
+
 // Receives one value that the session hands over: the key's bytes and the
 // value's, both valid during the call only.
 using ValueTaker = void (*)(void* context, const char* key, std::size_t keyLength, const void* data,

@@ -544,6 +544,19 @@ bool ProfileStore::deleteApp(const char* app) noexcept {
     return stepWrite(deleteAllValues_);
 }
 
+bool ProfileStore::beginWriteBatch() noexcept {
+    batch_ = true;
+    return ensureWritable() && ensureTransaction();
+}
+
+void ProfileStore::abandonBatch() noexcept {
+    batch_ = false;
+    if (!inTransaction_) return;
+    inTransaction_ = false;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    snapshot_.reset();
+}
+
 bool ProfileStore::endBatch() noexcept {
     batch_ = false;
     if (!inTransaction_) return true;

@@ -56,6 +56,12 @@ public:
 
     void beginBatch() noexcept { batch_ = true; }
     bool endBatch() noexcept;
+    // Begins the batch's transaction now, creating the profile when it is
+    // missing: the write lock is held from here to endBatch() or
+    // abandonBatch(). False when the profile cannot be written or locked.
+    bool beginWriteBatch() noexcept;
+    // Rolls the batch back; nothing it wrote reaches the profile.
+    void abandonBatch() noexcept;
 
     // From now on, the first read loads every value of the profile in one
     // pass, and later reads and key lists are answered from that copy (a

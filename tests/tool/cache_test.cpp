@@ -14,8 +14,8 @@ using Rows = std::vector<std::vector<std::string>>;
 // Two registered fonts whose records the library has written.
 struct CachedFonts {
     CachedFonts() {
-        profile.ok({"register", alpha});
-        profile.ok({"register", beta});
+        profile.ok({"register", "--name-keys", alpha});
+        profile.ok({"register", "--name-keys", beta});
         profile.ok({"list"});  // any start-up of the library fills the cache
     }
     ToolProfile profile;
@@ -52,13 +52,15 @@ TEST(CacheState, TellsWhichRecordsTheLibraryWillReadAgain) {
          },
          "stale"},
         {"file removed", [](ToolProfile&, const std::string& path) { std::filesystem::remove(path); }, "missing"},
+        // By another tool: the quelldex tool writes a fresh record with
+        // each registration, and removes it with the registration.
         {"registration moved",
          [](ToolProfile& profile, const std::string&) {
-             profile.ok({"register", "--replace", profile.font("moved.ttf", {"Alpha", "Bold"})});
+             profile.registerFont("Alpha Bold", profile.font("moved.ttf", {"Alpha", "Bold"}));
          },
          "stale"},
         {"unregistered, file unchanged",
-         [](ToolProfile& profile, const std::string&) { profile.ok({"unregister", "Alpha Bold"}); }, "fresh"},
+         [](ToolProfile& profile, const std::string&) { profile.remove(kFontsApp, "Alpha Bold"); }, "fresh"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);

@@ -14,7 +14,7 @@ class Catalogue : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const auto& [file, family, style] : kFonts)
-            profile.ok({"register", profile.font(file, {family, style})});
+            profile.ok({"register", "--name-keys", profile.font(file, {family, style})});
     }
     std::string path(const std::string& file) const { return profile.fontsFolder() + "/" + file; }
 
@@ -32,12 +32,14 @@ TEST_F(Catalogue, FontsListsRegistrationsInEnumerationOrder) {
     profile.registerFont("0 First By Name", path("alpha.ttf"));
     const auto rows = cellsOf(profile.ok({"fonts"}));
     ASSERT_EQ(rows.size(), 8u);
-    EXPECT_EQ(rows.front(), (std::vector<std::string>{"Helvetica Regular", path("helv.ttf")}));
-    EXPECT_EQ(rows.back(), (std::vector<std::string>{"0 First By Name", path("alpha.ttf")}));
+    // Each font's family and style beside its key, which need not say them.
+    EXPECT_EQ(rows.front(), (std::vector<std::string>{"Helvetica Regular", "Helvetica / Regular", path("helv.ttf")}));
+    EXPECT_EQ(rows.back(), (std::vector<std::string>{"0 First By Name", "Alpha / Oblique", path("alpha.ttf")}));
 
     const Json json = Json::parse(profile.ok({"fonts", "--json"}));
     ASSERT_EQ(json.size(), 8u);
-    EXPECT_EQ(json[2], (Json{{"key", "Helvetica Bold Italic"}, {"path", path("helvbi.ttf")}, {"served", true}}));
+    EXPECT_EQ(json[2], (Json{{"key", "Helvetica Bold Italic"}, {"path", path("helvbi.ttf")}, {"served", true},
+                             {"family", "Helvetica"}, {"style", "Bold Italic"}}));
 }
 
 TEST_F(Catalogue, MatchAnswersWhatAClientGets) {
@@ -107,7 +109,7 @@ TEST_F(Catalogue, ListGivesFileFamilyAndStyleInCatalogueOrder) {
 
 TEST(Query, NothingFoundIsStatusOneWithAMessage) {
     ToolProfile profile;
-    profile.ok({"register", profile.font("alpha.ttf", {"Alpha", "Regular"})});
+    profile.ok({"register", "--name-keys", profile.font("alpha.ttf", {"Alpha", "Regular"})});
     const std::vector<std::string> commands[] = {
         {"match", "Beta"},  // no Beta, and no Times New Roman to fall back on
         {"list", "Beta"},

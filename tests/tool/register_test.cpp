@@ -24,11 +24,12 @@ TEST(Register, KeyIsFamilyAndStyleOrTheGivenKey) {
         std::string key;
     };
     const Case cases[] = {
-        {{"Alpha", "Bold Italic"}, {}, "Alpha Bold Italic"},
-        {{"Alpha", std::nullopt}, {}, "Alpha"},
-        {{std::nullopt, "Bold"}, {}, "Bold"},
-        {{std::nullopt, std::nullopt}, {}, "nameless"},  // the file's name
+        {{"Alpha", "Bold Italic"}, {"--name-keys"}, "Alpha Bold Italic"},
+        {{"Alpha", std::nullopt}, {"--name-keys"}, "Alpha"},
+        {{std::nullopt, "Bold"}, {"--name-keys"}, "Bold"},
+        {{std::nullopt, std::nullopt}, {"--name-keys"}, "nameless"},  // the file's name
         {{"Alpha", "Bold"}, {"--key", "My Font"}, "My Font"},
+        {{"Alpha", "Bold"}, {}, "A"},  // compact, the first one
     };
     for (const Case& c : cases) {
         ToolProfile profile;
@@ -48,7 +49,7 @@ TEST(Register, StoresTheAbsolutePathOfARelativeArgument) {
     const std::string path = profile.font("a.ttf", {"Alpha", "Regular"});
     const std::filesystem::path saved = std::filesystem::current_path();
     std::filesystem::current_path(profile.folder());
-    const ToolRun result = profile.run({"register", "fonts/./a.ttf"});
+    const ToolRun result = profile.run({"register", "--name-keys", "fonts/./a.ttf"});
     std::filesystem::current_path(saved);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(registered(profile, "Alpha Regular"), path);
@@ -63,7 +64,7 @@ TEST(Register, FolderIsWalkedRecursivelyInSortedOrder) {
     profile.font("Z.ttf", {"Z", "Regular"});  // upper case sorts first
     profile.font("a-bold.ttf", {"A", "Bold"});  // a face's styles after its plain face
     profile.font("a.otf", {"A", "Other"});      // same name: by extension
-    profile.ok({"register", profile.fontsFolder()});
+    profile.ok({"register", "--name-keys", profile.fontsFolder()});
     EXPECT_EQ(profile.keys(kFontsApp), (Keys{"Z Regular", "A Other", "A Regular", "A Bold", "B Regular",
                                              "C Regular", "D Regular"}));
     EXPECT_EQ(registered(profile, "D Regular"), profile.fontsFolder() + "/sub/deeper/d.ttf");
@@ -100,33 +101,50 @@ TEST(Register, RefusesWhatTheLibraryCouldNotServe) {
     }
 }
 
-TEST(Register, ARefusedFileInAFolderLeavesTheOthersRegistered) {
+TEST(Register, AFolderWalkPassesOverFilesThatAreNotFontsQuietly) {
     ToolProfile profile;
     profile.font("a.ttf", {"A", "Regular"});
-    writeFile(profile.fontsFolder() + "/b.txt", {'x'});
+    writeFile(profile.fontsFolder() + "/b.afm", {'x'});
+    writeFile(profile.fontsFolder() + "/fonts.dir", {'1'});
     profile.font("c.ttf", {"C", "Regular"});
-    const ToolRun result = profile.run({"register", profile.fontsFolder()});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find("b.txt"), std::string::npos) << result.err;
+    ToolRun result = profile.run({"register", "--name-keys", profile.fontsFolder()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "registered 2 fonts, 2 files skipped (not fonts); the library serves all 2\n");
     EXPECT_EQ(profile.keys(kFontsApp), (Keys{"A Regular", "C Regular"}));
+
+    // --verbose names each file passed over, and why.
+    result = profile.run({"register", "--verbose", profile.fontsFolder()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("skipped '" + profile.fontsFolder() + "/b.afm': "), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("skipped '" + profile.fontsFolder() + "/fonts.dir': "), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("registered 0 fonts, 2 already registered, 2 files skipped (not fonts)\n"),
+              std::string::npos)
+        << result.out;
+
+    // A file named on the command line that is not a font is still an error.
+    result = profile.run({"register", profile.fontsFolder() + "/b.afm", profile.fontsFolder() + "/c.ttf"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(linesOf(result.err).size(), 1u) << result.err;
+    EXPECT_NE(result.err.find("cannot register '" + profile.fontsFolder() + "/b.afm'"), std::string::npos);
 }
 
 TEST(Register, AKeyNamingAnotherFileIsReplacedOnlyWhenAsked) {
     ToolProfile profile;
     const std::string first = profile.font("first.ttf", {"Alpha", "Regular"});
     const std::string second = profile.font("second.ttf", {"Alpha", "Regular"});
-    profile.ok({"register", first});
+    profile.ok({"register", "--name-keys", first});
 
-    ToolRun result = profile.run({"register", second});
+    ToolRun result = profile.run({"register", "--name-keys", second});
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("'Alpha Regular' already names '" + first + "'"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("--replace"), std::string::npos) << result.err;
     EXPECT_EQ(registered(profile, "Alpha Regular"), first);
 
     // The same file again changes nothing and is no error.
-    EXPECT_NE(profile.ok({"register", first}).find("already registered"), std::string::npos);
+    EXPECT_NE(profile.ok({"register", "--name-keys", first}).find("already registered"), std::string::npos);
 
-    profile.ok({"register", "--replace", second});
+    profile.ok({"register", "--name-keys", "--replace", second});
     EXPECT_EQ(registered(profile, "Alpha Regular"), second);
     EXPECT_EQ(profile.keys(kFontsApp), Keys{"Alpha Regular"});
 }
@@ -145,9 +163,9 @@ TEST(Register, WarnsAboutKeysPastTheLibrarysKeyList) {
     // a 42-character key first takes the room up to exactly 4096, and is
     // still served.
     std::string filler(42, 'f');
-    profile.ok({"register", fits});
+    profile.ok({"register", "--name-keys", fits});
     profile.registerFont(filler, "/nowhere.ttf");
-    const ToolRun result = profile.run({"register", past});
+    const ToolRun result = profile.run({"register", "--name-keys", past});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.err.find("warning"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("'Past Regular'"), std::string::npos) << result.err;
@@ -163,17 +181,20 @@ TEST(Register, WarnsAboutKeysPastTheLibrarysKeyList) {
     EXPECT_EQ(fonts.find(fits + "  (not served"), std::string::npos) << fonts;
 }
 
-TEST(Unregister, RemovesKeysAndKeepsTheirCacheRecords) {
+TEST(Unregister, RemovesKeysAndTheirCacheRecords) {
     ToolProfile profile;
-    profile.ok({"register", profile.font("a.ttf", {"A", "Regular"})});
-    profile.ok({"register", profile.font("b.ttf", {"B", "Regular"})});
-    profile.ok({"match", "A"});  // the library writes its cache records
+    profile.ok({"register", "--name-keys", profile.font("a.ttf", {"A", "Regular"})});
+    profile.ok({"register", "--name-keys", profile.font("b.ttf", {"B", "Regular"})});
+    profile.ok({"match", "A"});
+    profile.putData(kCacheApp, "Other", Bytes(628, 0));  // a record no registration names
 
     const ToolRun result = profile.run({"unregister", "A Regular", "Nobody", "B Regular"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(linesOf(result.err), std::vector<std::string>{"quelldex: unknown key 'Nobody'"});
+    EXPECT_EQ(result.out, "unregistered 'A Regular'\nunregistered 'B Regular'\n");
     EXPECT_TRUE(profile.keys(kFontsApp).empty());
-    EXPECT_EQ(profile.keys(kCacheApp), (Keys{"A Regular", "B Regular"}));
+    // A compact key may later name another font: its record goes with it.
+    EXPECT_EQ(profile.keys(kCacheApp), Keys{"Other"});
 }
 
 }  // namespace
