@@ -18,6 +18,7 @@
 namespace quelldex::bench {
 void registerStartupBenchmarks();
 void registerQueryBenchmarks();
+void registerRegisterBenchmarks();
 }  // namespace quelldex::bench
 
 namespace {
@@ -105,6 +106,7 @@ struct Target {
 constexpr Target kTargets[] = {
     {"warm", 1.5},       {"cold", 1.25},     {"match_present", 1.5},
     {"match_absent", 1.5}, {"list_all", 2.0}, {"list_family", 2.0},
+    {"register", 1.3},
 };
 
 int report(const Collector& collector) {
@@ -112,6 +114,7 @@ int report(const Collector& collector) {
     std::printf("%-14s %5s %14s %14s %7s %5s\n", "case", "N", "time", "floor", "ratio", "reps");
     for (const Target& target : kTargets)
         for (const int n : kSizes)
+            if (collector.repetitions(target.caseName, n) > 0)  // register runs at 100 and 1000 only
             std::printf("%-14s %5d %14s %14s %7.2f %5zu\n", target.caseName, n,
                         formatTime(collector.caseTime(target.caseName, n)).c_str(),
                         formatTime(collector.floorTime(target.caseName, n)).c_str(), collector.ratio(target.caseName, n),
@@ -135,6 +138,7 @@ int report(const Collector& collector) {
                 kLargest / kSmallest, kMiddle, kLargest, kLargest / kMiddle);
     for (const Target& target : kTargets) {
         const char* name = target.caseName;
+        if (collector.repetitions(name, kSmallest) == 0) continue;
         std::printf("%-14s %8.1fx  floor %6.1fx      %8.1fx  floor %6.1fx\n", name,
                     growth(&Collector::caseTime, name, kSmallest, kLargest),
                     growth(&Collector::floorTime, name, kSmallest, kLargest),
@@ -168,6 +172,7 @@ int main(int argc, char** argv) {
         benchFonts();  // the fonts and profiles, before any timing
         registerStartupBenchmarks();
         registerQueryBenchmarks();
+        registerRegisterBenchmarks();
         Collector collector;
         benchmark::RunSpecifiedBenchmarks(&collector);
         std::fputc('\n', stderr);

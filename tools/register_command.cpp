@@ -50,7 +50,10 @@ struct Candidate {
 
 std::string faceText(const FontRecord& record) {
     std::string text = record.family;
-    if (record.style[0]) text += (text.empty() ? "" : " ") + std::string(record.style);
+    if (record.style[0]) {
+        if (!text.empty()) text += ' ';
+        text += record.style;
+    }
     return text;
 }
 
@@ -247,10 +250,10 @@ void registerCandidates(const RegisterOptions& options, const std::vector<Candid
 
 // Registrations past the library's key list are silently ignored by every
 // client; the tool is where a user can learn of it. One line, however many.
-void warnAboutUnservedKeys(const std::vector<Registration>& all) {
+void warnAboutUnservedKeys(const std::vector<std::string>& keys, const std::vector<bool>& served) {
     std::vector<std::string> unserved;
-    for (const Registration& registration : all)
-        if (!registration.served) unserved.push_back(registration.key);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (!served[i]) unserved.push_back(keys[i]);
     if (unserved.empty()) return;
     std::cerr << "quelldex: warning: the library's " << kKeyListSize << "-byte key list is full: it does not serve "
               << plural(unserved.size(), "registration", "registrations");
@@ -309,24 +312,27 @@ ExitStatus registerCommand(const RegisterOptions& options) {
     if (options.system)
         for (const std::string& folder : systemFontFolders()) walk(folder);
 
-    std::vector<Registration> all;
+    std::vector<std::string> keys;
+    std::vector<bool> served;
     std::size_t newServed = 0;
     if (!candidates.empty()) {
         platform::ProfileWriteTransaction transaction;
         if (!transaction.begun())
             throw ToolError(kNothingFound, "cannot write the profile " + inQuotes(platform::profilePath()));
         registerCandidates(options, candidates, outcome);
-        all = registrations();
-        for (const Registration& registration : all)
-            if (registration.served && outcome.written.count(registration.key)) ++newServed;
+        keys = listKeys(kFontsApp);
+        served = servedKeys(keys);
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            if (served[i] && outcome.written.count(keys[i])) ++newServed;
         if (!transaction.commit())
             throw ToolError(kNothingFound, "cannot write the profile " + inQuotes(platform::profilePath()));
     } else if (platform::profileState() == platform::ProfileState::Ours) {
-        all = registrations();
+        keys = listKeys(kFontsApp);
+        served = servedKeys(keys);
     }
     outcome.printNotes();
     printSummary(outcome, newServed);
-    warnAboutUnservedKeys(all);
+    warnAboutUnservedKeys(keys, served);
     return outcome.failed ? kNothingFound : kDone;
 }
 

@@ -34,7 +34,7 @@ public:
     // The window is on the heap: a client may start the library on a thread
     // with a small stack.
     FontStream(const platform::ReadOnlyFile& file, unsigned long size, const char* path) noexcept
-        : file_(file), window_(static_cast<unsigned char*>(std::malloc(kWindowSize))) {
+        : file_(file), windowSize_(windowFor(size)), window_(static_cast<unsigned char*>(std::malloc(windowSize_))) {
         stream_.size = size;
         stream_.descriptor.pointer = this;
         stream_.pathname.pointer = const_cast<char*>(path);
@@ -48,6 +48,10 @@ public:
 
 private:
     static constexpr std::size_t kWindowSize = 32 << 10;
+    // A small file needs no more room than its own size.
+    static std::size_t windowFor(unsigned long size) noexcept {
+        return std::max<std::size_t>(1, std::min<std::size_t>(kWindowSize, size));
+    }
 
     // A call with no bytes is a seek: 0 when the position is inside the
     // file. A file that shrank since its status was read gives fewer bytes
@@ -59,10 +63,10 @@ private:
     }
 
     unsigned long copy(unsigned long offset, unsigned char* buffer, unsigned long count) noexcept {
-        if (count > kWindowSize) return file_.readAt(offset, buffer, count);
+        if (count > windowSize_) return file_.readAt(offset, buffer, count);
         if (offset < windowStart_ || offset + count > windowStart_ + windowLength_) {
             windowStart_ = offset;
-            windowLength_ = file_.readAt(offset, window_, kWindowSize);
+            windowLength_ = file_.readAt(offset, window_, windowSize_);
         }
         const unsigned long available = offset - windowStart_ <= windowLength_
                                             ? std::min<unsigned long>(count, windowLength_ - (offset - windowStart_))
@@ -73,6 +77,7 @@ private:
 
     const platform::ReadOnlyFile& file_;
     FT_StreamRec stream_{};
+    std::size_t windowSize_;
     unsigned long windowStart_ = 0, windowLength_ = 0;
     unsigned char* window_;
 };
