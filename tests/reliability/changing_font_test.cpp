@@ -35,14 +35,14 @@ Bytes fontBytes() {
     return makeTrueType({"Changing", "Regular"});
 }
 
-// Runs `body` in a child process and waits at most `bound` for it: a child
-// that blocks is killed and the test fails. True when it exited with 0.
-bool runBounded(std::chrono::seconds bound, void (*body)(const std::string&), const std::string& argument) {
-    const pid_t child = fork();
-    if (child == 0) {
-        body(argument);
-        _exit(0);
-    }
+// Starts the library over and over in a child process. It is forked
+// before the test starts its changing thread: a child forked while another
+// thread holds an allocator's lock could wait for it for good.
+pid_t startStartUps();
+
+// Waits at most `bound` for the child: one that blocks is killed and the
+// test fails. True when it exited with 0.
+bool waitBounded(pid_t child, std::chrono::seconds bound) {
     const auto deadline = std::chrono::steady_clock::now() + bound;
     int status = 0;
     while (waitpid(child, &status, WNOHANG) == 0) {
@@ -58,11 +58,17 @@ bool runBounded(std::chrono::seconds bound, void (*body)(const std::string&), co
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void startOverAndOver(const std::string&) {
-    for (int i = 0; i < kStarts; ++i) {
-        if (!FcInit()) _exit(2);
-        FcFini();
+pid_t startStartUps() {
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        for (int i = 0; i < kStarts; ++i) {
+            if (!FcInit()) _exit(2);
+            FcFini();
+        }
+        _exit(0);
     }
+    return child;
 }
 
 // The file truncated, then written again in small pieces, over and over:
@@ -89,9 +95,10 @@ TEST(ChangingFontFiles, RewrittenInPlaceWhileStartUpsReadIt) {
     profile.registerFont("Changing", path);
     const std::string steady = profile.installFont("Steady", "steady.ttf", {"Steady", "Regular"});
 
+    const pid_t starts = startStartUps();
     std::atomic<bool> stop = false;
     std::thread writer(rewriteInPlace, path, std::cref(bytes), std::cref(stop));
-    const bool finished = runBounded(std::chrono::seconds(60), startOverAndOver, "");
+    const bool finished = waitBounded(starts, std::chrono::seconds(60));
     stop = true;
     writer.join();
     EXPECT_TRUE(finished);
@@ -120,6 +127,7 @@ TEST(ChangingFontFiles, SwappedBetweenAFifoAndAFileWhileStartUpsOpenIt) {
     // Under many keys, so that each start-up opens the path many times.
     for (int i = 0; i < 20; ++i) profile.registerFont("Swapped " + std::to_string(i), path);
 
+    const pid_t starts = startStartUps();
     std::atomic<bool> stop = false;
     std::thread swapper([&] {
         for (bool toFifo = true; !stop; toFifo = !toFifo) {
@@ -131,7 +139,7 @@ TEST(ChangingFontFiles, SwappedBetweenAFifoAndAFileWhileStartUpsOpenIt) {
             }
         }
     });
-    const bool finished = runBounded(std::chrono::seconds(60), startOverAndOver, "");
+    const bool finished = waitBounded(starts, std::chrono::seconds(60));
     stop = true;
     swapper.join();
     EXPECT_TRUE(finished);
