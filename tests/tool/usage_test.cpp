@@ -50,7 +50,7 @@ TEST(Usage, ErrorsAreStatusTwoAndOneLineThatNamesTheProblem) {
 
 TEST(Usage, HelpForTheToolAndEachCommand) {
     ToolProfile profile;
-    for (const char* command : {"", "register", "unregister", "fonts", "match", "list", "cache"}) {
+    for (const char* command : {"", "register", "unregister", "fonts", "match", "list", "cache", "check-client"}) {
         std::vector<std::string> args;
         if (*command) args.push_back(command);
         args.push_back("--help");
