@@ -1,6 +1,7 @@
 # Installs a configured and built Quelldex tree and checks what lands where.
 #   cmake -DBUILD_DIR=... -DPREFIX=... -DSTAGE=... -DVERSION=... -DSHARED=ON|OFF
-#         -DTOOL=ON|OFF -DLIBDIR=... -DINCLUDEDIR=... -DBINDIR=... -DCMAKEDIR=... -DDOCDIR=...
+#         -DTOOL=ON|OFF -DMANUAL=ON|OFF -DLIBDIR=... -DINCLUDEDIR=... -DBINDIR=... -DCMAKEDIR=... -DDOCDIR=...
+#         -DMANDIR=...
 #         -P install_tree.cmake
 # PREFIX receives the install the later tests build against; STAGE is
 # scratch space for a DESTDIR install, removed afterwards.
@@ -37,6 +38,9 @@ else()
 endif()
 if(TOOL)
     list(APPEND expected ${BINDIR}/quelldex)
+    if(MANUAL)
+        list(APPEND expected ${MANDIR}/man1/quelldex.1)
+    endif()
 endif()
 file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE ${PREFIX} ${PREFIX}/*)
 list(REMOVE_ITEM installed ${standin})
