@@ -19,9 +19,20 @@ namespace quelldex::tool {
 
 namespace {
 
-struct FileCloser {
-    void operator()(const int* fd) const { ::close(*fd); }
+class OpenFile {
+public:
+    explicit OpenFile(const std::string& path) : descriptor_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~OpenFile() {
+        if (descriptor_ >= 0) ::close(descriptor_);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int descriptor() const { return descriptor_; }
+
+private:
+    int descriptor_;
 };
+
 struct ElfEnder {
     void operator()(Elf* elf) const { elf_end(elf); }
 };
@@ -58,11 +69,13 @@ Elf_Scn* dynamicSymbolSection(Elf* elf, GElf_Shdr& header) {
 
 ElfImports readElfImports(const std::string& path) {
     if (elf_version(EV_CURRENT) == EV_NONE) refuse(path, "libelf is older than this program");
-    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0) refuse(path, std::strerror(errno));
-    const std::unique_ptr<const int, FileCloser> closeFile(&descriptor);
+    const OpenFile file(path);
+    if (file.descriptor() < 0) refuse(path, std::strerror(errno));
 
-    const std::unique_ptr<Elf, ElfEnder> elf(elf_begin(descriptor, ELF_C_READ, nullptr));
+    // Mapped, so that a large program is read only where its tables are;
+    // a file that cannot be mapped (a pipe) is read whole.
+    std::unique_ptr<Elf, ElfEnder> elf(elf_begin(file.descriptor(), ELF_C_READ_MMAP, nullptr));
+    if (!elf) elf.reset(elf_begin(file.descriptor(), ELF_C_READ, nullptr));
     if (!elf || elf_kind(elf.get()) != ELF_K_ELF)
         refuse(path, "not an ELF file (an executable or shared library)");
     GElf_Ehdr fileHeader;

@@ -83,6 +83,25 @@ TEST(CheckClient, ReadingTheFileThroughPatternGetIsAPitfall) {
     EXPECT_EQ(throughGet.out, "");
 }
 
+// Porters often start from a 32-bit build; its imports read the same.
+TEST(CheckClient, ThirtyTwoBitClientReadsTheSame) {
+    if (std::string(QUELLDEX_I686_CC).empty())
+        GTEST_SKIP() << "i686-linux-gnu-gcc not found (Debian: gcc-i686-linux-gnu): no 32-bit client to check";
+    ToolProfile profile;
+    const std::string library = profile.pathOf("libclient32.so");
+    const std::string compile = std::string(QUELLDEX_I686_CC) + " -shared -fPIC -I" + QUELLDEX_HEADER_DIR + " " +
+                                QUELLDEX_CLIENT_SOURCE_DIR + "/reads_file_through_get.c -o " + library;
+    ASSERT_EQ(std::system(compile.c_str()), 0) << compile;
+    Json report = checked(profile, library, 0);
+    Json native = checked(profile, QUELLDEX_CLIENT_READS_FILE_THROUGH_GET, 0);
+    EXPECT_EQ(report.at("kind"), "shared library");
+    for (Json* each : {&report, &native}) {
+        each->erase("file");
+        each->erase("kind");
+    }
+    EXPECT_EQ(report, native);
+}
+
 TEST(CheckClient, FilesThatAreNotProgramsAreOneLineErrorsAndTheOthersAreStillChecked) {
     ToolProfile profile;
     const std::string text = profile.pathOf("notes.txt");
