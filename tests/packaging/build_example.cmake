@@ -1,6 +1,6 @@
 # Builds examples/find_font.c against an installed Quelldex in both ways a
 # client project would, as strict C99, and runs each build on fixture fonts.
-#   cmake -DPREFIX=... -DWORK=... -DSOURCE_DIR=... -DLIBDIR=... -DINCLUDEDIR=... -DSTATIC=ON|OFF
+#   cmake -DPREFIX=... -DWORK=... -DSOURCE_DIR=... -DLIBDIR=... -DSTATIC=ON|OFF
 #         -DFIXTURE_TOOL=... -DC_COMPILER=... -DPKG_CONFIG=... -DREADELF=...
 #         -DGENERATOR=... [-DCONSUMER_FLAGS=...] -P build_example.cmake
 cmake_minimum_required(VERSION 3.20)
@@ -14,7 +14,8 @@ set(strict_flags -Wall -Wextra -pedantic -Werror ${CONSUMER_FLAGS})
 # the installed tree, never the system's header of the same name. The
 # prefix's own include folder, which holds another fontconfig.h
 # (install_tree.cmake), is on the compiler's default search path, as
-# /usr/include and /usr/local/include are.
+# /usr/include and /usr/local/include are (INCLUDEDIR: the prefix's include
+# folder, relative to it).
 set(ENV{C_INCLUDE_PATH} ${PREFIX}/${INCLUDEDIR})
 set(own_header_check ${WORK}/require_quelldex_header.h)
 file(WRITE ${own_header_check} [[
