@@ -21,11 +21,18 @@ constexpr std::string_view kProvided[] = {
 #include "provided_functions.inc"
 };
 
-bool provided(std::string_view name) { return std::find(std::begin(kProvided), std::end(kProvided), name) != std::end(kProvided); }
+bool provided(std::string_view name) {
+    return std::find(std::begin(kProvided), std::end(kProvided), name) != std::end(kProvided);
+}
 
-// The interface's names: "Fc" and a capital, as in FcPatternCreate.
+// The interface's names: "Fc" and a capital, as in FcPatternCreate, and a C
+// identifier throughout (a damaged or hostile file's names could hold any
+// byte, and they are printed).
 bool interfaceFunction(std::string_view name) {
-    return name.size() > 2 && name.substr(0, 2) == "Fc" && name[2] >= 'A' && name[2] <= 'Z';
+    if (name.size() <= 2 || name.substr(0, 2) != "Fc" || name[2] < 'A' || name[2] > 'Z') return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    });
 }
 
 struct Pitfall {
@@ -79,7 +86,8 @@ ClientReport check(const std::string& file) {
                                                    "FcPatternGetString: FcPatternGet answers only \"antialias\" "
                                                    "here; read \"file\" and \"family\" with FcPatternGetString"});
     for (const AcceptedCall& call : kAcceptedCalls)
-        if (imported(call.function)) report.pitfalls.push_back({call.function, std::string(call.function) + " " + call.effect});
+        if (imported(call.function))
+            report.pitfalls.push_back({call.function, std::string(call.function) + " " + call.effect});
     return report;
 }
 
