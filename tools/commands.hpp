@@ -37,4 +37,10 @@ ExitStatus listCommand(const std::optional<std::string>& family, bool json);
 
 ExitStatus cacheCommand(bool clear, bool json);
 
+struct CheckClientOptions {
+    std::vector<std::string> files;  // executables or shared libraries
+    bool json = false;
+};
+ExitStatus checkClientCommand(const CheckClientOptions& options);
+
 }  // namespace quelldex::tool

@@ -82,6 +82,13 @@ int main(int argc, char** argv) {
     cacheApp->add_flag("--json", cacheJson, "Print JSON");
     cacheApp->callback([&] { run = [&] { return cacheCommand(cacheClear, cacheJson); }; });
 
+    CheckClientOptions checkClientOptions;
+    CLI::App* checkClientApp = app.add_subcommand(
+        "check-client", "Which interface functions a program imports, which Quelldex provides, and the pitfalls");
+    checkClientApp->add_option("FILE", checkClientOptions.files, "ELF executables or shared libraries")->required();
+    checkClientApp->add_flag("--json", checkClientOptions.json, "Print JSON");
+    checkClientApp->callback([&] { run = [&] { return checkClientCommand(checkClientOptions); }; });
+
     for (CLI::App* command : app.get_subcommands({})) command->fallthrough();  // --profile after the command
 
     try {

@@ -11,7 +11,12 @@ file(MAKE_DIRECTORY ${WORK})
 set(strict_flags -Wall -Wextra -pedantic -Werror ${CONSUMER_FLAGS})
 
 # Force-included before the example: the build must find our header through
-# the installed tree, never the system's header of the same name.
+# the installed tree, never the system's header of the same name. The
+# prefix's own include folder, which holds another fontconfig.h
+# (install_tree.cmake), is on the compiler's default search path, as
+# /usr/include and /usr/local/include are (INCLUDEDIR: the prefix's include
+# folder, relative to it).
+set(ENV{C_INCLUDE_PATH} ${PREFIX}/${INCLUDEDIR})
 set(own_header_check ${WORK}/require_quelldex_header.h)
 file(WRITE ${own_header_check} [[
 #include <fontconfig/fontconfig.h>

@@ -1,6 +1,7 @@
 # Installs a configured and built Quelldex tree and checks what lands where.
 #   cmake -DBUILD_DIR=... -DPREFIX=... -DSTAGE=... -DVERSION=... -DSHARED=ON|OFF
-#         -DTOOL=ON|OFF -DLIBDIR=... -DINCLUDEDIR=... -DBINDIR=... -DCMAKEDIR=... -DDOCDIR=...
+#         -DTOOL=ON|OFF -DMANUAL=ON|OFF -DLIBDIR=... -DINCLUDEDIR=... -DBINDIR=... -DCMAKEDIR=... -DDOCDIR=...
+#         -DMANDIR=...
 #         -P install_tree.cmake
 # PREFIX receives the install the later tests build against; STAGE is
 # scratch space for a DESTDIR install, removed afterwards.
@@ -8,13 +9,21 @@ cmake_minimum_required(VERSION 3.20)
 include(${CMAKE_CURRENT_LIST_DIR}/packaging_checks.cmake)
 
 file(REMOVE_RECURSE ${PREFIX} ${STAGE})
+# The prefix already holds another <fontconfig/fontconfig.h>, as /usr and
+# /usr/local may hold the system's: the install must leave it as it is, and
+# the example build (build_example.cmake) must still get ours.
+set(standin ${INCLUDEDIR}/fontconfig/fontconfig.h)
+set(standin_text "#error \"the prefix's other fontconfig.h was included instead of Quelldex's\"\n")
+file(WRITE ${PREFIX}/${standin} "${standin_text}")
 run_checked(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX})
+file(READ ${PREFIX}/${standin} standin_after)
+expect_equal("${standin_text}" "${standin_after}" "the prefix's other ${standin} after the install")
 
 # The whole tree, file by file: nothing missing, and nothing that the
-# system's own font-configuration package could also own, beyond the header.
+# system's own font-configuration package could also own.
 string(REGEX MATCH "^[0-9]+" major ${VERSION})
 set(expected
-    ${INCLUDEDIR}/fontconfig/fontconfig.h
+    ${INCLUDEDIR}/quelldex/fontconfig/fontconfig.h
     ${CMAKEDIR}/QuelldexConfig.cmake
     ${CMAKEDIR}/QuelldexConfigVersion.cmake
     ${CMAKEDIR}/QuelldexTargets.cmake
@@ -29,8 +38,12 @@ else()
 endif()
 if(TOOL)
     list(APPEND expected ${BINDIR}/quelldex)
+    if(MANUAL)
+        list(APPEND expected ${MANDIR}/man1/quelldex.1)
+    endif()
 endif()
 file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE ${PREFIX} ${PREFIX}/*)
+list(REMOVE_ITEM installed ${standin})
 list(TRANSFORM installed REPLACE "QuelldexTargets-[a-z]+\\.cmake$" "QuelldexTargets-<config>.cmake")
 expect_same_list("${expected}" "${installed}" "installed files")
 

@@ -50,7 +50,8 @@ TEST(Usage, ErrorsAreStatusTwoAndOneLineThatNamesTheProblem) {
 
 TEST(Usage, HelpForTheToolAndEachCommand) {
     ToolProfile profile;
-    for (const char* command : {"", "register", "unregister", "compact", "fonts", "match", "list", "cache"}) {
+    for (const char* command :
+         {"", "register", "unregister", "compact", "fonts", "match", "list", "cache", "check-client"}) {
         std::vector<std::string> args;
         if (*command) args.push_back(command);
         args.push_back("--help");

@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# Builds the Debian packages from a copy of the source tree, checks them with
+# lintian and against the system's font-configuration development package,
+# unpacks them into a temporary root (never the machine's own /usr), and
+# builds and runs the example against the unpacked files, through
+# pkg-config and through find_package.
+#   tests/debian/packages_test.sh
+# Skips, saying why, when the Debian package tools are missing.
+set -euo pipefail
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+
+for tool in dpkg-buildpackage dh dpkg-deb; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "debian packages: skipped: $tool not found (Debian: dpkg-dev, debhelper)"
+        exit 0
+    fi
+done
+
+fail() {
+    echo "debian packages: $*" >&2
+    exit 1
+}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# dpkg-buildpackage writes the packages into the parent of the tree it
+# builds: a copy in the scratch folder keeps them away from the checkout.
+# Only the files a checkout has (no build folders).
+mkdir "$work/quelldex"
+if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git -C "$source_dir" ls-files -z --cached --others --exclude-standard |
+        (cd "$source_dir" && tar --null -T - -cf -) | tar -xf - -C "$work/quelldex"
+else
+    tar -C "$source_dir" --exclude='./build*' -cf - . | tar -xf - -C "$work/quelldex"
+fi
+
+version=$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' "$source_dir/CMakeLists.txt" | head -n 1)
+changelog_version=$(cd "$work/quelldex" && dpkg-parsechangelog -S Version)
+[ "$changelog_version" = "$version" ] ||
+    fail "debian/changelog is at $changelog_version, the project at $version: add a changelog entry"
+
+# The package build's own tests are left to the rest of scripts/test.
+started=$SECONDS
+if ! (cd "$work/quelldex" && DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" \
+        dpkg-buildpackage -us -uc -b >"$work/build.log" 2>&1); then
+    tail -n 60 "$work/build.log" >&2
+    fail "dpkg-buildpackage failed"
+fi
+echo "debian packages: built in $((SECONDS - started)) s"
+
+arch=$(dpkg-architecture -qDEB_HOST_ARCH)
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+packages=(libquelldex1 libquelldex-dev quelldex)
+for package in "${packages[@]}"; do
+    [ -f "$work/${package}_${version}_${arch}.deb" ] || fail "no package $package was built"
+done
+
+if command -v lintian >/dev/null; then
+    lintian --fail-on error,warning "$work/quelldex_${version}_${arch}.changes" >"$work/lintian.log" 2>&1 ||
+        { cat "$work/lintian.log" >&2; fail "lintian reports errors or warnings"; }
+    echo "debian packages: lintian reports no error and no warning"
+else
+    echo "debian packages: lintian not found, the packages were not checked by it"
+fi
+
+# No file shares a path with the system's font-configuration packages:
+# never below include/fontconfig, never their pkg-config file or library;
+# and, where the system's development package is installed, none of its
+# files (folders such as /usr/include are shared, as they are by every
+# package).
+files_of() { dpkg-deb -c "$1" | awk '$1 !~ /^d/ { print substr($6, 2) }'; }
+for package in "${packages[@]}"; do
+    files_of "$work/${package}_${version}_${arch}.deb"
+done | sort >"$work/our-files"
+if grep -E '^/usr/include/fontconfig/|/fontconfig\.pc$|/libfontconfig' "$work/our-files"; then
+    fail "these files would clash with the system's font-configuration packages"
+fi
+if dpkg-query -W -f='${Status}' libfontconfig-dev 2>/dev/null | grep -q 'install ok installed'; then
+    dpkg -L libfontconfig-dev | sort -u >"$work/system-files"
+    shared=$(comm -12 "$work/our-files" "$work/system-files")
+    [ -z "$shared" ] || fail "files also in libfontconfig-dev: $shared"
+    echo "debian packages: no file in common with the installed libfontconfig-dev"
+else
+    echo "debian packages: libfontconfig-dev is not installed; checked by path only"
+fi
+
+root=$work/root
+for package in "${packages[@]}"; do
+    dpkg-deb -x "$work/${package}_${version}_${arch}.deb" "$root"
+done
+libdir=$root/usr/lib/$multiarch
+
+# The manual page, as man would show it.
+zcat "$root/usr/share/man/man1/quelldex.1.gz" | groff -man -Tutf8 -ww -z 2>"$work/groff.log"
+[ ! -s "$work/groff.log" ] || { cat "$work/groff.log" >&2; fail "the installed manual page renders with warnings"; }
+
+# Force-included before the example: the build must get the unpacked
+# header, never the system's of the same name.
+cat >"$work/require_quelldex_header.h" <<'HEADER'
+#include <fontconfig/fontconfig.h>
+#ifndef QUELLDEX_FONTCONFIG_H
+#error "<fontconfig/fontconfig.h> is not the header the package installed"
+#endif
+HEADER
+strict=(-std=c99 -Wall -Wextra -pedantic -Werror -include "$work/require_quelldex_header.h")  # with our -I only
+
+pc_flags=$(PKG_CONFIG_PATH=$libdir/pkgconfig PKG_CONFIG_SYSROOT_DIR=$root pkg-config --cflags --libs quelldex)
+# shellcheck disable=SC2086  # the flags are words
+cc "${strict[@]}" "$source_dir/examples/find_font.c" $pc_flags -o "$work/find_font_pkgconfig"
+
+# The header check joins after project(), so that the compiler checks, which
+# have no include folder of ours, do not see it.
+echo "add_compile_options(-include $work/require_quelldex_header.h)" >"$work/after_project.cmake"
+cmake -S "$source_dir/examples" -B "$work/example-build" -DCMAKE_PREFIX_PATH="$root/usr" \
+    -DCMAKE_C_FLAGS="-Wall -Wextra -pedantic -Werror" -DCMAKE_PROJECT_INCLUDE="$work/after_project.cmake" \
+    >"$work/example.log" 2>&1 ||
+    { cat "$work/example.log" >&2; fail "the example did not configure against the unpacked package"; }
+cmake --build "$work/example-build" >>"$work/example.log" 2>&1 ||
+    { cat "$work/example.log" >&2; fail "the example did not build against the unpacked package"; }
+
+# Fonts registered with the unpacked tool, in a profile of the test's own.
+fonts=/usr/share/fonts/truetype/dejavu
+[ -f "$fonts/DejaVuSans-Bold.ttf" ] || fail "$fonts/DejaVuSans-Bold.ttf is missing (Debian: fonts-dejavu-core)"
+export QUELLDEX_PROFILE=$work/profile.sqlite
+"$root/usr/bin/quelldex" register --key Sans "$fonts/DejaVuSans.ttf" >/dev/null
+"$root/usr/bin/quelldex" register --key SansBold "$fonts/DejaVuSans-Bold.ttf" >/dev/null
+for program in "$work/find_font_pkgconfig" "$work/example-build/find_font"; do
+    loaded=$(LD_LIBRARY_PATH=$libdir ldd "$program" | awk '/libquelldex/ { print $3 }')
+    [ "$loaded" = "$libdir/libquelldex.so.1" ] || fail "$program loads '$loaded', not the unpacked library"
+    answer=$(LD_LIBRARY_PATH=$libdir "$program" "DejaVu Sans" Bold | head -n 1)
+    [ "$answer" = "file: $fonts/DejaVuSans-Bold.ttf" ] || fail "$program answered '$answer'"
+    "$root/usr/bin/quelldex" check-client "$program" >/dev/null ||
+        fail "quelldex check-client finds functions the library lacks in $program"
+done
+echo "debian packages: the example built against the unpacked packages (pkg-config, find_package) and ran"
