@@ -364,6 +364,7 @@ TEST(ProfileStore, HandedOverValuesComeOnceInOrderAndAreStillAnswered) {
         profile.putData(kCacheApp, "Zeta", all[0].second);
         profile.registerFont("Zeta", "z");
         profile.putData(kCacheApp, "Alpha", all[1].second);
+        profile.registerFont("Alpha", "a");
         Handed handed;
         {
             std::optional<platform::ProfileSession> session;
@@ -371,7 +372,7 @@ TEST(ProfileStore, HandedOverValuesComeOnceInOrderAndAreStillAnswered) {
             if (when == When::AfterFirstRead) {
                 EXPECT_EQ(queryText(kFontsApp, "Zeta", "", 8), "z");
             }
-            platform::profileHandOverValues(kCacheApp, take, &handed);
+            platform::profileHandOverValues(kCacheApp, kFontsApp, take, &handed);
             EXPECT_EQ(keyList(kCacheApp, 16), std::string("Zeta\0Alpha\0\0", 12));
             EXPECT_EQ(handed, when == When::BeforeFirstRead ? all : Handed{});
             EXPECT_EQ(queryText(kFontsApp, "Zeta", "", 8), "z");
@@ -387,6 +388,41 @@ TEST(ProfileStore, HandedOverValuesComeOnceInOrderAndAreStillAnswered) {
             EXPECT_EQ(keyList(kCacheApp, 16), std::string("Zeta\0Alpha\0\0", 12));
         }
         EXPECT_EQ(handed.size(), when == When::BeforeFirstRead ? 2u : 0u);
+    }
+}
+
+}  // namespace
+}  // namespace quelldex::testing
+
+namespace quelldex::testing {
+namespace {
+
+// Records that no registration names are not handed over, and not read by
+// the session's pass, yet a lookup or a key list of theirs still finds them.
+TEST(ProfileStore, ValuesWhoseKeyTheOwnerLacksAreNotHandedOverButStillAnswered) {
+    TestProfile profile;
+    profile.putData(kCacheApp, "Orphan", {7});
+    profile.putData(kCacheApp, "Kept", {8});
+    profile.registerFont("Kept", "k");
+    profile.putData(kCacheApp, "Later orphan", {9});
+    std::vector<std::string> handed;
+    {
+        platform::ProfileSession session;
+        platform::profileHandOverValues(
+            kCacheApp, kFontsApp,
+            [](void* context, const char* key, std::size_t keyLength, const void*, std::size_t) noexcept {
+                static_cast<std::vector<std::string>*>(context)->emplace_back(key, keyLength);
+            },
+            &handed);
+        EXPECT_EQ(keyList(kFontsApp, 16), std::string("Kept\0\0", 6));
+        EXPECT_EQ(handed, std::vector<std::string>{"Kept"});
+        EXPECT_EQ(keyList(kCacheApp, 32), std::string("Orphan\0Kept\0Later orphan\0\0", 26));
+        unsigned char byte = 0;
+        std::size_t length = 1;
+        ASSERT_TRUE(platform::profileQueryData(HINI_USERPROFILE, kCacheApp, "Later orphan", &byte, &length));
+        EXPECT_EQ(byte, 9);
+        length = 1;
+        EXPECT_FALSE(platform::profileQueryData(HINI_USERPROFILE, kCacheApp, "Nobody", &byte, &length));
     }
 }
 
