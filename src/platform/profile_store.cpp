@@ -257,10 +257,11 @@ public:
         return in ? &in->order : nullptr;
     }
 
-    // An application of which the snapshot holds only some keys: a key it
-    // does not find, and the list of its keys, are the profile's to answer.
-    void holdsPartOf(std::string_view app) { partialApp_ = app; }
-    bool holdsPart(std::string_view app) const noexcept { return partialApp_ && *partialApp_ == app; }
+    // Restricts the snapshot to the whole of one application (and what was
+    // appended of others): for every other one, a key it does not find, and
+    // the list of keys, are the profile's to answer.
+    void holdsOnly(std::string_view app) { onlyApp_ = app; }
+    bool holdsAllOf(std::string_view app) const noexcept { return !onlyApp_ || *onlyApp_ == app; }
 
 private:
     static constexpr std::size_t kBlockSize = 64 << 10;
@@ -314,7 +315,7 @@ private:
     }
 
     std::vector<App> apps_;
-    std::optional<std::string> partialApp_;
+    std::optional<std::string> onlyApp_;   // none: the snapshot holds every application
     std::vector<std::unique_ptr<char[]>> blocks_;   // the last one is being filled
     std::size_t used_ = 0;                          // bytes used in the last block
     std::size_t bytes_ = 0;                         // of keys and values copied
@@ -493,7 +494,7 @@ bool ProfileStore::readValue(const char* app, const char* key, const void** data
     if (Snapshot* taken = snapshot()) {
         const Snapshot::Entry* entry = taken->find(app, key);
         if (!entry) {
-            if (!taken->holdsPart(app)) return false;
+            if (taken->holdsAllOf(app)) return false;
         } else if (!entry->rewritten) {
             *data = entry->value.data();
             *length = entry->value.size();
@@ -534,12 +535,11 @@ ProfileStore::Snapshot* ProfileStore::snapshot() noexcept {
     snapshotTried_ = true;
     // Rows whose application is not text cannot be named by any call, and a
     // NULL key names nothing; keys of other types are listed but cannot be
-    // looked up, as with the queries that name them. The handed-over
-    // application is read apart, through the key index, and only under the
-    // keys that name its values' owners: with the two ranges around its name
-    // the pass reads none of its other rows either.
-    if (!prepare(&selectAll_, handOverApp_ ? "SELECT app, key, value FROM profile WHERE app < ?1 OR app > ?1 "
-                                             "ORDER BY rowid"
+    // looked up, as with the queries that name them. With values to hand
+    // over, the pass reads the application that owns them whole and, of
+    // the handed-over one, only the values under its keys, both through the
+    // key index: what else the profile holds costs the pass nothing.
+    if (!prepare(&selectAll_, handOverApp_ ? "SELECT app, key, value FROM profile WHERE app = ?1 ORDER BY rowid"
                                            : "SELECT app, key, value FROM profile ORDER BY rowid"))
         return nullptr;
     if (handOverApp_) {
@@ -547,7 +547,7 @@ ProfileStore::Snapshot* ProfileStore::snapshot() noexcept {
                      "SELECT key, value FROM profile WHERE app = ?1 AND key IN "
                      "(SELECT key FROM profile WHERE app = ?2) ORDER BY rowid"))
             return nullptr;
-        sqlite3_bind_text(selectAll_, 1, handOverApp_, -1, SQLITE_STATIC);
+        sqlite3_bind_text(selectAll_, 1, handOverKeyedBy_, -1, SQLITE_STATIC);
         sqlite3_bind_text(selectHandedOver_, 1, handOverApp_, -1, SQLITE_STATIC);
         sqlite3_bind_text(selectHandedOver_, 2, handOverKeyedBy_, -1, SQLITE_STATIC);
     }
@@ -577,7 +577,7 @@ ProfileStore::Snapshot* ProfileStore::snapshot() noexcept {
             }
         }
         if (rc == SQLITE_DONE && handOverApp_) {
-            taken->holdsPartOf(handOverApp_);
+            taken->holdsOnly(handOverKeyedBy_);
             while ((rc = sqlite3_step(selectHandedOver_)) == SQLITE_ROW) {
                 sqlite3_value* const keyColumn = sqlite3_column_value(selectHandedOver_, 0);
                 if (sqlite3_value_type(keyColumn) != SQLITE_TEXT) continue;
@@ -610,7 +610,7 @@ void ProfileStore::handOverValues(const char* app, const char* keyedBy, ValueTak
 
 bool ProfileStore::snapshotKeys(const char* app, KeyVisitor visit, void* context) {
     Snapshot* taken = snapshot();
-    if (!taken || taken->holdsPart(app)) return false;
+    if (!taken || !taken->holdsAllOf(app)) return false;
     if (const auto* entries = taken->entries(app))
         for (const Snapshot::Entry& entry : *entries)
             if (!visit(context, entry.key.data(), entry.key.size())) break;

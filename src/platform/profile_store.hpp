@@ -83,10 +83,10 @@ public:
                                 std::size_t length) noexcept;
     // Before the snapshot is taken: it will hand each value of `app` under a
     // text key that `keyedBy` also holds to `take`, in enumeration order,
-    // rather than copy it; reads of those values, and of every other key of
-    // `app`, then go to the profile, and so do key lists of `app`. The pass
-    // reads those values through the key index, so what else `app` holds
-    // costs it nothing. Such values do not count against kMaxSnapshotBytes.
+    // rather than copy it, and hold only `keyedBy` besides; reads of those
+    // values, and every read or key list of another application, then go to
+    // the profile. The pass reads through the key index, so what else the
+    // profile holds costs it nothing. Such values do not count against kMaxSnapshotBytes.
     // `app` and `keyedBy` must outlive the store. Ignored once the snapshot
     // was tried.
     void handOverValues(const char* app, const char* keyedBy, ValueTaker take, void* context) noexcept;
