@@ -1,6 +1,7 @@
 // fonts: the registrations, in the order the library enumerates them.
 #include "commands.hpp"
 
+#include "printable.hpp"
 #include "profile_access.hpp"
 #include "table.hpp"
 
@@ -28,7 +29,7 @@ ExitStatus fontsCommand(bool json) {
         printTable(std::cout, rows);
     }
     if (fonts.empty()) {
-        std::cerr << "quelldex: no fonts registered in '" << profile << "'\n";
+        std::cerr << "quelldex: no fonts registered in '" << printable(profile) << "'\n";
         return kNothingFound;
     }
     return kDone;
