@@ -121,7 +121,10 @@ ProfileFault faultOfResult(int rc, int systemError) {
         case SQLITE_FULL: return ProfileFault::NoSpace;
         case SQLITE_NOMEM: return ProfileFault::NoMemory;
         case SQLITE_IOERR:
+            // Rolling back a journal in a folder we may not write fails
+            // when the journal is to be removed.
             if (rc == SQLITE_IOERR_NOMEM) return ProfileFault::NoMemory;
+            if (systemError == EACCES || systemError == EPERM || systemError == EROFS) return ProfileFault::NoPermission;
             return systemError == ENOSPC || systemError == EDQUOT ? ProfileFault::NoSpace : ProfileFault::InputOutput;
         default: return ProfileFault::Other;
     }
