@@ -12,6 +12,7 @@
 
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <functional>
@@ -184,6 +185,62 @@ TEST_F(IoFaults, DiskFullDuringColdStart) {
     }
     reportFigure("disk-full points, FcInit, cold cache, both ways", points);
     reportFigure("most flushes of a cold start on a full disk", mostSyncs);
+}
+
+}  // namespace
+}  // namespace quelldex::testing
+
+namespace quelldex::testing {
+namespace {
+
+// A full disk is named as such, for the tool to tell the user.
+TEST_F(IoFaults, AWriteOnAFullDiskFailsAsNoSpace) {
+    ArmedIoFaults armed(IoPlan{Call::Write, 1, true, true});
+    EXPECT_FALSE(platform::profileWriteString(HINI_USERPROFILE, kFontsApp, "Extra", extra_.c_str()));
+    EXPECT_EQ(platform::profileLastFault(), platform::ProfileFault::NoSpace);
+}
+
+// The name cache keeps the records of fonts no longer registered; a
+// start-up reads the records of the registered fonts through the key index
+// and none of the others, so what it reads does not grow with them.
+TEST(StartUpCost, FollowsTheRegisteredFontsNotTheLeftoverRecords) {
+    io::installIoFaults();
+    TestProfile profile;
+    std::vector<CatalogueFont> fonts;
+    for (int i = 0; i < 22; ++i) {
+        const std::string key = "Font " + std::to_string(i);
+        profile.installFont(key, "font" + std::to_string(i) + ".ttf", {key, "Regular"});
+    }
+    ASSERT_EQ(FcInit(), FcTrue);
+    const std::vector<CatalogueFont> all = catalogueFonts();
+    FcFini();
+    ASSERT_EQ(all.size(), 22u);
+    const auto readsOfAWarmStart = [&] {
+        long reads;
+        {
+            ArmedIoFaults counting(IoPlan{});
+            EXPECT_EQ(FcInit(), FcTrue);
+            reads = io::callsSeen(Call::Read);
+        }
+        EXPECT_EQ(catalogueFonts(), all);
+        FcFini();
+        return reads;
+    };
+    const long without = readsOfAWarmStart();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(profile.file().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                           "INSERT INTO profile SELECT 'PM_Fonts_FontConfig_Cache_v1.0', 'Gone ' || i, "
+                           "randomblob(628) FROM n",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const long with = readsOfAWarmStart();
+    reportFigure("reads of a warm start of 22 fonts", without);
+    reportFigure("reads of a warm start of 22 fonts and 20,000 leftover records", with);
+    // The records alone fill about 200 of the profile's 64 KiB pages.
+    EXPECT_LE(with, without + 20);
 }
 
 }  // namespace
