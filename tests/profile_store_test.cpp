@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace quelldex::testing {
 namespace {
@@ -424,6 +426,31 @@ TEST(ProfileStore, ValuesWhoseKeyTheOwnerLacksAreNotHandedOverButStillAnswered) 
         length = 1;
         EXPECT_FALSE(platform::profileQueryData(HINI_USERPROFILE, kCacheApp, "Nobody", &byte, &length));
     }
+}
+
+}  // namespace
+}  // namespace quelldex::testing
+
+namespace quelldex::testing {
+namespace {
+
+// A creator killed between making its draft and linking it into place
+// leaves "<profile>.new-<pid>": the next creation removes it, and leaves
+// the drafts of creators still running.
+TEST(ProfileStore, CreationRemovesTheDraftsOfKilledCreators) {
+    TestProfile profile;
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    waitpid(gone, nullptr, 0);
+    const std::string stale = profile.file() + ".new-" + std::to_string(gone);
+    const std::string running = profile.file() + ".new-" + std::to_string(getppid());
+    writeFile(stale, Bytes(10, 1));
+    writeFile(running, Bytes(10, 1));
+    ASSERT_TRUE(platform::profileWriteString(HINI_USERPROFILE, kFontsApp, "k", "v"));
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(running));
+    EXPECT_EQ(queryText(kFontsApp, "k", "", 8), "v");
 }
 
 }  // namespace

@@ -56,6 +56,9 @@ ExitStatus listCommand(const std::optional<std::string>& family, bool json) {
     else printTable(std::cout, rows);
     if (fonts->nfont == 0) {
         if (family) std::cerr << "quelldex: no registered font's family contains '" << printable(*family) << "'\n";
+        // A start-up that could not read the profile serves nothing, as it
+        // does for every client; the tool can say why.
+        else if (platform::profileLastFault() != platform::ProfileFault::None) throw readError();
         else std::cerr << "quelldex: no registered font could be read\n";
         return kNothingFound;
     }
