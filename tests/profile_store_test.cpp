@@ -399,14 +399,26 @@ TEST(ProfileStore, HandedOverValuesComeOnceInOrderAndAreStillAnswered) {
 namespace quelldex::testing {
 namespace {
 
-// Records that no registration names are not handed over, and not read by
-// the session's pass, yet a lookup or a key list of theirs still finds them.
-TEST(ProfileStore, ValuesWhoseKeyTheOwnerLacksAreNotHandedOverButStillAnswered) {
+// In a profile of many megabytes, mostly records that no registration
+// names, only the registered keys' records are handed over and the others
+// are not read by the session's pass; a lookup or a key list of theirs
+// still finds them.
+TEST(ProfileStore, InALargeProfileOnlyTheOwnersKeysAreHandedOverYetAllAreAnswered) {
     TestProfile profile;
     profile.putData(kCacheApp, "Orphan", {7});
     profile.putData(kCacheApp, "Kept", {8});
     profile.registerFont("Kept", "k");
     profile.putData(kCacheApp, "Later orphan", {9});
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(profile.file().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 8000) "
+                           "INSERT INTO profile SELECT 'PM_Fonts_FontConfig_Cache_v1.0', 'Bulk ' || i, "
+                           "zeroblob(628) FROM n",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_GT(fs::file_size(profile.file()), 4u << 20);
     std::vector<std::string> handed;
     {
         platform::ProfileSession session;
@@ -418,11 +430,17 @@ TEST(ProfileStore, ValuesWhoseKeyTheOwnerLacksAreNotHandedOverButStillAnswered) 
             &handed);
         EXPECT_EQ(keyList(kFontsApp, 16), std::string("Kept\0\0", 6));
         EXPECT_EQ(handed, std::vector<std::string>{"Kept"});
-        EXPECT_EQ(keyList(kCacheApp, 32), std::string("Orphan\0Kept\0Later orphan\0\0", 26));
+        EXPECT_EQ(keyList(kCacheApp, 26), std::string("Orphan\0Kept\0Later orphan\0B", 26));
+        std::vector<std::string> keys;
+        ASSERT_TRUE(platform::profileListKeys(HINI_USERPROFILE, kCacheApp, keys));
+        EXPECT_EQ(keys.size(), 8003u);
         unsigned char byte = 0;
         std::size_t length = 1;
         ASSERT_TRUE(platform::profileQueryData(HINI_USERPROFILE, kCacheApp, "Later orphan", &byte, &length));
         EXPECT_EQ(byte, 9);
+        length = 1;
+        ASSERT_TRUE(platform::profileQueryData(HINI_USERPROFILE, kCacheApp, "Kept", &byte, &length));
+        EXPECT_EQ(byte, 8);
         length = 1;
         EXPECT_FALSE(platform::profileQueryData(HINI_USERPROFILE, kCacheApp, "Nobody", &byte, &length));
     }

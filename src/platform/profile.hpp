@@ -91,10 +91,10 @@ using ValueTaker = void (*)(void* context, const char* key, std::size_t keyLengt
 // profile itself. Nothing is handed over outside a session, after its first
 // read, or when the session cannot copy the profile (too large, memory
 // short); when the copy fails part way, what was handed over came from the
-// profile all the same. Only the values whose key `keyedBy` also holds are
-// handed over (the name cache's records of the registered fonts): the pass
-// costs what those are, not what `app` holds besides. `app` and `keyedBy`
-// must outlive the session.
+// profile all the same. In a large profile only the values whose key
+// `keyedBy` also holds are handed over (the name cache's records of the
+// registered fonts), in no set order: the pass costs what those are, not
+// what `app` holds besides. `app` and `keyedBy` must outlive the session.
 void profileHandOverValues(const char* app, const char* keyedBy, ValueTaker take, void* context) noexcept;
 
 // Why a call on the profile failed, for tools that must tell the user.

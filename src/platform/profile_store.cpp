@@ -17,10 +17,10 @@
 #include <optional>
 #include <string_view>
 #include <vector>
+#include <thread>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace quelldex::platform {
@@ -33,6 +33,10 @@ std::atomic<bool> waitsSet{false};
 std::atomic<int> readingWaitMs{0};
 std::atomic<int> writingWaitMs{0};
 std::atomic<ProfileFault> lastFault{ProfileFault::None};
+
+// A profile file up to this size is read in one pass at a start-up; a
+// larger one through the key index (see ProfileStore::snapshot()).
+constexpr std::size_t kLargestPassedWhole = 4 << 20;
 
 // How long one wait for a lock sleeps before trying again: short at first,
 // since most locks are held for a commit of a few milliseconds.
@@ -143,8 +147,8 @@ bool makeFolders(const std::string& folder) {
 
 // Removes the drafts that creators killed mid-way left beside `path`: a
 // draft is named after its creator's process, and one whose process is
-// gone will never be finished.
-void removeStaleDrafts(const std::string& path) noexcept {
+// gone will never be finished. Throws std::bad_alloc.
+void removeStaleDrafts(const std::string& path) {
     const auto slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     const std::string prefix = path.substr(slash == std::string::npos ? 0 : slash + 1) + ".new-";
@@ -260,11 +264,20 @@ public:
         return in ? &in->order : nullptr;
     }
 
-    // Restricts the snapshot to the whole of one application (and what was
-    // appended of others): for every other one, a key it does not find, and
-    // the list of keys, are the profile's to answer.
-    void holdsOnly(std::string_view app) { onlyApp_ = app; }
+    // Restricts the snapshot to the whole of one application, `app`, and
+    // of `partial` to the keys that `app` holds too (and what was appended
+    // of others): for every other key or application, a key it does not
+    // find, and the list of keys, are the profile's to answer.
+    void holdsOnly(std::string_view app, std::string_view partial) {
+        onlyApp_ = app;
+        partialApp_ = partial;
+    }
     bool holdsAllOf(std::string_view app) const noexcept { return !onlyApp_ || *onlyApp_ == app; }
+    // Whether a key the snapshot does not find is known to be absent.
+    bool knowsAbsent(std::string_view app, std::string_view key) noexcept {
+        if (holdsAllOf(app)) return true;
+        return app == partialApp_ && find(*onlyApp_, key) != nullptr;
+    }
 
 private:
     static constexpr std::size_t kBlockSize = 64 << 10;
@@ -319,6 +332,7 @@ private:
 
     std::vector<App> apps_;
     std::optional<std::string> onlyApp_;   // none: the snapshot holds every application
+    std::string partialApp_;
     std::vector<std::unique_ptr<char[]>> blocks_;   // the last one is being filled
     std::size_t used_ = 0;                          // bytes used in the last block
     std::size_t bytes_ = 0;                         // of keys and values copied
@@ -497,7 +511,7 @@ bool ProfileStore::readValue(const char* app, const char* key, const void** data
     if (Snapshot* taken = snapshot()) {
         const Snapshot::Entry* entry = taken->find(app, key);
         if (!entry) {
-            if (taken->holdsAllOf(app)) return false;
+            if (taken->knowsAbsent(app, key)) return false;
         } else if (!entry->rewritten) {
             *data = entry->value.data();
             *length = entry->value.size();
@@ -538,22 +552,32 @@ ProfileStore::Snapshot* ProfileStore::snapshot() noexcept {
     snapshotTried_ = true;
     // Rows whose application is not text cannot be named by any call, and a
     // NULL key names nothing; keys of other types are listed but cannot be
-    // looked up, as with the queries that name them. With values to hand
-    // over, the pass reads the application that owns them whole and, of
-    // the handed-over one, only the values under its keys, both through the
-    // key index: what else the profile holds costs the pass nothing.
-    if (!prepare(&selectAll_, handOverApp_ ? "SELECT app, key, value FROM profile WHERE app = ?1 ORDER BY rowid"
+    // looked up, as with the queries that name them.
+    //
+    // A profile file of a few megabytes is read in one pass, cheaper than
+    // a lookup per font. A larger one holds mostly records that no
+    // registration names (the cache keeps them for good): then the pass
+    // reads the application that owns the handed-over values, and of the
+    // handed-over one only the values under its keys, both through the key
+    // index, so that what else the profile holds costs the pass nothing.
+    struct stat status;
+    const bool throughIndex = handOverApp_ && ::stat(location_.file.c_str(), &status) == 0 &&
+                              static_cast<std::size_t>(status.st_size) > kLargestPassedWhole;
+    if (!prepare(&selectAll_, throughIndex ? "SELECT app, key, value FROM profile WHERE app = ?1 ORDER BY rowid"
                                            : "SELECT app, key, value FROM profile ORDER BY rowid"))
         return nullptr;
-    if (handOverApp_) {
+    if (throughIndex) {
+        // Driven by the owner's keys in the index's order: no sort, one
+        // lookup per key.
         if (!prepare(&selectHandedOver_,
-                     "SELECT key, value FROM profile WHERE app = ?1 AND key IN "
-                     "(SELECT key FROM profile WHERE app = ?2) ORDER BY rowid"))
+                     "SELECT handed.key, handed.value FROM profile AS owner JOIN profile AS handed "
+                     "ON handed.app = ?1 AND handed.key = owner.key WHERE owner.app = ?2"))
             return nullptr;
         sqlite3_bind_text(selectAll_, 1, handOverKeyedBy_, -1, SQLITE_STATIC);
         sqlite3_bind_text(selectHandedOver_, 1, handOverApp_, -1, SQLITE_STATIC);
         sqlite3_bind_text(selectHandedOver_, 2, handOverKeyedBy_, -1, SQLITE_STATIC);
     }
+    const std::string_view handOverApp = handOverApp_ && !throughIndex ? handOverApp_ : std::string_view();
     int rc = SQLITE_OK;
     try {
         auto taken = std::make_unique<Snapshot>();
@@ -574,13 +598,23 @@ ProfileStore::Snapshot* ProfileStore::snapshot() noexcept {
             // Types first: reading a column as bytes converts it.
             const int keyType = sqlite3_value_type(keyColumn);
             if (sqlite3_value_type(appColumn) != SQLITE_TEXT || keyType == SQLITE_NULL) continue;
-            if (!taken->append(bytesOf(appColumn), bytesOf(keyColumn), bytesOf(valueColumn), keyType == SQLITE_TEXT)) {
+            const std::string_view app = bytesOf(appColumn);
+            if (!handOverApp.empty() && keyType == SQLITE_TEXT && app == handOverApp) {
+                const std::string_view key = bytesOf(keyColumn), value = bytesOf(valueColumn);
+                take_(takeContext_, key.data(), key.size(), value.data(), value.size());
+                if (!taken->append(app, key, {}, true, true)) {
+                    rc = SQLITE_FULL;
+                    break;
+                }
+                continue;
+            }
+            if (!taken->append(app, bytesOf(keyColumn), bytesOf(valueColumn), keyType == SQLITE_TEXT)) {
                 rc = SQLITE_FULL;
                 break;
             }
         }
-        if (rc == SQLITE_DONE && handOverApp_) {
-            taken->holdsOnly(handOverKeyedBy_);
+        if (rc == SQLITE_DONE && throughIndex) {
+            taken->holdsOnly(handOverKeyedBy_, handOverApp_);
             while ((rc = sqlite3_step(selectHandedOver_)) == SQLITE_ROW) {
                 sqlite3_value* const keyColumn = sqlite3_column_value(selectHandedOver_, 0);
                 if (sqlite3_value_type(keyColumn) != SQLITE_TEXT) continue;

@@ -82,13 +82,14 @@ public:
     using ValueTaker = void (*)(void* context, const char* key, std::size_t keyLength, const void* data,
                                 std::size_t length) noexcept;
     // Before the snapshot is taken: it will hand each value of `app` under a
-    // text key that `keyedBy` also holds to `take`, in enumeration order,
-    // rather than copy it, and hold only `keyedBy` besides; reads of those
-    // values, and every read or key list of another application, then go to
-    // the profile. The pass reads through the key index, so what else the
-    // profile holds costs it nothing. Such values do not count against kMaxSnapshotBytes.
-    // `app` and `keyedBy` must outlive the store. Ignored once the snapshot
-    // was tried.
+    // text key to `take` rather than copy it; reads of those values then go
+    // to the profile. In a profile file larger than a few megabytes only the
+    // values under keys that `keyedBy` also holds are handed over, read
+    // through the key index, and the snapshot holds only `keyedBy` besides:
+    // every other read or key list goes to the profile, and the pass costs
+    // what the registrations are, not what else the profile holds. Such
+    // values do not count against kMaxSnapshotBytes. `app` and `keyedBy`
+    // must outlive the store. Ignored once the snapshot was tried.
     void handOverValues(const char* app, const char* keyedBy, ValueTaker take, void* context) noexcept;
 
 private:
