@@ -40,6 +40,27 @@ TEST(FontList, FamilyTextSelectsByCaseInsensitiveSubstringInCatalogueOrder) {
     }
 }
 
+// A stored family holds at most 127 characters: the longest request that
+// can be contained in one is listed, a longer one (up to a megabyte) is
+// contained in none, through FcFontList and FcFontSort alike.
+TEST(FontList, FamilyLongerThanAnyStoredFamilyListsNothing) {
+    const std::string longest(127, 'W');
+    StartedCatalogue fonts({{longest, "Regular"}, {"Times", "Roman"}});
+    for (const std::size_t length : {std::size_t{127}, std::size_t{128}, std::size_t{1} << 20}) {
+        SCOPED_TRACE(length);
+        const std::string family(length, 'w');
+        Pattern request = makeRequest({family.c_str()});
+        FontSet listedSet(FcFontList(nullptr, request.get(), nullptr));
+        FcResult result = FcResultNoMatch;
+        FontSet sorted(FcFontSort(nullptr, request.get(), FcFalse, nullptr, &result));
+        ASSERT_TRUE(listedSet && sorted);
+        const std::vector<int> expected = length == 127 ? std::vector<int>{0} : std::vector<int>{};
+        EXPECT_EQ(listed(fonts, *listedSet), expected);
+        EXPECT_EQ(listed(fonts, *sorted), expected);
+        EXPECT_EQ(result, FcResultMatch);
+    }
+}
+
 TEST(FontList, NothingFoundIsAnEmptySetNotNull) {
     StartedCatalogue fonts(kFonts);
     Pattern request = makeRequest({"Palatino"});

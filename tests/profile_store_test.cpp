@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace quelldex::testing {
 namespace {
@@ -364,6 +366,7 @@ TEST(ProfileStore, HandedOverValuesComeOnceInOrderAndAreStillAnswered) {
         profile.putData(kCacheApp, "Zeta", all[0].second);
         profile.registerFont("Zeta", "z");
         profile.putData(kCacheApp, "Alpha", all[1].second);
+        profile.registerFont("Alpha", "a");
         Handed handed;
         {
             std::optional<platform::ProfileSession> session;
@@ -371,7 +374,7 @@ TEST(ProfileStore, HandedOverValuesComeOnceInOrderAndAreStillAnswered) {
             if (when == When::AfterFirstRead) {
                 EXPECT_EQ(queryText(kFontsApp, "Zeta", "", 8), "z");
             }
-            platform::profileHandOverValues(kCacheApp, take, &handed);
+            platform::profileHandOverValues(kCacheApp, kFontsApp, take, &handed);
             EXPECT_EQ(keyList(kCacheApp, 16), std::string("Zeta\0Alpha\0\0", 12));
             EXPECT_EQ(handed, when == When::BeforeFirstRead ? all : Handed{});
             EXPECT_EQ(queryText(kFontsApp, "Zeta", "", 8), "z");
@@ -388,6 +391,84 @@ TEST(ProfileStore, HandedOverValuesComeOnceInOrderAndAreStillAnswered) {
         }
         EXPECT_EQ(handed.size(), when == When::BeforeFirstRead ? 2u : 0u);
     }
+}
+
+}  // namespace
+}  // namespace quelldex::testing
+
+namespace quelldex::testing {
+namespace {
+
+// In a profile of many megabytes, mostly records that no registration
+// names, only the registered keys' records are handed over and the others
+// are not read by the session's pass; a lookup or a key list of theirs
+// still finds them.
+TEST(ProfileStore, InALargeProfileOnlyTheOwnersKeysAreHandedOverYetAllAreAnswered) {
+    TestProfile profile;
+    profile.putData(kCacheApp, "Orphan", {7});
+    profile.putData(kCacheApp, "Kept", {8});
+    profile.registerFont("Kept", "k");
+    profile.putData(kCacheApp, "Later orphan", {9});
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(profile.file().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 8000) "
+                           "INSERT INTO profile SELECT 'PM_Fonts_FontConfig_Cache_v1.0', 'Bulk ' || i, "
+                           "zeroblob(628) FROM n",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    ASSERT_GT(fs::file_size(profile.file()), 4u << 20);
+    std::vector<std::string> handed;
+    {
+        platform::ProfileSession session;
+        platform::profileHandOverValues(
+            kCacheApp, kFontsApp,
+            [](void* context, const char* key, std::size_t keyLength, const void*, std::size_t) noexcept {
+                static_cast<std::vector<std::string>*>(context)->emplace_back(key, keyLength);
+            },
+            &handed);
+        EXPECT_EQ(keyList(kFontsApp, 16), std::string("Kept\0\0", 6));
+        EXPECT_EQ(handed, std::vector<std::string>{"Kept"});
+        EXPECT_EQ(keyList(kCacheApp, 26), std::string("Orphan\0Kept\0Later orphan\0B", 26));
+        std::vector<std::string> keys;
+        ASSERT_TRUE(platform::profileListKeys(HINI_USERPROFILE, kCacheApp, keys));
+        EXPECT_EQ(keys.size(), 8003u);
+        unsigned char byte = 0;
+        std::size_t length = 1;
+        ASSERT_TRUE(platform::profileQueryData(HINI_USERPROFILE, kCacheApp, "Later orphan", &byte, &length));
+        EXPECT_EQ(byte, 9);
+        length = 1;
+        ASSERT_TRUE(platform::profileQueryData(HINI_USERPROFILE, kCacheApp, "Kept", &byte, &length));
+        EXPECT_EQ(byte, 8);
+        length = 1;
+        EXPECT_FALSE(platform::profileQueryData(HINI_USERPROFILE, kCacheApp, "Nobody", &byte, &length));
+    }
+}
+
+}  // namespace
+}  // namespace quelldex::testing
+
+namespace quelldex::testing {
+namespace {
+
+// A creator killed between making its draft and linking it into place
+// leaves "<profile>.new-<pid>": the next creation removes it, and leaves
+// the drafts of creators still running.
+TEST(ProfileStore, CreationRemovesTheDraftsOfKilledCreators) {
+    TestProfile profile;
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    waitpid(gone, nullptr, 0);
+    const std::string stale = profile.file() + ".new-" + std::to_string(gone);
+    const std::string running = profile.file() + ".new-" + std::to_string(getppid());
+    writeFile(stale, Bytes(10, 1));
+    writeFile(running, Bytes(10, 1));
+    ASSERT_TRUE(platform::profileWriteString(HINI_USERPROFILE, kFontsApp, "k", "v"));
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(running));
+    EXPECT_EQ(queryText(kFontsApp, "k", "", 8), "v");
 }
 
 }  // namespace

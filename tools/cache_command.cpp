@@ -1,8 +1,10 @@
 // cache: the library's name cache as stored, and whether each record still
-// describes its font file; --clear empties it.
+// describes its font file; --clear empties it, --prune removes the records
+// that no registration names.
 #include "commands.hpp"
 
 #include "json_output.hpp"
+#include "printable.hpp"
 #include "profile_access.hpp"
 #include "table.hpp"
 
@@ -63,13 +65,24 @@ CachedFont describe(const std::string& key, const std::string& value,
 
 }  // namespace
 
-ExitStatus cacheCommand(bool clear, bool json) {
+ExitStatus cacheCommand(bool clear, bool prune, bool json) {
     const std::string profile = requireUsableProfile();
+    const auto records = [](std::size_t count) {
+        return std::to_string(count) + " cache record" + (count == 1 ? "" : "s");
+    };
     if (clear) {
         const std::size_t count = listKeys(catalogue::kCacheApp).size();
-        if (!platform::profileDeleteApp(platform::HINI_USERPROFILE, catalogue::kCacheApp))
-            throw ToolError(kNothingFound, "cannot write the profile '" + profile + "'");
-        std::cout << "removed " << count << " cache record" << (count == 1 ? "" : "s") << '\n';
+        if (!platform::profileDeleteApp(platform::HINI_USERPROFILE, catalogue::kCacheApp)) throw writeError();
+        std::cout << "removed " << records(count) << '\n';
+        return kDone;
+    }
+    if (prune) {
+        // Records of fonts no longer registered are never read again, but
+        // stay: the library leaves them, as other tools may share the cache.
+        std::size_t removed = 0;
+        if (!platform::profileDeleteKeysNotIn(platform::HINI_USERPROFILE, catalogue::kCacheApp, kFontsApp, &removed))
+            throw writeError();
+        std::cout << "removed " << records(removed) << " that no registration names\n";
         return kDone;
     }
 
@@ -101,7 +114,7 @@ ExitStatus cacheCommand(bool clear, bool json) {
         printTable(std::cout, rows);
     }
     if (fonts.empty()) {
-        std::cerr << "quelldex: the name cache in '" << profile << "' is empty\n";
+        std::cerr << "quelldex: the name cache in '" << printable(profile) << "' is empty\n";
         return kNothingFound;
     }
     return kDone;

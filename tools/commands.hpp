@@ -35,7 +35,9 @@ ExitStatus matchCommand(const MatchOptions& options);
 
 ExitStatus listCommand(const std::optional<std::string>& family, bool json);
 
-ExitStatus cacheCommand(bool clear, bool json);
+// --clear removes every record; --prune those whose key no registration
+// names.
+ExitStatus cacheCommand(bool clear, bool prune, bool json);
 
 struct CheckClientOptions {
     std::vector<std::string> files;  // executables or shared libraries

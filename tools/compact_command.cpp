@@ -3,6 +3,7 @@
 #include "commands.hpp"
 
 #include "compact_keys.hpp"
+#include "printable.hpp"
 #include "profile_access.hpp"
 
 #include "catalogue/register_font.hpp"
@@ -24,7 +25,7 @@ std::size_t servedCount(const std::vector<std::string>& keys) {
 }
 
 [[noreturn]] void cannotWrite() {
-    throw ToolError(kNothingFound, "cannot write the profile '" + platform::profilePath() + "'");
+    throw writeError();
 }
 
 }  // namespace
@@ -32,7 +33,7 @@ std::size_t servedCount(const std::vector<std::string>& keys) {
 ExitStatus compactCommand() {
     const std::string profile = requireUsableProfile();
     if (platform::profileState() == platform::ProfileState::Missing) {
-        std::cerr << "quelldex: no fonts registered in '" << profile << "'\n";
+        std::cerr << "quelldex: no fonts registered in '" << printable(profile) << "'\n";
         return kNothingFound;
     }
     platform::ProfileWriteTransaction transaction;
@@ -51,7 +52,7 @@ ExitStatus compactCommand() {
         moved.push_back({readValue(kFontsApp, key).value_or(""), readValue(kCacheApp, key)});
     }
     if (moved.empty()) {
-        std::cerr << "quelldex: no fonts registered in '" << profile << "'\n";
+        std::cerr << "quelldex: no fonts registered in '" << printable(profile) << "'\n";
         return kNothingFound;
     }
 

@@ -3,6 +3,7 @@
 #include "commands.hpp"
 
 #include "font_reading.hpp"
+#include "printable.hpp"
 #include "profile_access.hpp"
 #include "table.hpp"
 
@@ -78,8 +79,10 @@ ExitStatus fontsCommand(bool json, bool unservedOnly) {
         printTable(std::cout, rows);
     }
     if (fonts.empty()) {
-        if (unservedOnly) std::cerr << "quelldex: the library serves every registration in '" << profile << "'\n";
-        else std::cerr << "quelldex: no fonts registered in '" << profile << "'\n";
+        if (unservedOnly)
+            std::cerr << "quelldex: the library serves every registration in '" << printable(profile) << "'\n";
+        else
+            std::cerr << "quelldex: no fonts registered in '" << printable(profile) << "'\n";
         return kNothingFound;
     }
     return kDone;

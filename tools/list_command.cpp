@@ -3,6 +3,7 @@
 
 #include "json_output.hpp"
 #include "library_session.hpp"
+#include "printable.hpp"
 #include "profile_access.hpp"
 #include "table.hpp"
 
@@ -54,7 +55,10 @@ ExitStatus listCommand(const std::optional<std::string>& family, bool json) {
     if (json) printJson(std::cout, list);
     else printTable(std::cout, rows);
     if (fonts->nfont == 0) {
-        if (family) std::cerr << "quelldex: no registered font's family contains '" << *family << "'\n";
+        if (family) std::cerr << "quelldex: no registered font's family contains '" << printable(*family) << "'\n";
+        // A start-up that could not read the profile serves nothing, as it
+        // does for every client; the tool can say why.
+        else if (platform::profileLastFault() != platform::ProfileFault::None) throw readError();
         else std::cerr << "quelldex: no registered font could be read\n";
         return kNothingFound;
     }

@@ -2,6 +2,9 @@
 // the library will be answered. Exit status: 0 done, 1 nothing found or a
 // file refused, 2 usage error; every error is one line on standard error.
 #include "commands.hpp"
+#include "printable.hpp"
+
+#include "platform/profile.hpp"
 
 #include <CLI/CLI.hpp>
 
@@ -15,6 +18,9 @@ namespace {
 
 // The first line of a CLI11 message, so that an error stays one line.
 std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// Every error is one line, whatever the names and paths it quotes hold.
+void reportError(const std::string& message) { std::cerr << "quelldex: " << printable(message) << '\n'; }
 
 }  // namespace
 
@@ -76,11 +82,13 @@ int main(int argc, char** argv) {
     listApp->add_flag("--json", listJson, "Print JSON");
     listApp->callback([&] { run = [&] { return listCommand(listFamily, listJson); }; });
 
-    bool cacheClear = false, cacheJson = false;
+    bool cacheClear = false, cachePrune = false, cacheJson = false;
     CLI::App* cacheApp = app.add_subcommand("cache", "The library's name cache, and whether each record is fresh");
-    cacheApp->add_flag("--clear", cacheClear, "Remove every cache record");
+    CLI::Option* clearOption = cacheApp->add_flag("--clear", cacheClear, "Remove every cache record");
+    cacheApp->add_flag("--prune", cachePrune, "Remove the records whose key no registration names")
+        ->excludes(clearOption);
     cacheApp->add_flag("--json", cacheJson, "Print JSON");
-    cacheApp->callback([&] { run = [&] { return cacheCommand(cacheClear, cacheJson); }; });
+    cacheApp->callback([&] { run = [&] { return cacheCommand(cacheClear, cachePrune, cacheJson); }; });
 
     CheckClientOptions checkClientOptions;
     CLI::App* checkClientApp = app.add_subcommand(
@@ -105,21 +113,27 @@ int main(int argc, char** argv) {
         // word that was typed instead is the useful part.
         const std::vector<std::string> extra = app.remaining();
         if (app.get_subcommands().empty() && !extra.empty())
-            std::cerr << "quelldex: unknown command '" << extra.front() << "' (see quelldex --help)\n";
+            reportError("unknown command '" + extra.front() + "' (see quelldex --help)");
         else
-            std::cerr << "quelldex: " << firstLine(error.what()) << " (see quelldex --help)\n";
+            reportError(firstLine(error.what()) + " (see quelldex --help)");
         return kUsageError;
     }
 
     // Before anything reads the profile, the library's FcInit included.
     if (!profile.empty()) setenv("QUELLDEX_PROFILE", profile.c_str(), 1);
+    // What the user asks the tool to write is worth waiting for: its
+    // sessions wait for another process's lock as long as its single calls
+    // do, where a start-up gives up sooner. match and list start the
+    // library as any client does.
+    if (!matchApp->parsed() && !listApp->parsed())
+        quelldex::platform::profileSetLockWaits(quelldex::platform::kSingleCallLockWaits);
     try {
         return run();
     } catch (const ToolError& error) {
-        std::cerr << "quelldex: " << firstLine(error.what()) << '\n';
+        reportError(error.what());
         return error.status();
     } catch (const std::exception& error) {
-        std::cerr << "quelldex: " << firstLine(error.what()) << '\n';
+        reportError(error.what());
         return kNothingFound;
     }
 }

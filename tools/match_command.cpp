@@ -5,6 +5,7 @@
 #include "json_output.hpp"
 #include "library_session.hpp"
 #include "pattern_syntax.hpp"
+#include "printable.hpp"
 #include "profile_access.hpp"
 
 #include <iostream>
@@ -86,16 +87,17 @@ ExitStatus matchCommand(const MatchOptions& options) {
     FcResult result = FcResultNoMatch;
     const PatternPointer answer(FcFontMatch(nullptr, pattern.get(), &result));
     if (!answer || result != FcResultMatch) {
-        std::cerr << "quelldex: no registered font matches '" << options.pattern << "'\n";
+        std::cerr << "quelldex: no registered font matches '" << printable(options.pattern) << "'\n";
         return kNothingFound;
     }
     const Json properties = answerProperties(answer.get());
     if (options.json) {
         printJson(std::cout, properties);
     } else if (options.verbose) {
-        for (const auto& [object, value] : properties.items()) std::cout << object << ": " << shown(value) << '\n';
+        for (const auto& [object, value] : properties.items())
+            std::cout << object << ": " << printable(shown(value)) << '\n';
     } else {
-        std::cout << shown(properties.at(FC_FILE)) << '\n';
+        std::cout << printable(shown(properties.at(FC_FILE))) << '\n';
     }
     return kDone;
 }

@@ -11,12 +11,46 @@ namespace quelldex::tool {
 
 using namespace quelldex::platform;
 
+std::string describeFault(ProfileFault fault) {
+    switch (fault) {
+        case ProfileFault::Locked: return "locked by another process";
+        case ProfileFault::NoPermission:
+            return "no permission (to the file, its folder, or the journal or log a writer left beside it)";
+        case ProfileFault::Damaged: return "the database is damaged";
+        case ProfileFault::NoSpace: return "no space left on the device";
+        case ProfileFault::DanglingLink: return "it is a symbolic link to a file that does not exist";
+        case ProfileFault::NotAProfile: return "not a Quelldex profile";
+        case ProfileFault::InputOutput: return "an input/output error";
+        case ProfileFault::NoMemory: return "out of memory";
+        case ProfileFault::None:
+        case ProfileFault::Other: break;
+    }
+    return "SQLite gave no reason";
+}
+
+namespace {
+
+ToolError profileError(const char* doing) {
+    return ToolError(kNothingFound, std::string(doing) + " the profile '" + profilePath() +
+                                        "': " + describeFault(profileLastFault()));
+}
+
+}  // namespace
+
+ToolError readError() { return profileError("cannot read"); }
+ToolError writeError() { return profileError("cannot write"); }
+
 std::string requireUsableProfile() {
     const std::string path = profilePath();
     if (path.empty())
         throw ToolError(kNothingFound, "no profile location: set QUELLDEX_PROFILE or HOME, or give --profile");
-    if (profileState() == ProfileState::Foreign)
-        throw ToolError(kNothingFound, "'" + path + "' is not a Quelldex profile; it is left unchanged");
+    switch (profileState()) {
+        case ProfileState::Foreign:
+            throw ToolError(kNothingFound, "'" + path + "' is not a Quelldex profile; it is left unchanged");
+        case ProfileState::Unusable: throw readError();
+        case ProfileState::Missing:
+        case ProfileState::Ours: break;
+    }
     return path;
 }
 
@@ -27,8 +61,8 @@ std::optional<std::string> readValue(const char* app, const std::string& key) {
     for (;;) {
         std::size_t length = value.size();
         if (!profileQueryData(HINI_USERPROFILE, app, key.c_str(), value.data(), &length)) {
-            if (profileState() == ProfileState::Foreign)
-                throw ToolError(kNothingFound, "cannot read the profile '" + profilePath() + "'");
+            const ProfileState state = profileState();
+            if (state == ProfileState::Foreign || state == ProfileState::Unusable) throw readError();
             return std::nullopt;
         }
         if (length == value.size()) return value;
@@ -38,8 +72,7 @@ std::optional<std::string> readValue(const char* app, const std::string& key) {
 
 std::vector<std::string> listKeys(const char* app) {
     std::vector<std::string> keys;
-    if (!profileListKeys(HINI_USERPROFILE, app, keys))
-        throw ToolError(kNothingFound, "cannot read the profile '" + profilePath() + "'");
+    if (!profileListKeys(HINI_USERPROFILE, app, keys)) throw readError();
     return keys;
 }
 

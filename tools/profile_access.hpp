@@ -2,6 +2,10 @@
 // library will read them, and the checks every command makes first.
 #pragma once
 
+#include "tool_error.hpp"
+
+#include "platform/profile.hpp"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,10 +19,21 @@ inline constexpr std::size_t kKeyListSize = 4096;
 // Longest path the library reads from a registration and stores in a record.
 inline constexpr std::size_t kLongestServedPath = 259;
 
-// Throws ToolError when no profile location can be formed, or when the file
-// there is not a profile database: such a file is never read or written.
-// Returns the profile's path.
+// Throws ToolError when no profile location can be formed, when the file
+// there is not a profile database (such a file is never read or written),
+// or when it cannot be read now, naming the cause. Returns the profile's
+// path.
 std::string requireUsableProfile();
+
+// Why the profile could not be used, in words: "locked by another process",
+// "no permission", "damaged", "no space left on the device", ...
+std::string describeFault(platform::ProfileFault fault);
+
+// The error for a read or write of the profile that failed: "cannot read
+// the profile 'FILE': CAUSE", the cause being the last fault the profile
+// layer met.
+ToolError readError();
+ToolError writeError();
 
 // The value of `key` as bytes, or nothing when the key does not exist.
 // Throws ToolError when the profile cannot be read.

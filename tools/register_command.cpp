@@ -5,6 +5,7 @@
 #include "compact_keys.hpp"
 #include "font_reading.hpp"
 #include "font_walk.hpp"
+#include "printable.hpp"
 #include "profile_access.hpp"
 
 #include "catalogue/register_font.hpp"
@@ -27,7 +28,9 @@ using catalogue::FontRecord;
 using catalogue::kCacheApp;
 using platform::HINI_USERPROFILE;
 
-std::string inQuotes(const std::string& text) { return "'" + text + "'"; }
+// Keys, paths and names come from font files and other programs: shown
+// escaped, so that one message stays one line.
+std::string inQuotes(const std::string& text) { return "'" + printable(text) + "'"; }
 
 std::string plural(std::size_t count, const std::string& one, const std::string& many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
@@ -149,7 +152,7 @@ std::string nameKey(const FontRecord& record, const std::string& path) {
 
 void write(const char* app, const std::string& key, const void* data, std::size_t length) {
     if (!platform::profileWriteData(HINI_USERPROFILE, app, key.c_str(), data, length))
-        throw ToolError(kNothingFound, "cannot write the profile " + inQuotes(platform::profilePath()));
+        throw writeError();
 }
 
 // Registers `font` under `key`, with the cache record the library would
@@ -186,7 +189,7 @@ void registerCandidates(const RegisterOptions& options, const std::vector<Candid
             // target): the first in the walk's order stays.
             ++outcome.already;
             if (font.named) {
-                std::cerr << "quelldex: not registering " << named << ": its face " << faceText(font.record)
+                std::cerr << "quelldex: not registering " << named << ": its face " << printable(faceText(font.record))
                           << " is registered from " << inQuotes(earlier->second) << '\n';
                 outcome.failed = true;
             } else {
@@ -318,14 +321,14 @@ ExitStatus registerCommand(const RegisterOptions& options) {
     if (!candidates.empty()) {
         platform::ProfileWriteTransaction transaction;
         if (!transaction.begun())
-            throw ToolError(kNothingFound, "cannot write the profile " + inQuotes(platform::profilePath()));
+            throw writeError();
         registerCandidates(options, candidates, outcome);
         keys = listKeys(kFontsApp);
         served = servedKeys(keys);
         for (std::size_t i = 0; i < keys.size(); ++i)
             if (served[i] && outcome.written.count(keys[i])) ++newServed;
         if (!transaction.commit())
-            throw ToolError(kNothingFound, "cannot write the profile " + inQuotes(platform::profilePath()));
+            throw writeError();
     } else if (platform::profileState() == platform::ProfileState::Ours) {
         keys = listKeys(kFontsApp);
         served = servedKeys(keys);
@@ -346,7 +349,7 @@ ExitStatus unregisterCommand(const std::vector<std::string>& keys) {
     }
     platform::ProfileWriteTransaction transaction;
     if (!transaction.begun())
-        throw ToolError(kNothingFound, "cannot write the profile " + inQuotes(platform::profilePath()));
+        throw writeError();
     for (const std::string& key : keys) {
         if (!readValue(kFontsApp, key)) {
             std::cerr << "quelldex: unknown key " << inQuotes(key) << '\n';
@@ -354,13 +357,13 @@ ExitStatus unregisterCommand(const std::vector<std::string>& keys) {
             continue;
         }
         if (!platform::profileDeleteKey(HINI_USERPROFILE, kFontsApp, key.c_str()))
-            throw ToolError(kNothingFound, "cannot write the profile " + inQuotes(platform::profilePath()));
+            throw writeError();
         // The record goes too: a compact key may later name another font.
         platform::profileDeleteKey(HINI_USERPROFILE, kCacheApp, key.c_str());
         removed.push_back(key);
     }
     if (!transaction.commit())
-        throw ToolError(kNothingFound, "cannot write the profile " + inQuotes(platform::profilePath()));
+        throw writeError();
     for (const std::string& key : removed) std::cout << "unregistered " << inQuotes(key) << '\n';
     return unknown ? kNothingFound : kDone;
 }

@@ -1,10 +1,19 @@
 #include "table.hpp"
 
+#include "printable.hpp"
+
 #include <algorithm>
 
 namespace quelldex::tool {
 
-void printTable(std::ostream& out, const std::vector<Row>& rows) {
+void printTable(std::ostream& out, const std::vector<Row>& shownRows) {
+    // A cell's escapes are what its width counts: a name holding a line
+    // end or a terminal code is one cell on one line.
+    std::vector<Row> rows;
+    for (const Row& row : shownRows) {
+        Row& escaped = rows.emplace_back();
+        for (const std::string& cell : row) escaped.push_back(printable(cell));
+    }
     std::vector<std::size_t> widths;
     for (const Row& row : rows) {
         if (widths.size() < row.size()) widths.resize(row.size(), 0);

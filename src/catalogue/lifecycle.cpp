@@ -34,10 +34,11 @@ bool valueWasCut(const char* key) noexcept {
 // list are seen.
 void scanRegisteredFonts() noexcept {
     platform::ProfileSession session;
-    // The cached records are copied from the profile straight into
-    // catalogue storage as the session first reads it.
+    // The cached records of the registered fonts are copied from the
+    // profile straight into catalogue storage as the session first reads
+    // it; records that no registration names are not read at all.
     StagedRecords staged;
-    platform::profileHandOverValues(kCacheApp, StagedRecords::take, &staged);
+    platform::profileHandOverValues(kCacheApp, kFontsApp, StagedRecords::take, &staged);
 
     char keys[kKeyListSize];
     std::memset(keys, 0, sizeof keys);

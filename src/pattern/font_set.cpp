@@ -44,6 +44,11 @@ FcFontSet* listFonts(const FcPattern* request) noexcept {
     if (!request) return nullptr;
     FcFontSet* set = fontSetCreate();
     if (!set) return nullptr;
+    // No stored family is longer than its field holds: a longer request is
+    // contained in none, and is not compared with each font (a search for a
+    // text of a megabyte costs about that much per font).
+    if (request->family && strnlen(request->family, catalogue::kNameFieldSize) == catalogue::kNameFieldSize)
+        return set;
     FcPattern* first = nullptr;
     FcPattern** link = &first;
     std::size_t count = 0;

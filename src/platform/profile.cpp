@@ -26,7 +26,7 @@ template <typename Use> auto withStore(ProfileHandle profile, Use&& use) -> decl
 
 ProfileSession::ProfileSession() noexcept {
     if (sessionDepth++ > 0) return;
-    sessionStore = new (std::nothrow) ProfileStore();
+    sessionStore = new (std::nothrow) ProfileStore(profileLockWaits(true));
     if (!sessionStore) return;
     sessionStore->beginBatch();
     sessionStore->snapshotReads();
@@ -67,8 +67,8 @@ bool ProfileWriteTransaction::commit() noexcept {
     return committed;
 }
 
-void profileHandOverValues(const char* app, ValueTaker take, void* context) noexcept {
-    if (sessionStore) sessionStore->handOverValues(app, take, context);
+void profileHandOverValues(const char* app, const char* keyedBy, ValueTaker take, void* context) noexcept {
+    if (sessionStore) sessionStore->handOverValues(app, keyedBy, take, context);
 }
 
 ProfileState profileState() noexcept {
@@ -76,6 +76,7 @@ ProfileState profileState() noexcept {
         switch (store.kind()) {
             case ProfileStore::Kind::Ours: return ProfileState::Ours;
             case ProfileStore::Kind::Foreign: return ProfileState::Foreign;
+            case ProfileStore::Kind::Unusable: return ProfileState::Unusable;
             case ProfileStore::Kind::Missing: break;
         }
         return ProfileState::Missing;
@@ -149,6 +150,11 @@ bool profileDeleteKey(ProfileHandle profile, const char* app, const char* key) {
 
 bool profileDeleteApp(ProfileHandle profile, const char* app) {
     return withStore(profile, [&](ProfileStore& store) { return store.deleteApp(app); });
+}
+
+bool profileDeleteKeysNotIn(ProfileHandle profile, const char* app, const char* keyedBy, std::size_t* removed) {
+    *removed = 0;
+    return withStore(profile, [&](ProfileStore& store) { return store.deleteKeysNotIn(app, keyedBy, removed); });
 }
 
 bool profileListKeys(ProfileHandle profile, const char* app, std::vector<std::string>& keys) noexcept {

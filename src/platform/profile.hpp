@@ -52,6 +52,12 @@ bool profileDeleteKey(ProfileHandle profile, const char* app, const char* key);
 // Removes every key of `app`. True on success (an empty application too).
 bool profileDeleteApp(ProfileHandle profile, const char* app);
 
+// Removes every key of `app` that `keyedBy` does not hold, in one
+// transaction, and counts them in *removed. True on success (nothing to
+// remove too).
+bool profileDeleteKeysNotIn(ProfileHandle profile, const char* app, const char* keyedBy,
+                            std::size_t* removed);
+
 // Keeps one connection to the user profile open for every call made while
 // the session lives, with its statements prepared once, and batches its
 // writes into one transaction committed at the end: a start-up pays for the
@@ -59,8 +65,11 @@ bool profileDeleteApp(ProfileHandle profile, const char* app);
 // application are read in one query when it is first read, and later reads
 // are answered from that copy (bounded, freed when the session ends), which
 // the session's own writes keep current; changes that other processes make
-// meanwhile are seen by the next session. Sessions nest; the outermost one
-// owns the connection. Not for use by two threads at once.
+// meanwhile are seen by the next session. The batch is all or nothing: the
+// first of its writes that fails (a lock held past the wait, a full disk,
+// an I/O error) rolls back what the batch wrote, and its later writes fail
+// at once. Sessions nest; the outermost one owns the connection. Not for
+// use by two threads at once.
 class ProfileSession {
 public:
     ProfileSession() noexcept;
@@ -109,16 +118,62 @@ using ValueTaker = void (*)(void* context, const char* key, std::size_t keyLengt
 // profile itself. Nothing is handed over outside a session, after its first
 // read, or when the session cannot copy the profile (too large, memory
 // short); when the copy fails part way, what was handed over came from the
-// profile all the same. `app` must outlive the session.
-void profileHandOverValues(const char* app, ValueTaker take, void* context) noexcept;
+// profile all the same. In a large profile only the values whose key
+// `keyedBy` also holds are handed over (the name cache's records of the
+// registered fonts), in no set order: the pass costs what those are, not
+// what `app` holds besides. `app` and `keyedBy` must outlive the session.
+void profileHandOverValues(const char* app, const char* keyedBy, ValueTaker take, void* context) noexcept;
+
+// Why a call on the profile failed, for tools that must tell the user.
+enum class ProfileFault {
+    None,
+    Locked,         // another process held a lock past the wait (see ProfileLockWaits)
+    NoPermission,   // the file, its folder, or a journal or log we may not use
+    Damaged,        // SQLite found the database corrupt
+    NoSpace,        // the file system is full
+    DanglingLink,   // the profile's path is a symbolic link to nothing
+    NotAProfile,    // a file that is not a profile database
+    InputOutput,    // the system reported an I/O error
+    NoMemory,
+    Other,
+};
+// The fault of the last call of this process that failed on the profile
+// (reading, writing, or opening it); None when none has. A call that
+// succeeds leaves it as it was.
+ProfileFault profileLastFault() noexcept;
 
 // How the profile file stands, for tools that must refuse a foreign file.
 enum class ProfileState {
     Missing,   // no file yet: reads are empty, the first write creates it
     Ours,      // a profile database
     Foreign,   // a file that is not a profile database: never changed
+    Unusable,  // cannot be read now (profileLastFault() says why): reads are
+               // empty, writes fail, the file is never changed
 };
 ProfileState profileState() noexcept;
+
+// How long the calls on the profile wait, in all, for other processes'
+// locks: those of one session together, or one call made outside a
+// session. Past the reading wait a read fails (a start-up then serves what
+// it could read: nothing, when the profile could not be opened); past the
+// writing wait a write fails, and in a session the whole batch is rolled
+// back.
+struct ProfileLockWaits {
+    int readingMs;
+    int writingMs;
+};
+// A session's, which is what a start-up uses: a start-up must not hang on
+// another process, and its cache writes are only an optimisation.
+inline constexpr ProfileLockWaits kStartUpLockWaits{2000, 250};
+// One call outside a session: a tool's write, which the user asked for.
+inline constexpr ProfileLockWaits kSingleCallLockWaits{5000, 5000};
+// From the next session or call on, every one of this process waits so
+// long, sessions too (a tool whose sessions write what the user asked for).
+void profileSetLockWaits(ProfileLockWaits waits) noexcept;
+// Back to the two defaults above.
+void profileResetLockWaits() noexcept;
+// What a session (or a single call) opened now would wait.
+ProfileLockWaits profileLockWaits(bool session) noexcept;
 
 // The file the user profile lives in: $QUELLDEX_PROFILE, else
 // $XDG_CONFIG_HOME/quelldex/profile.sqlite, else ~/.config/quelldex/profile.sqlite.

@@ -5,14 +5,20 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <vector>
+#include <thread>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,9 +27,20 @@ namespace quelldex::platform {
 
 namespace {
 
-// A writer that meets another process's lock waits this long before its
-// write fails. Start-ups hold the lock for one batch, well under a second.
-constexpr int kBusyTimeoutMs = 10000;
+// The waits for other processes' locks, for the whole process; see
+// profileSetLockWaits().
+std::atomic<bool> waitsSet{false};
+std::atomic<int> readingWaitMs{0};
+std::atomic<int> writingWaitMs{0};
+std::atomic<ProfileFault> lastFault{ProfileFault::None};
+
+// A profile file up to this size is read in one pass at a start-up; a
+// larger one through the key index (see ProfileStore::snapshot()).
+constexpr std::size_t kLargestPassedWhole = 4 << 20;
+
+// How long one wait for a lock sleeps before trying again: short at first,
+// since most locks are held for a commit of a few milliseconds.
+constexpr std::chrono::milliseconds kLongestNap{20};
 
 // A store's connection is only ever used by one thread at a time (the
 // library makes no provision for concurrent calls), so SQLite need not lock
@@ -44,33 +61,17 @@ constexpr const char* kCreateTable =
     "CREATE TABLE profile(app TEXT NOT NULL, key TEXT NOT NULL, value BLOB NOT NULL, "
     "PRIMARY KEY (app, key))";
 
-enum class TableCheck { Found, Absent, Unreadable, CannotOpenLog };
-
-// Whether the database holds our table. Garbage, an encrypted file or a
-// locked schema read as Unreadable; a write-ahead-log database whose log
-// cannot be opened or created (a read-only folder) as CannotOpenLog.
-TableCheck checkProfileTable(sqlite3* db) {
+// Whether the database holds our table: SQLITE_ROW when it does,
+// SQLITE_DONE when it does not, else the error that kept it from being
+// read (garbage, a damaged or locked file, a journal or log that cannot be
+// used).
+int checkProfileTable(sqlite3* db) {
     sqlite3_stmt* statement = nullptr;
     int rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'profile'",
                                 -1, &statement, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(statement);
     sqlite3_finalize(statement);
-    if (rc == SQLITE_ROW) return TableCheck::Found;
-    if (rc == SQLITE_DONE) return TableCheck::Absent;
-    if ((rc & 0xff) == SQLITE_CANTOPEN || (rc & 0xff) == SQLITE_READONLY) return TableCheck::CannotOpenLog;
-    return TableCheck::Unreadable;
-}
-
-bool usesWriteAheadLog(sqlite3* db) {
-    sqlite3_stmt* statement = nullptr;
-    bool wal = false;
-    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &statement, nullptr) == SQLITE_OK &&
-        sqlite3_step(statement) == SQLITE_ROW) {
-        const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-        wal = mode && std::strcmp(mode, "wal") == 0;
-    }
-    sqlite3_finalize(statement);
-    return wal;
+    return rc;
 }
 
 // A file: URI for `path`, with the characters URIs reserve escaped.
@@ -94,6 +95,47 @@ bool fileExists(const std::string& path) {
     return ::stat(path.c_str(), &status) == 0;
 }
 
+bool entryExists(const std::string& path) {
+    struct stat status;
+    return ::lstat(path.c_str(), &status) == 0;
+}
+
+ProfileFault faultOfErrno(int error) {
+    switch (error) {
+        case EACCES: case EPERM: case EROFS: return ProfileFault::NoPermission;
+        case ENOSPC: case EDQUOT: case EFBIG: return ProfileFault::NoSpace;
+        case ENOMEM: return ProfileFault::NoMemory;
+        case ELOOP: return ProfileFault::DanglingLink;
+        default: return ProfileFault::InputOutput;
+    }
+}
+
+ProfileFault faultOfResult(int rc, int systemError) {
+    switch (rc & 0xff) {
+        case SQLITE_BUSY: case SQLITE_LOCKED: return ProfileFault::Locked;
+        case SQLITE_PERM: case SQLITE_AUTH: case SQLITE_READONLY: return ProfileFault::NoPermission;
+        case SQLITE_CANTOPEN:
+            return systemError == 0 || systemError == EACCES || systemError == EPERM || systemError == EROFS
+                       ? ProfileFault::NoPermission
+                       : faultOfErrno(systemError);
+        case SQLITE_CORRUPT: return ProfileFault::Damaged;
+        case SQLITE_NOTADB: case SQLITE_ERROR: case SQLITE_SCHEMA: case SQLITE_MISMATCH:
+        case SQLITE_CONSTRAINT:
+            return ProfileFault::NotAProfile;
+        case SQLITE_FULL: return ProfileFault::NoSpace;
+        case SQLITE_NOMEM: return ProfileFault::NoMemory;
+        case SQLITE_IOERR:
+            // Rolling back a journal in a folder we may not write fails
+            // when the journal is to be removed.
+            if (rc == SQLITE_IOERR_NOMEM) return ProfileFault::NoMemory;
+            if (systemError == EACCES || systemError == EPERM || systemError == EROFS) return ProfileFault::NoPermission;
+            return systemError == ENOSPC || systemError == EDQUOT ? ProfileFault::NoSpace : ProfileFault::InputOutput;
+        default: return ProfileFault::Other;
+    }
+}
+
+void recordFault(ProfileFault fault) noexcept { lastFault.store(fault, std::memory_order_relaxed); }
+
 // mkdir -p with user-only permissions, for the default location's folders.
 bool makeFolders(const std::string& folder) {
     if (folder.empty() || fileExists(folder)) return true;
@@ -103,29 +145,63 @@ bool makeFolders(const std::string& folder) {
     return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
+// Removes the drafts that creators killed mid-way left beside `path`: a
+// draft is named after its creator's process, and one whose process is
+// gone will never be finished. Throws std::bad_alloc.
+void removeStaleDrafts(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string prefix = path.substr(slash == std::string::npos ? 0 : slash + 1) + ".new-";
+    DIR* entries = ::opendir(folder.c_str());
+    if (!entries) return;
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) continue;
+        const std::string_view digits = name.substr(prefix.size());
+        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos) continue;
+        const auto pid = static_cast<pid_t>(std::stol(std::string(digits)));
+        if (pid == ::getpid() || (pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM))) continue;
+        ::unlinkat(::dirfd(entries), entry->d_name, 0);
+    }
+    ::closedir(entries);
+}
+
 // Creates a new, empty profile at `path` without ever exposing a
 // half-made file: the database is built beside it under a private name and
 // linked into place only when complete. link() refuses to replace, so a
 // profile that another process created meanwhile is kept, and so is any
-// other file that appeared there.
-bool createProfile(const std::string& path) {
+// other file that appeared there. Sets *fault when it fails.
+bool createProfile(const std::string& path, ProfileFault* fault) {
+    removeStaleDrafts(path);
     const std::string draft = path + ".new-" + std::to_string(::getpid());
     ::unlink(draft.c_str());
     const int fd = ::open(draft.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        *fault = faultOfErrno(errno);
+        return false;
+    }
     ::close(fd);
 
     bool built = false;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(draft.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    int rc = sqlite3_open_v2(draft.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
         // The page size holds only before the first write.
-        built = sqlite3_exec(db, kPageSize, nullptr, nullptr, nullptr) == SQLITE_OK &&
-                sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr) == SQLITE_OK;
+        rc = sqlite3_exec(db, kPageSize, nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
+        built = rc == SQLITE_OK;
     }
-    if (sqlite3_close(db) != SQLITE_OK) built = false;
+    if (!built) *fault = faultOfResult(rc, db ? sqlite3_system_errno(db) : 0);
+    if (sqlite3_close(db) != SQLITE_OK && built) {
+        built = false;
+        *fault = ProfileFault::InputOutput;
+    }
 
     bool placed = false;
-    if (built) placed = ::link(draft.c_str(), path.c_str()) == 0 || errno == EEXIST;
+    if (built) {
+        placed = ::link(draft.c_str(), path.c_str()) == 0 || errno == EEXIST;
+        if (!placed) *fault = faultOfErrno(errno);
+    }
     ::unlink(draft.c_str());
     return placed;
 }
@@ -188,6 +264,21 @@ public:
         return in ? &in->order : nullptr;
     }
 
+    // Restricts the snapshot to the whole of one application, `app`, and
+    // of `partial` to the keys that `app` holds too (and what was appended
+    // of others): for every other key or application, a key it does not
+    // find, and the list of keys, are the profile's to answer.
+    void holdsOnly(std::string_view app, std::string_view partial) {
+        onlyApp_ = app;
+        partialApp_ = partial;
+    }
+    bool holdsAllOf(std::string_view app) const noexcept { return !onlyApp_ || *onlyApp_ == app; }
+    // Whether a key the snapshot does not find is known to be absent.
+    bool knowsAbsent(std::string_view app, std::string_view key) noexcept {
+        if (holdsAllOf(app)) return true;
+        return app == partialApp_ && find(*onlyApp_, key) != nullptr;
+    }
+
 private:
     static constexpr std::size_t kBlockSize = 64 << 10;
 
@@ -240,12 +331,14 @@ private:
     }
 
     std::vector<App> apps_;
+    std::optional<std::string> onlyApp_;   // none: the snapshot holds every application
+    std::string partialApp_;
     std::vector<std::unique_ptr<char[]>> blocks_;   // the last one is being filled
     std::size_t used_ = 0;                          // bytes used in the last block
     std::size_t bytes_ = 0;                         // of keys and values copied
 };
 
-ProfileStore::ProfileStore() noexcept {
+ProfileStore::ProfileStore(ProfileLockWaits waits) noexcept : waits_(waits) {
     try {
         location_ = profileLocation();
     } catch (...) {
@@ -259,34 +352,97 @@ ProfileStore::~ProfileStore() {
     close();
 }
 
+int ProfileStore::noteFault(int rc) noexcept {
+    setFault(faultOfResult(rc, db_ ? sqlite3_system_errno(db_) : 0));
+    return rc;
+}
+
+void ProfileStore::setFault(ProfileFault fault) noexcept {
+    fault_ = fault;
+    recordFault(fault);
+}
+
+// SQLite's busy handler. Every wait of the store counts against one bound,
+// the reading or the writing one, so that a start-up that meets a lock on
+// every call still ends in time; once a bound is spent, each later wait of
+// its kind fails at once.
+int ProfileStore::waitForLock(void* self, int) noexcept {
+    auto& store = *static_cast<ProfileStore*>(self);
+    std::chrono::nanoseconds& waited = store.writing_ ? store.waitedWriting_ : store.waitedReading_;
+    const std::chrono::nanoseconds bound =
+        std::chrono::milliseconds(store.writing_ ? store.waits_.writingMs : store.waits_.readingMs);
+    if (waited >= bound) return 0;
+    const std::chrono::nanoseconds nap =
+        std::min({std::chrono::nanoseconds(kLongestNap), bound - waited,
+                  std::max<std::chrono::nanoseconds>(std::chrono::milliseconds(1), waited / 4)});
+    const auto before = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(nap);
+    waited += std::chrono::steady_clock::now() - before;
+    return 1;
+}
+
 void ProfileStore::openExisting() noexcept {
     kind_ = Kind::Missing;
     writeSettingsApplied_ = false;
-    if (location_.file.empty() || !fileExists(location_.file)) return;
-    // Never SQLITE_OPEN_CREATE: reading creates nothing. A read-only file
-    // opens read-only and is read as usual.
-    TableCheck check = TableCheck::Unreadable;
-    if (sqlite3_open_v2(location_.file.c_str(), &db_, SQLITE_OPEN_READWRITE | kConnectionFlags, nullptr) ==
-        SQLITE_OK) {
-        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-        check = checkProfileTable(db_);
+    if (location_.file.empty()) return;
+    struct stat status;
+    if (::stat(location_.file.c_str(), &status) != 0) {
+        // No file is an empty profile; a link to nothing, or a folder we
+        // may not look into, is a fault to report rather than a profile
+        // to create.
+        const int error = errno;
+        if (error == ENOENT && entryExists(location_.file)) {
+            kind_ = Kind::Unusable;
+            setFault(ProfileFault::DanglingLink);
+        } else if (error != ENOENT && error != ENOTDIR) {
+            kind_ = Kind::Unusable;
+            setFault(faultOfErrno(error));
+        }
+        return;
     }
-    if (check == TableCheck::CannotOpenLog) {
-        // A WAL profile in a folder we cannot write, whose log files do not
-        // exist: nobody can be changing it, so it is read as it stands.
-        close();
-        try {
-            const std::string uri = fileUri(location_.file, "immutable=1");
-            if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | kConnectionFlags,
-                                nullptr) == SQLITE_OK)
-                check = checkProfileTable(db_);
-        } catch (...) {
-            check = TableCheck::Unreadable;
+    // A folder, FIFO or device is no profile, and opening a FIFO would block.
+    if (!S_ISREG(status.st_mode)) {
+        kind_ = Kind::Foreign;
+        setFault(ProfileFault::NotAProfile);
+        return;
+    }
+    // Never SQLITE_OPEN_CREATE: reading creates nothing. A read-only file
+    // opens read-only and is read as usual, through its journal or log
+    // when SQLite can use them without writing.
+    int rc = sqlite3_open_v2(location_.file.c_str(), &db_, SQLITE_OPEN_READWRITE | kConnectionFlags, nullptr);
+    int systemError = db_ ? sqlite3_system_errno(db_) : 0;
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_handler(db_, waitForLock, this);
+        rc = checkProfileTable(db_);
+        systemError = sqlite3_system_errno(db_);
+        const int primary = rc & 0xff;
+        if (primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY) {
+            // A journal that must be rolled back, or a log whose index
+            // cannot be made, and no right to write: reading the file as it
+            // stands would serve a torn or stale profile. Only with neither
+            // file beside it is the file itself the whole profile (a WAL
+            // profile in a read-only folder, its log folded in).
+            close();
+            rc = SQLITE_CANTOPEN;
+            systemError = EACCES;
+            if (!entryExists(location_.file + "-journal") && !entryExists(location_.file + "-wal")) {
+                try {
+                    const std::string uri = fileUri(location_.file, "immutable=1");
+                    rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | kConnectionFlags,
+                                         nullptr);
+                    if (rc == SQLITE_OK) rc = checkProfileTable(db_);
+                    if (db_) systemError = sqlite3_system_errno(db_);
+                } catch (...) {
+                    rc = SQLITE_NOMEM;
+                }
+            }
         }
     }
-    if (check != TableCheck::Found) {
+    if (rc != SQLITE_ROW) {
         close();
-        kind_ = Kind::Foreign;
+        const ProfileFault fault = rc == SQLITE_DONE ? ProfileFault::NotAProfile : faultOfResult(rc, systemError);
+        kind_ = fault == ProfileFault::NotAProfile ? Kind::Foreign : Kind::Unusable;
+        setFault(fault);
         return;
     }
     kind_ = Kind::Ours;
@@ -296,8 +452,8 @@ void ProfileStore::openExisting() noexcept {
 }
 
 void ProfileStore::close() noexcept {
-    for (sqlite3_stmt** statement :
-         {&selectKeys_, &selectValue_, &upsertValue_, &deleteValue_, &deleteAllValues_, &selectAll_}) {
+    for (sqlite3_stmt** statement : {&selectKeys_, &selectValue_, &upsertValue_, &deleteValue_, &deleteAllValues_,
+                                     &selectAll_, &selectHandedOver_, &deleteUnmatched_}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
@@ -311,13 +467,16 @@ bool ProfileStore::prepare(sqlite3_stmt** statement, const char* sql) noexcept {
         sqlite3_clear_bindings(*statement);
         return true;
     }
-    return db_ && sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr) ==
-                      SQLITE_OK;
+    if (!db_) return false;
+    const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
+    if (rc != SQLITE_OK) noteFault(rc);
+    return rc == SQLITE_OK;
 }
 
 bool ProfileStore::keysStatement(const char* app) noexcept {
     if (kind_ != Kind::Ours) return false;
     if (!prepare(&selectKeys_, "SELECT key FROM profile WHERE app = ?1 ORDER BY rowid")) return false;
+    keysEnded_ = SQLITE_OK;
     return sqlite3_bind_text(selectKeys_, 1, app, -1, SQLITE_STATIC) == SQLITE_OK;
 }
 
@@ -327,14 +486,23 @@ bool ProfileStore::nextKey(const unsigned char** name, std::size_t* length) noex
     int rc;
     while ((rc = sqlite3_step(selectKeys_)) == SQLITE_ROW && sqlite3_column_type(selectKeys_, 0) == SQLITE_NULL) {
     }
-    if (rc != SQLITE_ROW) return false;
+    if (rc != SQLITE_ROW) {
+        keysEnded_ = rc;
+        if (rc != SQLITE_DONE) noteFault(rc);
+        return false;
+    }
     *name = sqlite3_column_text(selectKeys_, 0);
     *length = static_cast<std::size_t>(sqlite3_column_bytes(selectKeys_, 0));
+    if (!*name) {
+        keysEnded_ = SQLITE_NOMEM;
+        setFault(ProfileFault::NoMemory);
+    }
     return *name != nullptr;
 }
 
-void ProfileStore::finishKeys() noexcept {
+bool ProfileStore::finishKeys() noexcept {
     if (selectKeys_) sqlite3_reset(selectKeys_);
+    return keysEnded_ == SQLITE_DONE;
 }
 
 bool ProfileStore::readValue(const char* app, const char* key, const void** data,
@@ -342,8 +510,9 @@ bool ProfileStore::readValue(const char* app, const char* key, const void** data
     if (kind_ != Kind::Ours) return false;
     if (Snapshot* taken = snapshot()) {
         const Snapshot::Entry* entry = taken->find(app, key);
-        if (!entry) return false;
-        if (!entry->rewritten) {
+        if (!entry) {
+            if (taken->knowsAbsent(app, key)) return false;
+        } else if (!entry->rewritten) {
             *data = entry->value.data();
             *length = entry->value.size();
             return true;
@@ -352,7 +521,9 @@ bool ProfileStore::readValue(const char* app, const char* key, const void** data
     if (!prepare(&selectValue_, "SELECT value FROM profile WHERE app = ?1 AND key = ?2")) return false;
     sqlite3_bind_text(selectValue_, 1, app, -1, SQLITE_STATIC);
     sqlite3_bind_text(selectValue_, 2, key, -1, SQLITE_STATIC);
-    if (sqlite3_step(selectValue_) != SQLITE_ROW) {
+    const int rc = sqlite3_step(selectValue_);
+    if (rc != SQLITE_ROW) {
+        if (rc != SQLITE_DONE) noteFault(rc);
         finishRead();
         return false;
     }
@@ -360,6 +531,7 @@ bool ProfileStore::readValue(const char* app, const char* key, const void** data
     const void* bytes = sqlite3_column_blob(selectValue_, 0);
     const int size = sqlite3_column_bytes(selectValue_, 0);
     if (!bytes && size > 0) {  // out of memory converting the value
+        setFault(ProfileFault::NoMemory);
         finishRead();
         return false;
     }
@@ -381,7 +553,31 @@ ProfileStore::Snapshot* ProfileStore::snapshot() noexcept {
     // Rows whose application is not text cannot be named by any call, and a
     // NULL key names nothing; keys of other types are listed but cannot be
     // looked up, as with the queries that name them.
-    if (!prepare(&selectAll_, "SELECT app, key, value FROM profile ORDER BY rowid")) return nullptr;
+    //
+    // A profile file of a few megabytes is read in one pass, cheaper than
+    // a lookup per font. A larger one holds mostly records that no
+    // registration names (the cache keeps them for good): then the pass
+    // reads the application that owns the handed-over values, and of the
+    // handed-over one only the values under its keys, both through the key
+    // index, so that what else the profile holds costs the pass nothing.
+    struct stat status;
+    const bool throughIndex = handOverApp_ && ::stat(location_.file.c_str(), &status) == 0 &&
+                              static_cast<std::size_t>(status.st_size) > kLargestPassedWhole;
+    if (!prepare(&selectAll_, throughIndex ? "SELECT app, key, value FROM profile WHERE app = ?1 ORDER BY rowid"
+                                           : "SELECT app, key, value FROM profile ORDER BY rowid"))
+        return nullptr;
+    if (throughIndex) {
+        // Driven by the owner's keys in the index's order: no sort, one
+        // lookup per key.
+        if (!prepare(&selectHandedOver_,
+                     "SELECT handed.key, handed.value FROM profile AS owner JOIN profile AS handed "
+                     "ON handed.app = ?1 AND handed.key = owner.key WHERE owner.app = ?2"))
+            return nullptr;
+        sqlite3_bind_text(selectAll_, 1, handOverKeyedBy_, -1, SQLITE_STATIC);
+        sqlite3_bind_text(selectHandedOver_, 1, handOverApp_, -1, SQLITE_STATIC);
+        sqlite3_bind_text(selectHandedOver_, 2, handOverKeyedBy_, -1, SQLITE_STATIC);
+    }
+    const std::string_view handOverApp = handOverApp_ && !throughIndex ? handOverApp_ : std::string_view();
     int rc = SQLITE_OK;
     try {
         auto taken = std::make_unique<Snapshot>();
@@ -395,7 +591,6 @@ ProfileStore::Snapshot* ProfileStore::snapshot() noexcept {
             if (!bytes && size > 0) throw std::bad_alloc();
             return std::string_view(bytes ? bytes : "", size);
         };
-        const std::string_view handOverApp = handOverApp_ ? handOverApp_ : std::string_view();
         while ((rc = sqlite3_step(selectAll_)) == SQLITE_ROW) {
             sqlite3_value* const appColumn = sqlite3_column_value(selectAll_, 0);
             sqlite3_value* const keyColumn = sqlite3_column_value(selectAll_, 1);
@@ -404,7 +599,7 @@ ProfileStore::Snapshot* ProfileStore::snapshot() noexcept {
             const int keyType = sqlite3_value_type(keyColumn);
             if (sqlite3_value_type(appColumn) != SQLITE_TEXT || keyType == SQLITE_NULL) continue;
             const std::string_view app = bytesOf(appColumn);
-            if (handOverApp_ && keyType == SQLITE_TEXT && app == handOverApp) {
+            if (!handOverApp.empty() && keyType == SQLITE_TEXT && app == handOverApp) {
                 const std::string_view key = bytesOf(keyColumn), value = bytesOf(valueColumn);
                 take_(takeContext_, key.data(), key.size(), value.data(), value.size());
                 if (!taken->append(app, key, {}, true, true)) {
@@ -418,24 +613,41 @@ ProfileStore::Snapshot* ProfileStore::snapshot() noexcept {
                 break;
             }
         }
+        if (rc == SQLITE_DONE && throughIndex) {
+            taken->holdsOnly(handOverKeyedBy_, handOverApp_);
+            while ((rc = sqlite3_step(selectHandedOver_)) == SQLITE_ROW) {
+                sqlite3_value* const keyColumn = sqlite3_column_value(selectHandedOver_, 0);
+                if (sqlite3_value_type(keyColumn) != SQLITE_TEXT) continue;
+                const std::string_view key = bytesOf(keyColumn);
+                const std::string_view value = bytesOf(sqlite3_column_value(selectHandedOver_, 1));
+                take_(takeContext_, key.data(), key.size(), value.data(), value.size());
+                if (!taken->append(handOverApp_, key, {}, true, true)) {
+                    rc = SQLITE_FULL;
+                    break;
+                }
+            }
+        }
         if (rc == SQLITE_DONE) snapshot_ = std::move(taken);
+        else if (rc != SQLITE_FULL) noteFault(rc);
     } catch (...) {
         snapshot_.reset();
     }
     sqlite3_reset(selectAll_);
+    if (selectHandedOver_) sqlite3_reset(selectHandedOver_);
     return snapshot_.get();
 }
 
-void ProfileStore::handOverValues(const char* app, ValueTaker take, void* context) noexcept {
+void ProfileStore::handOverValues(const char* app, const char* keyedBy, ValueTaker take, void* context) noexcept {
     if (snapshotTried_) return;
     handOverApp_ = app;
+    handOverKeyedBy_ = keyedBy;
     take_ = take;
     takeContext_ = context;
 }
 
 bool ProfileStore::snapshotKeys(const char* app, KeyVisitor visit, void* context) {
     Snapshot* taken = snapshot();
-    if (!taken) return false;
+    if (!taken || !taken->holdsAllOf(app)) return false;
     if (const auto* entries = taken->entries(app))
         for (const Snapshot::Entry& entry : *entries)
             if (!visit(context, entry.key.data(), entry.key.size())) break;
@@ -456,15 +668,23 @@ void ProfileStore::snapshotWrite(const char* app, const char* key) noexcept {
 
 bool ProfileStore::ensureWritable() noexcept {
     if (kind_ == Kind::Ours) return true;
-    if (kind_ == Kind::Foreign || location_.file.empty()) return false;
+    // A foreign or unusable file is never written; its fault is known.
+    if (kind_ != Kind::Missing || location_.file.empty()) return false;
+    ProfileFault fault = ProfileFault::Other;
     try {
         if (location_.isDefault) {
             const auto slash = location_.file.find_last_of('/');
-            if (slash != std::string::npos && !makeFolders(location_.file.substr(0, slash)))
+            if (slash != std::string::npos && !makeFolders(location_.file.substr(0, slash))) {
+                setFault(faultOfErrno(errno));
                 return false;
+            }
         }
-        if (!fileExists(location_.file) && !createProfile(location_.file)) return false;
+        if (!fileExists(location_.file) && !createProfile(location_.file, &fault)) {
+            setFault(fault);
+            return false;
+        }
     } catch (...) {
+        setFault(ProfileFault::NoMemory);
         return false;
     }
     openExisting();
@@ -482,12 +702,13 @@ void ProfileStore::applyWriteSettings() noexcept {
     // then the profile (synchronous=FULL), so a crash or a power cut leaves
     // a journal that the next opener rolls back, never a damaged profile.
     // A profile in WAL mode (made by another tool or an earlier build) stays
-    // so; there synchronous=NORMAL is as safe and needs no flush per commit.
-    sqlite3_exec(db_, usesWriteAheadLog(db_) ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL", nullptr,
-                 nullptr, nullptr);
+    // so, and flushes its log at each commit just the same: a commit that
+    // was reported done survives a power cut.
+    sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
 }
 
 bool ProfileStore::ensureTransaction() noexcept {
+    if (batch_ && batchFailed_) return false;
     applyWriteSettings();
     if (!batch_ || inTransaction_) return true;
     // A batch keeps the pages it changes until the commit; with the reading
@@ -495,14 +716,37 @@ bool ProfileStore::ensureTransaction() noexcept {
     sqlite3_exec(db_, kWritingCacheSize, nullptr, nullptr, nullptr);
     // IMMEDIATE takes the write lock now, so the busy wait happens here
     // rather than as a failed upgrade in the middle of the batch.
-    inTransaction_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    writing_ = true;
+    const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    writing_ = false;
+    inTransaction_ = rc == SQLITE_OK;
+    if (!inTransaction_) {
+        noteFault(rc);
+        batchFailed_ = true;
+    }
     return inTransaction_;
 }
 
 bool ProfileStore::stepWrite(sqlite3_stmt* statement) noexcept {
+    writing_ = true;
     const int rc = sqlite3_step(statement);
+    writing_ = false;
     sqlite3_reset(statement);
-    return rc == SQLITE_DONE;
+    if (rc == SQLITE_DONE) return true;
+    noteFault(rc);
+    if (batch_) abandonBatch();
+    else snapshot_.reset();  // it may hold what the failure undid
+    return false;
+}
+
+// Ends a batch whose write failed: what it wrote is rolled back (SQLite
+// has already done so after some failures, such as a full disk, and would
+// then commit each later write on its own), and its later writes fail.
+void ProfileStore::abandonBatch() noexcept {
+    batchFailed_ = true;
+    if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    inTransaction_ = false;
+    snapshot_.reset();  // it may hold what the rollback undid
 }
 
 bool ProfileStore::writeValue(const char* app, const char* key, const void* data,
@@ -517,10 +761,7 @@ bool ProfileStore::writeValue(const char* app, const char* key, const void* data
     sqlite3_bind_text(upsertValue_, 2, key, -1, SQLITE_STATIC);
     // A zero-length blob must still be a blob, not NULL (the column is NOT NULL).
     sqlite3_bind_blob(upsertValue_, 3, length ? data : "", static_cast<int>(length), SQLITE_STATIC);
-    if (!stepWrite(upsertValue_)) {
-        snapshot_.reset();  // the failure may have rolled the batch back
-        return false;
-    }
+    if (!stepWrite(upsertValue_)) return false;
     snapshotWrite(app, key);
     return true;
 }
@@ -549,21 +790,51 @@ bool ProfileStore::beginWriteBatch() noexcept {
     return ensureWritable() && ensureTransaction();
 }
 
-void ProfileStore::abandonBatch() noexcept {
-    batch_ = false;
-    if (!inTransaction_) return;
-    inTransaction_ = false;
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+bool ProfileStore::deleteKeysNotIn(const char* app, const char* keyedBy, std::size_t* removed) noexcept {
+    *removed = 0;
+    if (kind_ == Kind::Missing) return true;
+    if (kind_ != Kind::Ours || !ensureTransaction()) return false;
+    // NOT IN over a list holding NULL is never true: NULL keys are left out.
+    if (!prepare(&deleteUnmatched_,
+                 "DELETE FROM profile WHERE app = ?1 AND key NOT IN "
+                 "(SELECT key FROM profile WHERE app = ?2 AND key IS NOT NULL)"))
+        return false;
+    sqlite3_bind_text(deleteUnmatched_, 1, app, -1, SQLITE_STATIC);
+    sqlite3_bind_text(deleteUnmatched_, 2, keyedBy, -1, SQLITE_STATIC);
     snapshot_.reset();
+    if (!stepWrite(deleteUnmatched_)) return false;
+    *removed = static_cast<std::size_t>(sqlite3_changes(db_));
+    return true;
 }
 
 bool ProfileStore::endBatch() noexcept {
     batch_ = false;
-    if (!inTransaction_) return true;
+    const bool failed = batchFailed_;
+    batchFailed_ = false;
+    if (!inTransaction_) return !failed;
     inTransaction_ = false;
-    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    writing_ = true;
+    const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    writing_ = false;
+    if (rc == SQLITE_OK) return true;
+    noteFault(rc);
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
 }
+
+void profileSetLockWaits(ProfileLockWaits waits) noexcept {
+    readingWaitMs.store(std::max(0, waits.readingMs), std::memory_order_relaxed);
+    writingWaitMs.store(std::max(0, waits.writingMs), std::memory_order_relaxed);
+    waitsSet.store(true, std::memory_order_release);
+}
+
+void profileResetLockWaits() noexcept { waitsSet.store(false, std::memory_order_release); }
+
+ProfileLockWaits profileLockWaits(bool session) noexcept {
+    if (!waitsSet.load(std::memory_order_acquire)) return session ? kStartUpLockWaits : kSingleCallLockWaits;
+    return {readingWaitMs.load(std::memory_order_relaxed), writingWaitMs.load(std::memory_order_relaxed)};
+}
+
+ProfileFault profileLastFault() noexcept { return lastFault.load(std::memory_order_relaxed); }
 
 }  // namespace quelldex::platform

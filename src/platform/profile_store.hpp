@@ -8,6 +8,9 @@
 // a replaced value keeps its row. Text values are stored without their NUL.
 #pragma once
 
+#include "platform/profile.hpp"
+
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -26,15 +29,18 @@ ProfileLocation profileLocation();
 
 class ProfileStore {
 public:
-    enum class Kind { Missing, Ours, Foreign };
+    enum class Kind { Missing, Ours, Foreign, Unusable };
 
     // Opens the profile for reading as it stands; never creates anything.
-    ProfileStore() noexcept;
+    // Its calls wait for other processes' locks within `waits`, all told.
+    explicit ProfileStore(ProfileLockWaits waits = profileLockWaits(false)) noexcept;
     ~ProfileStore();
     ProfileStore(const ProfileStore&) = delete;
     ProfileStore& operator=(const ProfileStore&) = delete;
 
     Kind kind() const noexcept { return kind_; }
+    // Why the last failing call on this store failed; None when none has.
+    ProfileFault fault() const noexcept { return fault_; }
 
     // Calls visit(name, length) for each key of app in enumeration order
     // until it returns false. False when the profile could not be read.
@@ -53,14 +59,19 @@ public:
     bool writeValue(const char* app, const char* key, const void* data, std::size_t length) noexcept;
     bool deleteKey(const char* app, const char* key) noexcept;
     bool deleteApp(const char* app) noexcept;
+    bool deleteKeysNotIn(const char* app, const char* keyedBy, std::size_t* removed) noexcept;
 
+    // A batch is all or nothing: the first write of it that fails (a lock
+    // held past the wait, a full disk, an I/O error) rolls back what the
+    // batch wrote, and its later writes fail at once without waiting.
     void beginBatch() noexcept { batch_ = true; }
     bool endBatch() noexcept;
     // Begins the batch's transaction now, creating the profile when it is
     // missing: the write lock is held from here to endBatch() or
     // abandonBatch(). False when the profile cannot be written or locked.
     bool beginWriteBatch() noexcept;
-    // Rolls the batch back; nothing it wrote reaches the profile.
+    // Rolls the batch back; nothing it wrote reaches the profile, and its
+    // later writes fail.
     void abandonBatch() noexcept;
 
     // From now on, the first read loads every value of the profile in one
@@ -78,11 +89,15 @@ public:
     using ValueTaker = void (*)(void* context, const char* key, std::size_t keyLength, const void* data,
                                 std::size_t length) noexcept;
     // Before the snapshot is taken: it will hand each value of `app` under a
-    // text key to `take`, in enumeration order, rather than copy it; reads
-    // of those values then go to the profile. Such values do not count
-    // against kMaxSnapshotBytes. `app` must outlive the store. Ignored once
-    // the snapshot was tried.
-    void handOverValues(const char* app, ValueTaker take, void* context) noexcept;
+    // text key to `take` rather than copy it; reads of those values then go
+    // to the profile. In a profile file larger than a few megabytes only the
+    // values under keys that `keyedBy` also holds are handed over, read
+    // through the key index, and the snapshot holds only `keyedBy` besides:
+    // every other read or key list goes to the profile, and the pass costs
+    // what the registrations are, not what else the profile holds. Such
+    // values do not count against kMaxSnapshotBytes. `app` and `keyedBy`
+    // must outlive the store. Ignored once the snapshot was tried.
+    void handOverValues(const char* app, const char* keyedBy, ValueTaker take, void* context) noexcept;
 
 private:
     bool prepare(sqlite3_stmt** statement, const char* sql) noexcept;
@@ -90,9 +105,14 @@ private:
     bool ensureTransaction() noexcept;
     void applyWriteSettings() noexcept;
     bool stepWrite(sqlite3_stmt* statement) noexcept;
+    bool writeFailed(int rc) noexcept;
+    int noteFault(int rc) noexcept;
+    void setFault(ProfileFault fault) noexcept;
+    static int waitForLock(void* self, int attempts) noexcept;
     bool keysStatement(const char* app) noexcept;
     bool nextKey(const unsigned char** name, std::size_t* length) noexcept;
-    void finishKeys() noexcept;
+    // Ends a key list; true when it ran to its end without an error.
+    bool finishKeys() noexcept;
     void openExisting() noexcept;
     void close() noexcept;
 
@@ -107,17 +127,26 @@ private:
     ProfileLocation location_;
     sqlite3* db_ = nullptr;
     Kind kind_ = Kind::Missing;
+    ProfileFault fault_ = ProfileFault::None;
+    ProfileLockWaits waits_;
+    bool writing_ = false;                         // which of the waits a lock meets
+    std::chrono::nanoseconds waitedReading_{0}, waitedWriting_{0};
     bool batch_ = false;
+    bool batchFailed_ = false;
     bool inTransaction_ = false;
     bool writeSettingsApplied_ = false;
     sqlite3_stmt* selectKeys_ = nullptr;
+    int keysEnded_ = 0;   // how the key list's last step ended
     sqlite3_stmt* selectValue_ = nullptr;
     sqlite3_stmt* upsertValue_ = nullptr;
     sqlite3_stmt* deleteValue_ = nullptr;
     sqlite3_stmt* deleteAllValues_ = nullptr;
     sqlite3_stmt* selectAll_ = nullptr;
+    sqlite3_stmt* selectHandedOver_ = nullptr;
+    sqlite3_stmt* deleteUnmatched_ = nullptr;
     bool snapshotReads_ = false;
     const char* handOverApp_ = nullptr;   // null: every value is copied
+    const char* handOverKeyedBy_ = nullptr;
     ValueTaker take_ = nullptr;
     void* takeContext_ = nullptr;
     bool snapshotTried_ = false;
@@ -132,10 +161,9 @@ template <typename Visit> bool ProfileStore::forEachKey(const char* app, Visit&&
     if (!keysStatement(app)) return kind_ == Kind::Missing;
     const unsigned char* name;
     std::size_t length;
-    while (nextKey(&name, &length))
-        if (!visit(reinterpret_cast<const char*>(name), length)) break;
-    finishKeys();
-    return true;
+    bool stopped = false;
+    while (!stopped && nextKey(&name, &length)) stopped = !visit(reinterpret_cast<const char*>(name), length);
+    return finishKeys() || stopped;
 }
 
 }  // namespace quelldex::platform

@@ -98,3 +98,18 @@ TEST_F(Cache, ClearRemovesEveryRecordAndNoRegistration) {
 
 }  // namespace
 }  // namespace quelldex::testing
+
+namespace quelldex::testing {
+namespace {
+
+TEST_F(Cache, PruneRemovesOnlyTheRecordsNoRegistrationNames) {
+    profile.putData(kCacheApp, "Gone", Bytes(628, 1));
+    profile.putData(kCacheApp, "Not a record", Bytes(3, 1));
+    EXPECT_EQ(profile.ok({"cache", "--prune"}), "removed 2 cache records that no registration names\n");
+    EXPECT_EQ(profile.keys(kCacheApp), (std::vector<std::string>{"Alpha Bold", "beta regular"}));
+    EXPECT_EQ(profile.ok({"cache", "--prune"}), "removed 0 cache records that no registration names\n");
+    EXPECT_EQ(profile.run({"cache", "--prune", "--clear"}).status, 2);
+}
+
+}  // namespace
+}  // namespace quelldex::testing

@@ -1,0 +1,180 @@
+// What the tool prints when names, keys and paths hold control characters
+// or bytes that are not UTF-8, and what it says when the profile cannot be
+// used: for people, escapes that keep one line one line; for scripts, JSON
+// that keeps every byte; and every error names its cause.
+#include "tool_runner.hpp"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quelldex::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool hasControlBytes(const std::string& text) {
+    for (const char c : text)
+        if ((static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7F) return true;
+    return false;
+}
+
+// A family that retitles the terminal and ends a line, a style with a
+// carriage return and a C1 control (U+009B, which some terminals read as
+// the start of a command).
+const std::string kHostileFamily = "Evil\x1b]0;pwned\x07\nFamily";
+const std::string kHostileStyle = "Bo\rld\xC2\x9B";
+
+// FreeType shows a TrueType name's control characters as '?', but a Type 1
+// font's names, a key, or a cached record that another program wrote come
+// as they are: here the record, written over the library's own.
+void plantHostileRecord(ToolProfile& profile, const std::string& key) {
+    std::optional<Bytes> record = profile.value(kCacheApp, key);
+    ASSERT_TRUE(record && record->size() == 628u);
+    std::fill(record->begin() + 368, record->end() - 4, 0);
+    std::copy(kHostileFamily.begin(), kHostileFamily.end(), record->begin() + 368);
+    std::copy(kHostileStyle.begin(), kHostileStyle.end(), record->begin() + 496);
+    profile.putData(kCacheApp, key, *record);
+}
+
+TEST(PrintedForPeople, ControlCharactersAreEscapedAndEachRowIsOneLine) {
+    ToolProfile profile;
+    const std::string key = kHostileFamily + " " + kHostileStyle;
+    profile.ok({"register", profile.font("plain.ttf", {"Plain", "Regular"})});
+    profile.registerFont(key, profile.font("evil.ttf", {"Evil", "Bold"}));
+    profile.ok({"list"});
+    plantHostileRecord(profile, key);
+    const std::string escapedKey = "Evil\\x1b]0;pwned\\x07\\nFamily Bo\\rld\\u009b";
+    struct Case {
+        std::vector<std::string> args;
+        std::size_t lines;
+        std::string shown;  // must appear as it is
+    };
+    const Case cases[] = {
+        {{"fonts"}, 2, escapedKey},
+        {{"list"}, 2, "EVIL\\x1b]0;PWNED\\x07\\nFAMILY  BO\\rLD\\u009b"},
+        {{"cache"}, 2, escapedKey},
+        {{"match", "--verbose", kHostileFamily}, 10, "family: EVIL\\x1b]0;PWNED\\x07\\nFAMILY"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const std::string out = profile.ok(c.args);
+        EXPECT_FALSE(hasControlBytes(out)) << out;
+        EXPECT_EQ(linesOf(out).size(), c.lines) << out;
+        EXPECT_NE(out.find(c.shown), std::string::npos) << out;
+    }
+    // The cache row keeps its four cells.
+    for (const auto& row : cellsOf(profile.ok({"cache"}))) EXPECT_EQ(row.size(), 4u);
+    // Errors too: what the user typed is quoted escaped, on one line.
+    const ToolRun result = profile.run({"list", "\x1b[2J\nNothing"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(linesOf(result.err).size(), 1u) << result.err;
+    EXPECT_FALSE(hasControlBytes(result.err)) << result.err;
+    EXPECT_NE(result.err.find("'\\x1b[2J\\nNothing'"), std::string::npos) << result.err;
+}
+
+// The bytes a \udcXX escape stands for, put back.
+std::string undoByteEscapes(const std::string& text) {
+    std::string bytes;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text.compare(at, 4, "\\udc") == 0 && at + 6 <= text.size()) {
+            bytes += static_cast<char>(std::stoi(text.substr(at + 4, 2), nullptr, 16));
+            at += 5;
+        } else {
+            bytes += text[at];
+        }
+    }
+    return bytes;
+}
+
+TEST(PrintedForScripts, JsonKeepsEveryByteOfKeysAndPaths) {
+    ToolProfile profile;
+    const std::string latin1Key = "Caf\xE9 Regular";  // Latin-1, not UTF-8
+    const std::string utf8Key = "Caf\xC3\xA9 Bold";    // UTF-8: written as it is
+    const std::string path = profile.font("f\xFF.ttf", {"Cafe", "Regular"});
+    profile.registerFont(latin1Key, path);
+    profile.registerFont(utf8Key, path);
+    const std::string json = profile.ok({"fonts", "--json"});
+    EXPECT_NE(json.find("\"key\": \"Caf\\udce9 Regular\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"key\": \"" + utf8Key + "\""), std::string::npos) << json;
+    const std::string escapedPath = profile.fontsFolder() + "/f\\udcff.ttf";
+    EXPECT_NE(json.find("\"path\": \"" + escapedPath + "\""), std::string::npos) << json;
+    EXPECT_EQ(undoByteEscapes(escapedPath), path);
+    // For people, the same bytes are shown as \xHH.
+    EXPECT_NE(profile.ok({"fonts"}).find("Caf\\xe9 Regular"), std::string::npos);
+
+    // The key from the JSON, its escapes undone, names the registration.
+    const std::size_t start = json.find("Caf\\udce9");
+    const std::string key = undoByteEscapes(json.substr(start, json.find('"', start) - start));
+    EXPECT_EQ(key, latin1Key);
+    profile.ok({"unregister", key});
+    EXPECT_EQ(profile.keys(kFontsApp), std::vector<std::string>{utf8Key});
+}
+
+// ---- Every error names its cause ----------------------------------------
+
+TEST(ProfileErrors, NameTheirCause) {
+    struct Case {
+        const char* name;
+        void (*make)(const ToolProfile& profile);
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"a damaged profile",
+         [](const ToolProfile& p) {
+             // Every page but the first, which holds the schema, overwritten.
+             Bytes bytes = readFile(p.file());
+             ASSERT_GT(bytes.size(), 65536u);
+             std::fill(bytes.begin() + 65536, bytes.end(), 0xA5);
+             writeFile(p.file(), bytes);
+         },
+         "damaged"},
+        {"a truncated profile",
+         [](const ToolProfile& p) { fs::resize_file(p.file(), 65536 + 512); },
+         "damaged"},
+        {"a link to nothing",
+         [](const ToolProfile& p) {
+             fs::remove(p.file());
+             fs::create_symlink(p.pathOf("gone.sqlite"), p.file());
+         },
+         "symbolic link to a file that does not exist"},
+        {"not a profile", [](const ToolProfile& p) { writeFile(p.file(), Bytes(5000, 'x')); }, "not a Quelldex profile"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ToolProfile profile;
+        for (int i = 0; i < 3; ++i)
+            profile.ok({"register", profile.font("f" + std::to_string(i) + ".ttf", {"F" + std::to_string(i), "Regular"})});
+        profile.ok({"list"});
+        c.make(profile);
+        const Bytes before = readFile(profile.file());
+        for (const char* command : {"fonts", "list", "cache"}) {
+            const ToolRun result = profile.run({command});
+            EXPECT_EQ(result.status, 1) << command;
+            EXPECT_EQ(linesOf(result.err).size(), 1u) << result.err;
+            EXPECT_NE(result.err.find(c.cause), std::string::npos) << command << ": " << result.err;
+        }
+        const ToolRun registering = profile.run({"register", profile.font("new.ttf", {"New", "Regular"})});
+        EXPECT_EQ(registering.status, 1);
+        EXPECT_EQ(readFile(profile.file()), before) << "the profile is never changed";
+        EXPECT_FALSE(fs::exists(profile.pathOf("gone.sqlite")));
+    }
+}
+
+TEST(ProfileErrors, AnUnreadableProfileIsNoPermission) {
+    ToolProfile profile;
+    profile.ok({"register", profile.font("f.ttf", {"F", "Regular"})});
+    runUnprivileged(profile, [](const TestProfile& p) {
+        ASSERT_EQ(chmod(p.file().c_str(), 0), 0);
+        const ToolRun result = runTool(p.folder(), {"fonts"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.err.find("cannot read the profile '" + p.file() + "': no permission"), std::string::npos)
+            << result.err;
+    });
+}
+
+}  // namespace
+}  // namespace quelldex::testing

@@ -1,0 +1,24 @@
+// Text from font files and the profile, made safe to show: a family name
+// may hold terminal escape codes or line ends, and a path or key need not
+// be UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace quelldex::tool {
+
+// For people at a terminal: every control character (C0, DEL, C1), the
+// Unicode line and paragraph separators, and every byte that is not part of
+// valid UTF-8 are shown as escapes (\n, \r, \t, \xHH for bytes, \uHHHH for
+// characters), so that a text can neither drive the terminal nor break a
+// line. Everything else, backslashes included, is shown as it is.
+std::string printable(std::string_view text);
+
+// The length of the valid UTF-8 sequence that starts text[at] (1 to 4), or
+// 0 when the byte there does not start one. Overlong forms, surrogates and
+// values past U+10FFFF are not valid.
+std::size_t utf8SequenceLength(std::string_view text, std::size_t at) noexcept;
+
+}  // namespace quelldex::tool
