@@ -4,7 +4,7 @@
 
 #include "catalogue/free_type.hpp"
 #include "catalogue/register_font.hpp"
-#include "platform/text.hpp"
+#include "support/text.hpp"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "catalogue/catalogue.hpp"
 
-#include "platform/text.hpp"
+#include "support/text.hpp"
 
 #include <algorithm>
 #include <cstdint>

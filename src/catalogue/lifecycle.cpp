@@ -7,7 +7,7 @@
 #include "catalogue/register_font.hpp"
 #include "catalogue/registered_path.hpp"
 #include "catalogue/staged_records.hpp"
-#include "platform/c_boundary.hpp"
+#include "support/c_boundary.hpp"
 #include "platform/profile.hpp"
 
 #include <cstring>

@@ -6,7 +6,7 @@
 #include "platform/file_status.hpp"
 #include "platform/profile.hpp"
 #include "platform/read_only_file.hpp"
-#include "platform/text.hpp"
+#include "support/text.hpp"
 
 #include <algorithm>
 #include <cerrno>

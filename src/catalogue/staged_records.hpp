@@ -4,7 +4,7 @@
 #pragma once
 
 #include "catalogue/font_record.hpp"
-#include "platform/key_index.hpp"
+#include "support/key_index.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,7 @@
 #include "pattern/pattern.hpp"
 
 #include "pattern/object_names.hpp"
-#include "platform/c_boundary.hpp"
-#include "platform/text.hpp"
+#include "support/text.hpp"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 #include "platform/profile_store.hpp"
 
-#include "platform/key_index.hpp"
+#include "support/key_index.hpp"
 
 #include <sqlite3.h>
 

@@ -1,4 +1,4 @@
-// Byte-string helpers shared by the catalogue and the pattern code.
+// Byte-string helpers shared by the catalogue, the pattern code and the tool.
 #pragma once
 
 #include <cstddef>
