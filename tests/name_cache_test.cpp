@@ -228,7 +228,7 @@ TEST(NameCache, RecordsOfUnregisteredFontsTakeNoCatalogueMemory) {
     ASSERT_EQ(FcInit(), FcTrue);
     EXPECT_EQ(catalogueFonts(), (std::vector<CatalogueFont>{{profile.pathOf("f0.ttf"), "FAMILY0", "REGULAR"},
                                                             {profile.pathOf("f1.ttf"), "FAMILY1", "REGULAR"}}));
-    EXPECT_LE(catalogue::globalState().slots, 4u);
+    EXPECT_LE(catalogue::theCatalogue().slots, 4u);
     FcFini();
 }
 

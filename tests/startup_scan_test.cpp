@@ -167,7 +167,7 @@ TEST(Lifecycle, StartStopAndRestart) {
 
     FcFini();
     EXPECT_EQ(catalogue::catalogueHead(), nullptr);
-    EXPECT_EQ(catalogue::globalState().ftLibrary, nullptr);
+    EXPECT_FALSE(catalogue::theCatalogue().reader.running());
     FcFini();
     EXPECT_EQ(FcInit(), FcTrue);
     EXPECT_EQ(catalogueFonts().size(), 2u);

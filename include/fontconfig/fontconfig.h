@@ -20,6 +20,13 @@
 #define FcPublic
 #endif
 
+/* Nothing is ever thrown across the interface; C++ callers are told so. */
+#if defined(__cplusplus) && __cplusplus >= 201103L
+#define FcNothrow noexcept
+#else
+#define FcNothrow
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -176,86 +183,86 @@ typedef struct _FcObjectSet {
 /* Reads the fonts registered in the user profile. Call it first: calls
  * before it find no fonts. FcFalse only when the font engine cannot start.
  * A second call while started returns FcTrue and changes nothing. */
-FcPublic FcBool FcInit(void);
+FcPublic FcBool FcInit(void) FcNothrow;
 
 /* Releases every font; texts and patterns that point into the catalogue
  * must no longer be read. Harmless when not started. */
-FcPublic void FcFini(void);
+FcPublic void FcFini(void) FcNothrow;
 
 /* Always FcTrue; the catalogue is not rebuilt. */
-FcPublic FcBool FcInitReinitialize(void);
+FcPublic FcBool FcInitReinitialize(void) FcNothrow;
 
 /* Always FcTrue; the configuration is ignored. */
-FcPublic FcBool FcConfigUptoDate(FcConfig *config);
+FcPublic FcBool FcConfigUptoDate(FcConfig *config) FcNothrow;
 
 /* ---- Patterns ------------------------------------------------------- */
 
 /* A new empty pattern, or null when memory runs out. */
-FcPublic FcPattern *FcPatternCreate(void);
+FcPublic FcPattern *FcPatternCreate(void) FcNothrow;
 
 /* Frees the pattern (null is ignored), never the font it names. */
-FcPublic void FcPatternDestroy(FcPattern *p);
+FcPublic void FcPatternDestroy(FcPattern *p) FcNothrow;
 
 /* "slant", "weight" and "spacing": FcTrue when stored. */
-FcPublic FcBool FcPatternAddInteger(FcPattern *p, const char *object, int i);
+FcPublic FcBool FcPatternAddInteger(FcPattern *p, const char *object, int i) FcNothrow;
 
 /* "pixelsize": FcTrue when stored. */
-FcPublic FcBool FcPatternAddDouble(FcPattern *p, const char *object, double d);
+FcPublic FcBool FcPatternAddDouble(FcPattern *p, const char *object, double d) FcNothrow;
 
 /* "family", held upper-cased: FcTrue when stored; FcFalse when memory runs
  * out, and the old family is kept. */
-FcPublic FcBool FcPatternAddString(FcPattern *p, const char *object, const FcChar8 *s);
+FcPublic FcBool FcPatternAddString(FcPattern *p, const char *object, const FcChar8 *s) FcNothrow;
 
 /* FcTrue for every object; nothing is stored. */
-FcPublic FcBool FcPatternAddBool(FcPattern *p, const char *object, FcBool b);
+FcPublic FcBool FcPatternAddBool(FcPattern *p, const char *object, FcBool b) FcNothrow;
 
 /* FcTrue for every object; nothing is removed. */
-FcPublic FcBool FcPatternDel(FcPattern *p, const char *object);
+FcPublic FcBool FcPatternDel(FcPattern *p, const char *object) FcNothrow;
 
 /* Answers only "antialias" (FcTypeBool, FcTrue). */
-FcPublic FcResult FcPatternGet(const FcPattern *p, const char *object, int id, FcValue *v);
+FcPublic FcResult FcPatternGet(const FcPattern *p, const char *object, int id, FcValue *v) FcNothrow;
 
 /* "slant", "weight", "spacing"; "index" is always 0, "hintstyle" always 3. */
-FcPublic FcResult FcPatternGetInteger(const FcPattern *p, const char *object, int id, int *i);
+FcPublic FcResult FcPatternGetInteger(const FcPattern *p, const char *object, int id, int *i) FcNothrow;
 
 /* "pixelsize". */
-FcPublic FcResult FcPatternGetDouble(const FcPattern *p, const char *object, int id, double *d);
+FcPublic FcResult FcPatternGetDouble(const FcPattern *p, const char *object, int id, double *d) FcNothrow;
 
 /* "file" and "family". The text points into the pattern or the catalogue;
  * it is not a copy and must not be freed. */
-FcPublic FcResult FcPatternGetString(const FcPattern *p, const char *object, int id, FcChar8 **s);
+FcPublic FcResult FcPatternGetString(const FcPattern *p, const char *object, int id, FcChar8 **s) FcNothrow;
 
 /* "hinting" and "antialias": always FcTrue. */
-FcPublic FcResult FcPatternGetBool(const FcPattern *p, const char *object, int id, FcBool *b);
+FcPublic FcResult FcPatternGetBool(const FcPattern *p, const char *object, int id, FcBool *b) FcNothrow;
 
 /* Weight 0 becomes 100 and pixel size 0 becomes 12.5. */
-FcPublic void FcDefaultSubstitute(FcPattern *pattern);
+FcPublic void FcDefaultSubstitute(FcPattern *pattern) FcNothrow;
 
 /* Always FcTrue; changes nothing. */
-FcPublic FcBool FcConfigSubstitute(FcConfig *config, FcPattern *p, FcMatchKind kind);
+FcPublic FcBool FcConfigSubstitute(FcConfig *config, FcPattern *p, FcMatchKind kind) FcNothrow;
 
 /* ---- Matching and lists --------------------------------------------- */
 
 /* The best registered font for the request, as a new pattern that the
  * caller destroys; null and FcResultNoMatch when there is none. */
-FcPublic FcPattern *FcFontMatch(FcConfig *config, FcPattern *p, FcResult *result);
+FcPublic FcPattern *FcFontMatch(FcConfig *config, FcPattern *p, FcResult *result) FcNothrow;
 
 /* Every font whose family contains the request's family (all fonts when the
  * request has none), in registration order. Null only when memory runs out. */
-FcPublic FcFontSet *FcFontList(FcConfig *config, FcPattern *p, FcObjectSet *os);
+FcPublic FcFontSet *FcFontList(FcConfig *config, FcPattern *p, FcObjectSet *os) FcNothrow;
 
 /* The same list as FcFontList; the character set is never written. */
 FcPublic FcFontSet *FcFontSort(FcConfig *config, FcPattern *p, FcBool trim,
-                               FcCharSet **csp, FcResult *result);
+                               FcCharSet **csp, FcResult *result) FcNothrow;
 
 /* Frees the set and every pattern in it (null is ignored). */
-FcPublic void FcFontSetDestroy(FcFontSet *s);
+FcPublic void FcFontSetDestroy(FcFontSet *s) FcNothrow;
 
 /* A new empty object set; the names are not read. */
-FcPublic FcObjectSet *FcObjectSetBuild(const char *first, ...);
+FcPublic FcObjectSet *FcObjectSetBuild(const char *first, ...) FcNothrow;
 
 /* Frees the object set (null is ignored). */
-FcPublic void FcObjectSetDestroy(FcObjectSet *os);
+FcPublic void FcObjectSetDestroy(FcObjectSet *os) FcNothrow;
 
 #ifdef __cplusplus
 }

@@ -9,8 +9,8 @@
 
 namespace quelldex::catalogue {
 
-GlobalState& globalState() noexcept {
-    static GlobalState state;
+Catalogue& theCatalogue() noexcept {
+    static Catalogue state;
     return state;
 }
 
@@ -33,7 +33,7 @@ constexpr std::size_t kSlotsPerBlock = 64;
 
 // A new block of `capacity` slots at the front of the chain; null when no
 // memory is left, the chain then unchanged.
-EntryBlock* addBlock(GlobalState& state, std::size_t capacity) noexcept {
+EntryBlock* addBlock(Catalogue& state, std::size_t capacity) noexcept {
     if (capacity > (SIZE_MAX - sizeof(EntryBlock)) / sizeof(CatalogueEntry)) return nullptr;
     auto* block = static_cast<EntryBlock*>(std::malloc(sizeof(EntryBlock) + capacity * sizeof(CatalogueEntry)));
     if (!block) return nullptr;
@@ -46,7 +46,7 @@ EntryBlock* addBlock(GlobalState& state, std::size_t capacity) noexcept {
 }  // namespace
 
 CatalogueEntry* allocateEntry() noexcept {
-    GlobalState& state = globalState();
+    Catalogue& state = theCatalogue();
     // Only the newest block can have room: the older ones were filled first.
     EntryBlock* block = state.blocks;
     if (!block || block->used == block->capacity) {
@@ -68,7 +68,7 @@ void upperCaseNames(CatalogueEntry& entry) noexcept {
 
 void linkEntry(CatalogueEntry* entry) noexcept {
     entry->next = nullptr;
-    GlobalState& state = globalState();
+    Catalogue& state = theCatalogue();
     (state.tail ? state.tail->next : state.head) = entry;
     state.tail = entry;
 }
@@ -86,8 +86,8 @@ void freeBlocks(EntryBlock* block) noexcept {
 }  // namespace
 
 void compactCatalogue() noexcept {
-    GlobalState& state = globalState();
-    const GlobalState old = state;
+    Catalogue& state = theCatalogue();
+    const Catalogue old = state;
     state.blocks = nullptr;
     state.slots = 0;
     state.head = state.tail = nullptr;
@@ -105,7 +105,7 @@ void compactCatalogue() noexcept {
 }
 
 void releaseCatalogue() noexcept {
-    GlobalState& state = globalState();
+    Catalogue& state = theCatalogue();
     freeBlocks(state.blocks);
     state.blocks = nullptr;
     state.slots = 0;

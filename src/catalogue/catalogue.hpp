@@ -3,29 +3,29 @@
 // FcInit to FcFini; patterns point at them without owning them.
 #pragma once
 
+#include "catalogue/font_reader.hpp"
 #include "catalogue/font_record.hpp"
 
 #include <cstddef>
-
-#include <ft2build.h>
-#include FT_FREETYPE_H
 
 namespace quelldex::catalogue {
 
 struct EntryBlock;   // storage for entries, see catalogue.cpp
 
-struct GlobalState {
-    FT_Library ftLibrary = nullptr;   // live from a successful FcInit to FcFini
+// The process's catalogue: the font reader the start-up reads fonts with,
+// and the entries it brought in.
+struct Catalogue {
+    FontReader reader;                // running from a successful start() to stop()
     CatalogueEntry* head = nullptr;
     CatalogueEntry* tail = nullptr;
     EntryBlock* blocks = nullptr;     // every block the entries live in, newest first
     std::size_t slots = 0;            // in all blocks, used or not
 };
 
-GlobalState& globalState() noexcept;
+Catalogue& theCatalogue() noexcept;
 
 // The first entry, or null when the catalogue is empty (before FcInit too).
-inline const CatalogueEntry* catalogueHead() noexcept { return globalState().head; }
+inline const CatalogueEntry* catalogueHead() noexcept { return theCatalogue().head; }
 
 // Storage for one entry, not yet in the catalogue: the caller fills its
 // record and either links it with linkEntry() or leaves it unused. Entries

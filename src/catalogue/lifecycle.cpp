@@ -1,13 +1,11 @@
-// FcInit, FcFini, FcInitReinitialize and FcConfigUptoDate: starting the
-// library, scanning the registered fonts, and stopping it.
-#include <fontconfig/fontconfig.h>
+// Starting the catalogue: scanning the registered fonts; and stopping it.
+#include "catalogue/lifecycle.hpp"
 
 #include "catalogue/catalogue.hpp"
-#include "catalogue/free_type.hpp"
 #include "catalogue/register_font.hpp"
 #include "catalogue/registered_path.hpp"
+#include "catalogue/registrations.hpp"
 #include "catalogue/staged_records.hpp"
-#include "support/c_boundary.hpp"
 #include "platform/profile.hpp"
 
 #include <cstring>
@@ -15,9 +13,6 @@
 namespace quelldex::catalogue {
 
 namespace {
-
-constexpr const char* kFontsApp = "PM_Fonts";
-constexpr std::size_t kKeyListSize = 4096;
 
 // True when the value of `key` is longer than the value buffer holds: cut
 // there, it would name another file.
@@ -50,24 +45,16 @@ void scanRegisteredFonts() noexcept {
         // those keys, in the session's batch.
         CacheWriteBack writeBack;
 
-        // Each name ends at its NUL; the last one the list holds may have
-        // been cut without one, so the walk also stops at the end of the
-        // buffer.
-        for (std::size_t at = 0; at < sizeof keys && keys[at] != '\0';) {
-            const std::size_t length = strnlen(keys + at, sizeof keys - at);
-            if (at + length == sizeof keys) break;  // cut short: not a whole name
-            const char* key = keys + at;
-            at += length + 1;
+        forEachListedKey(keys, sizeof keys, [&](const char* key) {
             ++registered;
-
             char value[kRegisteredValueSize];
             platform::profileQueryString(platform::HINI_USERPROFILE, kFontsApp, key, "", value,
                                          sizeof value);
-            if (std::strlen(value) == kRegisteredValueSize - 1 && valueWasCut(key)) continue;
+            if (std::strlen(value) == kRegisteredValueSize - 1 && valueWasCut(key)) return;
             char path[kCompletedPathSize];
             completeRegisteredPath(value, path);
             registerFont(key, path, staged.claim(key), writeBack);
-        }
+        });
     }
     // The cache keeps the records of fonts that were unregistered for good,
     // and every one was staged: when they take a noticeable share of the
@@ -77,35 +64,18 @@ void scanRegisteredFonts() noexcept {
 
 }  // namespace
 
+bool start() noexcept {
+    Catalogue& current = theCatalogue();
+    if (current.reader.running()) return true;
+    if (!current.reader.start()) return false;
+    releaseCatalogue();
+    scanRegisteredFonts();
+    return true;
+}
+
+void stop() noexcept {
+    theCatalogue().reader.stop();
+    releaseCatalogue();
+}
+
 }  // namespace quelldex::catalogue
-
-using namespace quelldex;
-
-extern "C" FcBool FcInit(void) {
-    return guarded<FcBool>(FcFalse, [] {
-        catalogue::GlobalState& state = catalogue::globalState();
-        // Already started: the catalogue that patterns point into stays.
-        if (state.ftLibrary) return FcTrue;
-        FT_Library library = nullptr;
-        if (catalogue::startFreeType(&library) != 0) return FcFalse;
-        state.ftLibrary = library;
-        catalogue::releaseCatalogue();
-        catalogue::scanRegisteredFonts();
-        return FcTrue;
-    });
-}
-
-extern "C" void FcFini(void) {
-    guarded([] {
-        catalogue::GlobalState& state = catalogue::globalState();
-        if (state.ftLibrary) {
-            catalogue::stopFreeType(state.ftLibrary);
-            state.ftLibrary = nullptr;
-        }
-        catalogue::releaseCatalogue();
-    });
-}
-
-extern "C" FcBool FcInitReinitialize(void) { return FcTrue; }
-
-extern "C" FcBool FcConfigUptoDate(FcConfig*) { return FcTrue; }

@@ -6,9 +6,6 @@
 
 #include <vector>
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 namespace quelldex::catalogue {
 
 // The profile application that caches one FontRecord per registration key.
@@ -52,30 +49,8 @@ private:
 // handed to `writeBack`. `staged`, when not null, is an unlinked entry from
 // allocateEntry() holding the cached record of `key` (see
 // staged_records.hpp): the record is then not read from the profile, and the
-// font enters the catalogue in that entry. Needs a live FreeType instance.
+// font enters the catalogue in that entry. Needs the catalogue started.
 void registerFont(const char* key, char* path, CatalogueEntry* staged, CacheWriteBack& writeBack) noexcept;
-
-// Why a font file could not be read, for the tools that say so; the
-// start-up leaves such a font out without a word.
-struct FontReadFailure {
-    enum class Cause {
-        CannotOpen,        // code: errno
-        NotRegularFile,    // a folder, FIFO, device or socket
-        FreeType,          // code: FreeType's error (not a font, damaged, cut short)
-        OutOfMemory,
-        ChangedWhileRead,  // its status changed while FreeType read it
-    };
-    Cause cause = Cause::CannotOpen;
-    int code = 0;
-};
-
-// Fills `record` from face 0 of the font file at `path`, read through
-// `library` (see free_type.hpp). True when the record was filled from the
-// file; otherwise `record` is untouched and `failure`, when given, says why.
-// A name the face lacks keeps the text `record` held. The tool registers
-// fonts through this too, so that the records it writes are the library's.
-bool buildFontRecord(FT_Library library, FontRecord& record, const char* path,
-                     FontReadFailure* failure = nullptr) noexcept;
 
 // True when the cached record's status still describes `status`.
 bool statusUnchanged(const FontRecord& record,

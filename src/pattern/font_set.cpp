@@ -1,4 +1,6 @@
-// Font lists: FcFontList, FcFontSort and the font set that holds them.
+// Font lists and the font set that holds them.
+#include "pattern/font_set.hpp"
+
 #include "pattern/pattern.hpp"
 
 #include "catalogue/catalogue.hpp"
@@ -7,7 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-using namespace quelldex;
+namespace quelldex::pattern {
+
 using catalogue::CatalogueEntry;
 
 namespace {
@@ -27,13 +30,14 @@ bool qualifies(const CatalogueEntry& entry, const FcPattern& request) noexcept {
 void destroyChain(FcPattern* first) noexcept {
     while (first) {
         FcPattern* following = first->listNext;
-        FcPatternDestroy(first);
+        destroyPattern(first);
         first = following;
     }
 }
 
-// Every qualifying font, in catalogue order; null only when the set itself
-// cannot be made. The patterns are made first, linked through listNext, and
+}  // namespace
+
+// The patterns are made first, linked through listNext, and
 // the array only when their number is known: a large request makes the heap
 // sort all the small blocks it holds free (the patterns of the last list
 // destroyed), and made before the patterns, it would leave each of them to
@@ -55,7 +59,7 @@ FcFontSet* listFonts(const FcPattern* request) noexcept {
     for (const CatalogueEntry* entry = catalogue::catalogueHead(); entry && count < kMostFonts;
          entry = entry->next) {
         if (!qualifies(*entry, *request)) continue;
-        FcPattern* listed = pattern::createPattern();
+        FcPattern* listed = createPattern();
         if (!listed) continue;
         listed->entry = entry;
         *link = listed;
@@ -79,20 +83,21 @@ FcFontSet* listFonts(const FcPattern* request) noexcept {
     return set;
 }
 
-}  // namespace
-
-extern "C" FcFontSet* FcFontList(FcConfig*, FcPattern* p, FcObjectSet*) { return listFonts(p); }
-
-// The same list, unsorted and untrimmed; the character set is never written.
-extern "C" FcFontSet* FcFontSort(FcConfig*, FcPattern* p, FcBool, FcCharSet**, FcResult* result) {
-    FcFontSet* set = listFonts(p);
+FcFontSet* sortFonts(const FcPattern* request, FcResult* result) noexcept {
+    FcFontSet* set = listFonts(request);
     if (result) *result = set ? FcResultMatch : FcResultNoMatch;
     return set;
 }
 
-extern "C" void FcFontSetDestroy(FcFontSet* s) {
+void destroyFontSet(FcFontSet* s) noexcept {
     if (!s) return;
-    for (int i = 0; i < s->nfont; ++i) FcPatternDestroy(s->fonts[i]);
+    for (int i = 0; i < s->nfont; ++i) destroyPattern(s->fonts[i]);
     std::free(s->fonts);
     std::free(s);
 }
+
+FcObjectSet* createObjectSet() noexcept { return static_cast<FcObjectSet*>(std::calloc(1, sizeof(FcObjectSet))); }
+
+void destroyObjectSet(FcObjectSet* os) noexcept { std::free(os); }
+
+}  // namespace quelldex::pattern

@@ -1,11 +1,14 @@
-// FcFontMatch: choosing one catalogue font for a request.
+// Matching: choosing one catalogue font for a request.
+#include "pattern/match.hpp"
+
 #include "pattern/pattern.hpp"
 
 #include "catalogue/catalogue.hpp"
 
 #include <cstring>
 
-using namespace quelldex;
+namespace quelldex::pattern {
+
 using catalogue::CatalogueEntry;
 
 namespace {
@@ -68,9 +71,9 @@ const CatalogueEntry* chooseFont(const FcPattern& request) noexcept {
 // the family text cannot be copied, the answer has none of its own and
 // reads back the chosen font's family.
 FcPattern* makeAnswer(const FcPattern& request, const CatalogueEntry& chosen) noexcept {
-    FcPattern* answer = pattern::createPattern();
+    FcPattern* answer = createPattern();
     if (!answer) return nullptr;
-    answer->family = request.family ? pattern::upperCaseCopy(request.family) : nullptr;
+    answer->family = request.family ? upperCaseCopy(request.family) : nullptr;
     answer->slant = request.slant;
     answer->weight = request.weight;
     answer->pixelSize = request.pixelSize;
@@ -81,7 +84,7 @@ FcPattern* makeAnswer(const FcPattern& request, const CatalogueEntry& chosen) no
 
 }  // namespace
 
-extern "C" FcPattern* FcFontMatch(FcConfig*, FcPattern* p, FcResult* result) {
+FcPattern* matchFont(const FcPattern* p, FcResult* result) noexcept {
     const CatalogueEntry* chosen = p ? chooseFont(*p) : nullptr;
     FcPattern* answer = chosen ? makeAnswer(*p, *chosen) : nullptr;
     // A failed allocation is reported as no match too: callers that test
@@ -89,3 +92,5 @@ extern "C" FcPattern* FcFontMatch(FcConfig*, FcPattern* p, FcResult* result) {
     if (result) *result = answer ? FcResultMatch : FcResultNoMatch;
     return answer;
 }
+
+}  // namespace quelldex::pattern

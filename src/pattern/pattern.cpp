@@ -18,22 +18,15 @@ char* upperCaseCopy(const char* text) noexcept {
     return copy;
 }
 
-}  // namespace quelldex::pattern
-
-using namespace quelldex;
-using pattern::Object;
-
-extern "C" FcPattern* FcPatternCreate(void) { return pattern::createPattern(); }
-
-extern "C" void FcPatternDestroy(FcPattern* p) {
+void destroyPattern(FcPattern* p) noexcept {
     if (!p) return;
     std::free(p->family);
     std::free(p);
 }
 
-extern "C" FcBool FcPatternAddInteger(FcPattern* p, const char* object, int i) {
+FcBool addInteger(FcPattern* p, const char* object, int i) noexcept {
     if (!p) return FcFalse;
-    switch (pattern::identifyObject(object)) {
+    switch (identifyObject(object)) {
         case Object::Slant: p->slant = i; return FcTrue;
         case Object::Weight: p->weight = i; return FcTrue;
         case Object::Spacing: p->spacing = i; return FcTrue;
@@ -41,32 +34,27 @@ extern "C" FcBool FcPatternAddInteger(FcPattern* p, const char* object, int i) {
     }
 }
 
-extern "C" FcBool FcPatternAddDouble(FcPattern* p, const char* object, double d) {
-    if (!p || pattern::identifyObject(object) != Object::PixelSize) return FcFalse;
+FcBool addDouble(FcPattern* p, const char* object, double d) noexcept {
+    if (!p || identifyObject(object) != Object::PixelSize) return FcFalse;
     p->pixelSize = d;
     return FcTrue;
 }
 
 // The copy is made before the old text is released, so a client may pass
 // the pattern's own family back in.
-extern "C" FcBool FcPatternAddString(FcPattern* p, const char* object, const FcChar8* s) {
-    if (!p || !s || pattern::identifyObject(object) != Object::Family) return FcFalse;
-    char* copy = pattern::upperCaseCopy(reinterpret_cast<const char*>(s));
+FcBool addString(FcPattern* p, const char* object, const FcChar8* s) noexcept {
+    if (!p || !s || identifyObject(object) != Object::Family) return FcFalse;
+    char* copy = upperCaseCopy(reinterpret_cast<const char*>(s));
     if (!copy) return FcFalse;
     std::free(p->family);
     p->family = copy;
     return FcTrue;
 }
 
-// Booleans are not kept: the rendering answers are fixed.
-extern "C" FcBool FcPatternAddBool(FcPattern*, const char*, FcBool) { return FcTrue; }
-
-extern "C" FcBool FcPatternDel(FcPattern*, const char*) { return FcTrue; }
-
-extern "C" void FcDefaultSubstitute(FcPattern* p) {
+void defaultSubstitute(FcPattern* p) noexcept {
     if (!p) return;
     if (p->weight == 0) p->weight = 100;
     if (p->pixelSize == 0.0) p->pixelSize = 12.5;  // +0.0 and -0.0; NaN stays
 }
 
-extern "C" FcBool FcConfigSubstitute(FcConfig*, FcPattern*, FcMatchKind) { return FcTrue; }
+}  // namespace quelldex::pattern

@@ -26,4 +26,20 @@ FcPattern* createPattern() noexcept;
 // An upper-cased heap copy of `text`, or null when memory runs out.
 char* upperCaseCopy(const char* text) noexcept;
 
+// What the pattern calls of the interface do (fontconfig.h says what each
+// answers); null patterns are refused or ignored, never read.
+void destroyPattern(FcPattern* p) noexcept;
+FcBool addInteger(FcPattern* p, const char* object, int i) noexcept;
+FcBool addDouble(FcPattern* p, const char* object, double d) noexcept;
+FcBool addString(FcPattern* p, const char* object, const FcChar8* s) noexcept;
+void defaultSubstitute(FcPattern* p) noexcept;
+
+// A pattern holds one value per object: the value number the interface
+// takes is not read, every number gives that one value.
+FcResult getInteger(const FcPattern* p, const char* object, int* i) noexcept;
+FcResult getDouble(const FcPattern* p, const char* object, double* d) noexcept;
+FcResult getString(const FcPattern* p, const char* object, FcChar8** s) noexcept;
+FcResult getBool(const FcPattern* p, const char* object, FcBool* b) noexcept;
+FcResult getValue(const FcPattern* p, const char* object, FcValue* v) noexcept;
+
 }  // namespace quelldex::pattern

@@ -3,8 +3,7 @@
 
 #include "pattern/object_names.hpp"
 
-using namespace quelldex;
-using pattern::Object;
+namespace quelldex::pattern {
 
 namespace {
 
@@ -13,9 +12,9 @@ constexpr int kHintStyle = FC_HINT_FULL;
 
 }  // namespace
 
-extern "C" FcResult FcPatternGetInteger(const FcPattern* p, const char* object, int, int* i) {
+FcResult getInteger(const FcPattern* p, const char* object, int* i) noexcept {
     if (!p || !i) return FcResultNoMatch;
-    switch (pattern::identifyObject(object)) {
+    switch (identifyObject(object)) {
         case Object::Index: *i = kFaceIndex; return FcResultMatch;
         case Object::HintStyle: *i = kHintStyle; return FcResultMatch;
         case Object::Slant: *i = p->slant; return FcResultMatch;
@@ -25,8 +24,8 @@ extern "C" FcResult FcPatternGetInteger(const FcPattern* p, const char* object, 
     }
 }
 
-extern "C" FcResult FcPatternGetDouble(const FcPattern* p, const char* object, int, double* d) {
-    if (!p || !d || pattern::identifyObject(object) != Object::PixelSize) return FcResultNoMatch;
+FcResult getDouble(const FcPattern* p, const char* object, double* d) noexcept {
+    if (!p || !d || identifyObject(object) != Object::PixelSize) return FcResultNoMatch;
     *d = p->pixelSize;
     return FcResultMatch;
 }
@@ -34,10 +33,10 @@ extern "C" FcResult FcPatternGetDouble(const FcPattern* p, const char* object, i
 // The texts point into the pattern or the catalogue entry; they are not
 // copies. A match answer carries the requested family, so "family" gives the
 // request back; a listed font has none of its own and gives the catalogue's.
-extern "C" FcResult FcPatternGetString(const FcPattern* p, const char* object, int, FcChar8** s) {
+FcResult getString(const FcPattern* p, const char* object, FcChar8** s) noexcept {
     if (!p || !s) return FcResultNoMatch;
     const char* text = nullptr;
-    switch (pattern::identifyObject(object)) {
+    switch (identifyObject(object)) {
         case Object::File:
             if (p->entry) text = p->entry->record.path;
             break;
@@ -51,9 +50,9 @@ extern "C" FcResult FcPatternGetString(const FcPattern* p, const char* object, i
     return FcResultMatch;
 }
 
-extern "C" FcResult FcPatternGetBool(const FcPattern* p, const char* object, int, FcBool* b) {
+FcResult getBool(const FcPattern* p, const char* object, FcBool* b) noexcept {
     if (!p || !b) return FcResultNoMatch;
-    switch (pattern::identifyObject(object)) {
+    switch (identifyObject(object)) {
         case Object::Hinting:
         case Object::Antialias: *b = FcTrue; return FcResultMatch;
         default: return FcResultNoMatch;
@@ -62,9 +61,11 @@ extern "C" FcResult FcPatternGetBool(const FcPattern* p, const char* object, int
 
 // Only "antialias" is answered here; "file" and the rest are read with the
 // typed getters.
-extern "C" FcResult FcPatternGet(const FcPattern* p, const char* object, int, FcValue* v) {
-    if (!p || !v || pattern::identifyObject(object) != Object::Antialias) return FcResultNoMatch;
+FcResult getValue(const FcPattern* p, const char* object, FcValue* v) noexcept {
+    if (!p || !v || identifyObject(object) != Object::Antialias) return FcResultNoMatch;
     v->type = FcTypeBool;
     v->u.b = FcTrue;
     return FcResultMatch;
 }
+
+}  // namespace quelldex::pattern

@@ -9,7 +9,7 @@
 #include "reliability_support.hpp"
 
 #include "catalogue/catalogue.hpp"
-#include "catalogue/free_type.hpp"
+#include "catalogue/font_reader.hpp"
 
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
@@ -108,7 +108,7 @@ protected:
             // Only the font engine's own start may fail FcInit; a profile
             // store that cannot be made gives fewer fonts, not FcFalse.
             EXPECT_TRUE(fonts.empty());
-            EXPECT_EQ(catalogue::globalState().ftLibrary, nullptr);
+            EXPECT_FALSE(catalogue::theCatalogue().reader.running());
             EXPECT_GT(catalogue::freeTypeAllocationFailures(), freeTypeFailuresBefore);
         }
         EXPECT_TRUE(isSubsequence(fonts, all_)) << ::testing::PrintToString(fonts);

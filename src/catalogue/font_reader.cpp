@@ -1,0 +1,192 @@
+#include "catalogue/font_reader.hpp"
+
+#include "platform/file_status.hpp"
+#include "platform/read_only_file.hpp"
+#include "support/text.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_MODULE_H
+
+namespace quelldex::catalogue {
+
+namespace {
+
+unsigned long freeTypeFailures = 0;
+
+void* allocate(FT_Memory, long size) {
+    void* block = std::malloc(static_cast<std::size_t>(size));
+    if (!block && size > 0) ++freeTypeFailures;
+    return block;
+}
+
+void release(FT_Memory, void* block) { std::free(block); }
+
+void* reallocate(FT_Memory, long, long newSize, void* block) {
+    void* grown = std::realloc(block, static_cast<std::size_t>(newSize));
+    if (!grown && newSize > 0) ++freeTypeFailures;
+    return grown;
+}
+
+FT_MemoryRec_ watchedMemory = {nullptr, allocate, release, reallocate};
+
+}  // namespace
+
+bool FontReader::start() noexcept {
+    if (library_) return true;
+    const unsigned long before = freeTypeFailures;
+    FT_Library library = nullptr;
+    if (FT_New_Library(&watchedMemory, &library) != 0) return false;
+    FT_Add_Default_Modules(library);  // reports no error of its own
+    if (freeTypeFailures != before) {
+        FT_Done_Library(library);
+        return false;
+    }
+    FT_Set_Default_Properties(library);
+    library_ = library;
+    return true;
+}
+
+void FontReader::stop() noexcept {
+    if (library_) FT_Done_Library(library_);
+    library_ = nullptr;
+}
+
+unsigned long freeTypeAllocationFailures() noexcept { return freeTypeFailures; }
+
+const char* describeFreeTypeError(int code) noexcept {
+    if (const char* text = FT_Error_String(code)) return text;
+    switch (code) {
+        case FT_Err_Unknown_File_Format: return "not a font file FreeType knows";
+        case FT_Err_Cannot_Open_Resource: return "FreeType cannot open it";
+        case FT_Err_Invalid_File_Format: return "damaged or unsupported font file";
+        case FT_Err_Invalid_Stream_Read:
+        case FT_Err_Invalid_Stream_Operation: return "the file is shorter than its tables say";
+        default: return nullptr;
+    }
+}
+
+namespace {
+
+// What FreeType reads a font file through. FreeType asks for a few bytes
+// at a time (each number of a table directory is a read of its own), so
+// the reads are served from a window of the file, read with one pread: a
+// cold start then makes a handful of system calls per font, not hundreds.
+class FontStream {
+public:
+    // The window is on the heap: a client may start the library on a thread
+    // with a small stack.
+    FontStream(const platform::ReadOnlyFile& file, unsigned long size, const char* path) noexcept
+        : file_(file), windowSize_(windowFor(size)), window_(static_cast<unsigned char*>(std::malloc(windowSize_))) {
+        stream_.size = size;
+        stream_.descriptor.pointer = this;
+        stream_.pathname.pointer = const_cast<char*>(path);
+        stream_.read = read;
+    }
+    ~FontStream() { std::free(window_); }
+    FontStream(const FontStream&) = delete;
+    FontStream& operator=(const FontStream&) = delete;
+    FT_Stream stream() noexcept { return &stream_; }
+    bool ready() const noexcept { return window_ != nullptr; }
+
+private:
+    static constexpr std::size_t kWindowSize = 32 << 10;
+    // A small file needs no more room than its own size.
+    static std::size_t windowFor(unsigned long size) noexcept {
+        return std::max<std::size_t>(1, std::min<std::size_t>(kWindowSize, size));
+    }
+
+    // A call with no bytes is a seek: 0 when the position is inside the
+    // file. A file that shrank since its status was read gives fewer bytes
+    // than asked, which FreeType takes as a read error.
+    static unsigned long read(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                              unsigned long count) {
+        if (count == 0) return offset <= stream->size ? 0 : 1;
+        return static_cast<FontStream*>(stream->descriptor.pointer)->copy(offset, buffer, count);
+    }
+
+    unsigned long copy(unsigned long offset, unsigned char* buffer, unsigned long count) noexcept {
+        if (count > windowSize_) return file_.readAt(offset, buffer, count);
+        if (offset < windowStart_ || offset + count > windowStart_ + windowLength_) {
+            windowStart_ = offset;
+            windowLength_ = file_.readAt(offset, window_, windowSize_);
+        }
+        const unsigned long available = offset - windowStart_ <= windowLength_
+                                            ? std::min<unsigned long>(count, windowLength_ - (offset - windowStart_))
+                                            : 0;
+        std::memcpy(buffer, window_ + (offset - windowStart_), available);
+        return available;
+    }
+
+    const platform::ReadOnlyFile& file_;
+    FT_StreamRec stream_{};
+    std::size_t windowSize_;
+    unsigned long windowStart_ = 0, windowLength_ = 0;
+    unsigned char* window_;
+};
+
+bool fail(FontReadFailure* failure, FontReadFailure::Cause cause, int code = 0) noexcept {
+    if (failure) *failure = {cause, code};
+    return false;
+}
+
+}  // namespace
+
+bool FontReader::buildFontRecord(FontRecord& record, const char* path, FontReadFailure* failure) const noexcept {
+    using Cause = FontReadFailure::Cause;
+    // The path is looked at once: the file is opened without blocking (a
+    // FIFO would otherwise hang the start-up), its status read from the
+    // open descriptor, and FreeType reads that same descriptor. It reads
+    // with pread rather than through a mapping, so a file truncated or
+    // rewritten meanwhile gives a read error, never a SIGBUS.
+    const platform::ReadOnlyFile file(path);
+    if (!file.isOpen()) return fail(failure, Cause::CannotOpen, file.openError());
+    unsigned char status[platform::kStatusBlockSize];
+    std::uint64_t size = 0;
+    switch (file.status(status, &size)) {
+        case platform::FileKind::Unreadable: return fail(failure, Cause::CannotOpen, errno);
+        case platform::FileKind::Other: return fail(failure, Cause::NotRegularFile);
+        case platform::FileKind::Regular: break;
+    }
+    if (size > ULONG_MAX) return fail(failure, Cause::FreeType, FT_Err_Invalid_Stream_Operation);
+
+    FontStream stream(file, static_cast<unsigned long>(size), path);
+    if (!stream.ready()) return fail(failure, Cause::OutOfMemory);
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = stream.stream();
+
+    FT_Face face = nullptr;
+    const unsigned long failuresBefore = freeTypeAllocationFailures();
+    if (const FT_Error error = FT_Open_Face(library_, &args, 0, &face))
+        return fail(failure, error == FT_Err_Out_Of_Memory ? Cause::OutOfMemory : Cause::FreeType, error);
+    // A face opened while memory ran short may lack names the file has; it
+    // is left out rather than cached nameless, and read again next time.
+    if (freeTypeAllocationFailures() != failuresBefore) {
+        FT_Done_Face(face);
+        return fail(failure, Cause::OutOfMemory);
+    }
+    // A file changed while FreeType read it may have given names of
+    // neither version: it is left out now and read again next time.
+    unsigned char after[platform::kStatusBlockSize];
+    if (file.status(after) != platform::FileKind::Regular || std::memcmp(after, status, sizeof status) != 0) {
+        FT_Done_Face(face);
+        return fail(failure, Cause::ChangedWhileRead);
+    }
+
+    copyIntoField(record.path, kPathFieldSize, path);
+    std::memcpy(record.status, status, sizeof status);
+    if (face->family_name) copyIntoField(record.family, kNameFieldSize, face->family_name);
+    if (face->style_name) copyIntoField(record.style, kNameFieldSize, face->style_name);
+    FT_Done_Face(face);
+    return true;
+}
+
+}  // namespace quelldex::catalogue
