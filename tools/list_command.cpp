@@ -30,7 +30,10 @@ std::string stringProperty(const FcPattern* pattern, const char* object) {
 
 // Clients cannot ask a pattern for its style; the tool shows it anyway,
 // from the catalogue font that the listed pattern names.
-std::string styleOf(const FcPattern* pattern) { return pattern->entry ? pattern->entry->record.style : ""; }
+std::string styleOf(const FcPattern* pattern) {
+    const char* style = pattern::chosenStyle(pattern);
+    return style ? style : "";
+}
 
 }  // namespace
 

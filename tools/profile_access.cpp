@@ -80,13 +80,9 @@ std::vector<bool> servedKeys(const std::vector<std::string>& keys) {
     std::vector<bool> served;
     std::size_t used = 0;
     for (const std::string& key : keys) {
-        // Names the list cannot carry take no room in it.
-        if (key.empty() || key.find('\0') != std::string::npos) {
-            served.push_back(false);
-            continue;
-        }
-        used += key.size() + 1;
-        served.push_back(used <= kKeyListSize);
+        const std::size_t room = catalogue::keyListRoom(key);
+        used += room;
+        served.push_back(room > 0 && used <= kKeyListSize);
     }
     return served;
 }

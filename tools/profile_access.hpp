@@ -4,6 +4,7 @@
 
 #include "tool_error.hpp"
 
+#include "catalogue/registrations.hpp"
 #include "platform/profile.hpp"
 
 #include <optional>
@@ -12,12 +13,10 @@
 
 namespace quelldex::tool {
 
-// The profile application that holds the font registrations.
-inline constexpr const char* kFontsApp = "PM_Fonts";
-// The library reads the registrations' key names into a list of this size.
-inline constexpr std::size_t kKeyListSize = 4096;
-// Longest path the library reads from a registration and stores in a record.
-inline constexpr std::size_t kLongestServedPath = 259;
+// The library's rules for the registrations, which the tool reports on.
+using catalogue::kFontsApp;
+using catalogue::kKeyListSize;
+using catalogue::kLongestServedPath;
 
 // Throws ToolError when no profile location can be formed, when the file
 // there is not a profile database (such a file is never read or written),
@@ -53,8 +52,7 @@ struct Registration {
 std::vector<Registration> registrations();
 
 // For each key, in order, whether the library's start-up scan reaches it:
-// only names that fit the 4096-byte key list whole, each with its NUL, are
-// served. An empty name cannot be listed at all.
+// only names that fit the key list whole, each with its NUL, are served. An empty name cannot be listed at all.
 std::vector<bool> servedKeys(const std::vector<std::string>& keys);
 
 // The file the library opens for a registered value: a value beginning with
