@@ -1,6 +1,6 @@
 #include "bench_fonts.hpp"
 
-#include "platform/profile.hpp"
+#include "platform/profile_maintenance.hpp"
 #include "truetype_writer.hpp"
 
 #include <sqlite3.h>

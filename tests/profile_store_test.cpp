@@ -3,7 +3,7 @@
 // are not ours.
 #include "test_profile.hpp"
 
-#include "platform/profile.hpp"
+#include "platform/profile_maintenance.hpp"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

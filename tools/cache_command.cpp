@@ -11,7 +11,7 @@
 #include "catalogue/font_record.hpp"
 #include "catalogue/register_font.hpp"
 #include "platform/file_status.hpp"
-#include "platform/profile.hpp"
+#include "platform/profile_maintenance.hpp"
 
 #include <cstring>
 #include <iostream>

@@ -7,7 +7,7 @@
 #include "profile_access.hpp"
 
 #include "catalogue/register_font.hpp"
-#include "platform/profile.hpp"
+#include "platform/profile_maintenance.hpp"
 
 #include <algorithm>
 #include <iostream>

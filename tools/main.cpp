@@ -4,7 +4,7 @@
 #include "commands.hpp"
 #include "printable.hpp"
 
-#include "platform/profile.hpp"
+#include "platform/profile_maintenance.hpp"
 
 #include <CLI/CLI.hpp>
 

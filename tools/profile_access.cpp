@@ -3,7 +3,7 @@
 #include "tool_error.hpp"
 
 #include "catalogue/registered_path.hpp"
-#include "platform/profile.hpp"
+#include "platform/profile_maintenance.hpp"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 #include "tool_error.hpp"
 
 #include "catalogue/registrations.hpp"
-#include "platform/profile.hpp"
+#include "platform/profile_maintenance.hpp"
 
 #include <optional>
 #include <string>

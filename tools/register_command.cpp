@@ -10,7 +10,7 @@
 
 #include "catalogue/register_font.hpp"
 #include "platform/file_status.hpp"
-#include "platform/profile.hpp"
+#include "platform/profile_maintenance.hpp"
 
 #include <cstring>
 #include <filesystem>

@@ -1,4 +1,5 @@
 #include "platform/profile.hpp"
+#include "platform/profile_maintenance.hpp"
 
 #include "platform/profile_store.hpp"
 
@@ -32,7 +33,7 @@ ProfileSession::ProfileSession() noexcept {
     sessionStore->snapshotReads();
 }
 
-ProfileSession::~ProfileSession() {
+ProfileSession::~ProfileSession() noexcept {
     if (--sessionDepth > 0) return;
     delete sessionStore;  // commits the batch
     sessionStore = nullptr;
@@ -49,7 +50,7 @@ ProfileWriteTransaction::ProfileWriteTransaction() noexcept {
     sessionStore->snapshotReads();
 }
 
-ProfileWriteTransaction::~ProfileWriteTransaction() {
+ProfileWriteTransaction::~ProfileWriteTransaction() noexcept {
     if (!owns_ || done_) return;
     sessionStore->abandonBatch();
     delete sessionStore;
@@ -83,7 +84,7 @@ ProfileState profileState() noexcept {
     });
 }
 
-std::size_t profileQueryKeys(ProfileHandle profile, const char* app, char* buffer, std::size_t size) {
+std::size_t profileQueryKeys(ProfileHandle profile, const char* app, char* buffer, std::size_t size) noexcept {
     if (size == 0) return 0;
     buffer[0] = '\0';
     return withStore(profile, [&](ProfileStore& store) {
@@ -104,7 +105,7 @@ std::size_t profileQueryKeys(ProfileHandle profile, const char* app, char* buffe
 }
 
 bool profileQueryData(ProfileHandle profile, const char* app, const char* key, void* buffer,
-                      std::size_t* length) {
+                      std::size_t* length) noexcept {
     const std::size_t offered = *length;
     *length = 0;
     return withStore(profile, [&](ProfileStore& store) {
@@ -119,7 +120,7 @@ bool profileQueryData(ProfileHandle profile, const char* app, const char* key, v
 }
 
 std::size_t profileQueryString(ProfileHandle profile, const char* app, const char* key,
-                               const char* fallback, char* buffer, std::size_t size) {
+                               const char* fallback, char* buffer, std::size_t size) noexcept {
     if (size == 0) return 0;
     // The value need not end in NUL: at most size-1 of its bytes are read,
     // and the text ends at the first NUL they hold.
@@ -136,23 +137,23 @@ std::size_t profileQueryString(ProfileHandle profile, const char* app, const cha
 }
 
 bool profileWriteData(ProfileHandle profile, const char* app, const char* key, const void* data,
-                      std::size_t length) {
+                      std::size_t length) noexcept {
     return withStore(profile, [&](ProfileStore& store) { return store.writeValue(app, key, data, length); });
 }
 
-bool profileWriteString(ProfileHandle profile, const char* app, const char* key, const char* text) {
+bool profileWriteString(ProfileHandle profile, const char* app, const char* key, const char* text) noexcept {
     return profileWriteData(profile, app, key, text, std::strlen(text));
 }
 
-bool profileDeleteKey(ProfileHandle profile, const char* app, const char* key) {
+bool profileDeleteKey(ProfileHandle profile, const char* app, const char* key) noexcept {
     return withStore(profile, [&](ProfileStore& store) { return store.deleteKey(app, key); });
 }
 
-bool profileDeleteApp(ProfileHandle profile, const char* app) {
+bool profileDeleteApp(ProfileHandle profile, const char* app) noexcept {
     return withStore(profile, [&](ProfileStore& store) { return store.deleteApp(app); });
 }
 
-bool profileDeleteKeysNotIn(ProfileHandle profile, const char* app, const char* keyedBy, std::size_t* removed) {
+bool profileDeleteKeysNotIn(ProfileHandle profile, const char* app, const char* keyedBy, std::size_t* removed) noexcept {
     *removed = 0;
     return withStore(profile, [&](ProfileStore& store) { return store.deleteKeysNotIn(app, keyedBy, removed); });
 }

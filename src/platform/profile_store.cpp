@@ -1,16 +1,12 @@
 #include "platform/profile_store.hpp"
 
-#include "support/key_index.hpp"
-
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <climits>
-#include <cstdio>
 #include <cstring>
 #include <cstdint>
 #include <new>
@@ -18,10 +14,7 @@
 #include <string_view>
 #include <vector>
 #include <thread>
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace quelldex::platform {
 
@@ -51,292 +44,9 @@ constexpr int kConnectionFlags = SQLITE_OPEN_NOMUTEX;
 constexpr const char* kReadingCacheSize = "PRAGMA cache_size=-256";
 constexpr const char* kWritingCacheSize = "PRAGMA cache_size=-4096";
 
-// A thousand cached records fill about 170 pages of SQLite's usual 4 KiB,
-// and a start-up that rebuilds them all writes each page to the file and
-// its journal: with 64 KiB pages that is a dozen writes of each instead of
-// hundreds, and a warm start reads the profile in a dozen reads.
-constexpr const char* kPageSize = "PRAGMA page_size=65536";
-
-constexpr const char* kCreateTable =
-    "CREATE TABLE profile(app TEXT NOT NULL, key TEXT NOT NULL, value BLOB NOT NULL, "
-    "PRIMARY KEY (app, key))";
-
-// Whether the database holds our table: SQLITE_ROW when it does,
-// SQLITE_DONE when it does not, else the error that kept it from being
-// read (garbage, a damaged or locked file, a journal or log that cannot be
-// used).
-int checkProfileTable(sqlite3* db) {
-    sqlite3_stmt* statement = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'profile'",
-                                -1, &statement, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_step(statement);
-    sqlite3_finalize(statement);
-    return rc;
-}
-
-// A file: URI for `path`, with the characters URIs reserve escaped.
-std::string fileUri(const std::string& path, const char* query) {
-    std::string uri = "file:";
-    for (const char c : path) {
-        if (c == '%' || c == '?' || c == '#') {
-            static constexpr char kHex[] = "0123456789ABCDEF";
-            uri += '%';
-            uri += kHex[static_cast<unsigned char>(c) >> 4];
-            uri += kHex[static_cast<unsigned char>(c) & 15];
-        } else {
-            uri += c;
-        }
-    }
-    return uri + "?" + query;
-}
-
-bool fileExists(const std::string& path) {
-    struct stat status;
-    return ::stat(path.c_str(), &status) == 0;
-}
-
-bool entryExists(const std::string& path) {
-    struct stat status;
-    return ::lstat(path.c_str(), &status) == 0;
-}
-
-ProfileFault faultOfErrno(int error) {
-    switch (error) {
-        case EACCES: case EPERM: case EROFS: return ProfileFault::NoPermission;
-        case ENOSPC: case EDQUOT: case EFBIG: return ProfileFault::NoSpace;
-        case ENOMEM: return ProfileFault::NoMemory;
-        case ELOOP: return ProfileFault::DanglingLink;
-        default: return ProfileFault::InputOutput;
-    }
-}
-
-ProfileFault faultOfResult(int rc, int systemError) {
-    switch (rc & 0xff) {
-        case SQLITE_BUSY: case SQLITE_LOCKED: return ProfileFault::Locked;
-        case SQLITE_PERM: case SQLITE_AUTH: case SQLITE_READONLY: return ProfileFault::NoPermission;
-        case SQLITE_CANTOPEN:
-            return systemError == 0 || systemError == EACCES || systemError == EPERM || systemError == EROFS
-                       ? ProfileFault::NoPermission
-                       : faultOfErrno(systemError);
-        case SQLITE_CORRUPT: return ProfileFault::Damaged;
-        case SQLITE_NOTADB: case SQLITE_ERROR: case SQLITE_SCHEMA: case SQLITE_MISMATCH:
-        case SQLITE_CONSTRAINT:
-            return ProfileFault::NotAProfile;
-        case SQLITE_FULL: return ProfileFault::NoSpace;
-        case SQLITE_NOMEM: return ProfileFault::NoMemory;
-        case SQLITE_IOERR:
-            // Rolling back a journal in a folder we may not write fails
-            // when the journal is to be removed.
-            if (rc == SQLITE_IOERR_NOMEM) return ProfileFault::NoMemory;
-            if (systemError == EACCES || systemError == EPERM || systemError == EROFS) return ProfileFault::NoPermission;
-            return systemError == ENOSPC || systemError == EDQUOT ? ProfileFault::NoSpace : ProfileFault::InputOutput;
-        default: return ProfileFault::Other;
-    }
-}
-
 void recordFault(ProfileFault fault) noexcept { lastFault.store(fault, std::memory_order_relaxed); }
 
-// mkdir -p with user-only permissions, for the default location's folders.
-bool makeFolders(const std::string& folder) {
-    if (folder.empty() || fileExists(folder)) return true;
-    const auto slash = folder.find_last_of('/');
-    if (slash != std::string::npos && slash > 0 && !makeFolders(folder.substr(0, slash)))
-        return false;
-    return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
-// Removes the drafts that creators killed mid-way left beside `path`: a
-// draft is named after its creator's process, and one whose process is
-// gone will never be finished. Throws std::bad_alloc.
-void removeStaleDrafts(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const std::string prefix = path.substr(slash == std::string::npos ? 0 : slash + 1) + ".new-";
-    DIR* entries = ::opendir(folder.c_str());
-    if (!entries) return;
-    while (const dirent* entry = ::readdir(entries)) {
-        const std::string_view name = entry->d_name;
-        if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) continue;
-        const std::string_view digits = name.substr(prefix.size());
-        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos) continue;
-        const auto pid = static_cast<pid_t>(std::stol(std::string(digits)));
-        if (pid == ::getpid() || (pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM))) continue;
-        ::unlinkat(::dirfd(entries), entry->d_name, 0);
-    }
-    ::closedir(entries);
-}
-
-// Creates a new, empty profile at `path` without ever exposing a
-// half-made file: the database is built beside it under a private name and
-// linked into place only when complete. link() refuses to replace, so a
-// profile that another process created meanwhile is kept, and so is any
-// other file that appeared there. Sets *fault when it fails.
-bool createProfile(const std::string& path, ProfileFault* fault) {
-    removeStaleDrafts(path);
-    const std::string draft = path + ".new-" + std::to_string(::getpid());
-    ::unlink(draft.c_str());
-    const int fd = ::open(draft.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        *fault = faultOfErrno(errno);
-        return false;
-    }
-    ::close(fd);
-
-    bool built = false;
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(draft.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc == SQLITE_OK) {
-        // The page size holds only before the first write.
-        rc = sqlite3_exec(db, kPageSize, nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK) rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
-        built = rc == SQLITE_OK;
-    }
-    if (!built) *fault = faultOfResult(rc, db ? sqlite3_system_errno(db) : 0);
-    if (sqlite3_close(db) != SQLITE_OK && built) {
-        built = false;
-        *fault = ProfileFault::InputOutput;
-    }
-
-    bool placed = false;
-    if (built) {
-        placed = ::link(draft.c_str(), path.c_str()) == 0 || errno == EEXIST;
-        if (!placed) *fault = faultOfErrno(errno);
-    }
-    ::unlink(draft.c_str());
-    return placed;
-}
-
 }  // namespace
-
-// Every value of the profile as one pass read it: per application, the keys
-// in enumeration order, the text keys (the only ones a lookup can name) in
-// an open-addressing index. Bytes are copied into large blocks that never
-// move, so a start-up's thousands of values cost a few allocations, not
-// one each. A key this connection writes is marked rather than copied
-// again: its value is then read from the profile, which holds the write.
-class ProfileStore::Snapshot {
-public:
-    struct Entry {
-        std::string_view key, value;
-        bool textKey;
-        bool rewritten;   // value stale: read the profile instead
-    };
-
-    // Appends an entry; false when the copy would pass kMaxSnapshotBytes.
-    // An uncopied entry lists a text key whose value is kept elsewhere: reads
-    // of it go to the profile, as for a rewritten key. Throws std::bad_alloc.
-    bool append(std::string_view app, std::string_view key, std::string_view value, bool textKey,
-                bool uncopied = false) {
-        if (key.size() + value.size() > kMaxSnapshotBytes - bytes_) return false;
-        App& into = appNamed(app);
-        const std::size_t keyHash = textKey ? KeyIndex::hash(key) : 0;
-        // A table without our key constraint may repeat a key; a lookup
-        // finds the first row, as a query does.
-        const bool indexed = textKey && !findIn(into, key, keyHash);
-        if (indexed) into.index.reserveOneMore(into.keyAt());
-        into.order.push_back({copy(key), uncopied ? std::string_view() : copy(value), textKey, uncopied && indexed});
-        if (indexed) into.index.insert(keyHash, static_cast<std::uint32_t>(into.order.size() - 1));
-        return true;
-    }
-
-    // Records that a text key was written: an existing one keeps its place,
-    // a new one is appended, as in the profile. False when the copy would
-    // pass the bound. Throws std::bad_alloc.
-    bool rewrite(std::string_view app, std::string_view key) {
-        Entry* entry = find(app, key);
-        if (!entry) {
-            if (!append(app, key, {}, true)) return false;
-            entry = &appFound(app)->order.back();
-        }
-        entry->value = {};
-        entry->rewritten = true;
-        return true;
-    }
-
-    Entry* find(std::string_view app, std::string_view key) noexcept {
-        App* in = appFound(app);
-        return in ? findIn(*in, key, KeyIndex::hash(key)) : nullptr;
-    }
-
-    // The entries of `app` in enumeration order; null when it has none.
-    const std::vector<Entry>* entries(std::string_view app) noexcept {
-        const App* in = appFound(app);
-        return in ? &in->order : nullptr;
-    }
-
-    // Restricts the snapshot to the whole of one application, `app`, and
-    // of `partial` to the keys that `app` holds too (and what was appended
-    // of others): for every other key or application, a key it does not
-    // find, and the list of keys, are the profile's to answer.
-    void holdsOnly(std::string_view app, std::string_view partial) {
-        onlyApp_ = app;
-        partialApp_ = partial;
-    }
-    bool holdsAllOf(std::string_view app) const noexcept { return !onlyApp_ || *onlyApp_ == app; }
-    // Whether a key the snapshot does not find is known to be absent.
-    bool knowsAbsent(std::string_view app, std::string_view key) noexcept {
-        if (holdsAllOf(app)) return true;
-        return app == partialApp_ && find(*onlyApp_, key) != nullptr;
-    }
-
-private:
-    static constexpr std::size_t kBlockSize = 64 << 10;
-
-    struct App {
-        std::string name;
-        std::vector<Entry> order;
-        KeyIndex index;   // the text keys of order, each at its first row
-
-        struct KeyAt {
-            const App* app;
-            std::string_view operator()(std::uint32_t at) const noexcept { return app->order[at].key; }
-        };
-        KeyAt keyAt() const noexcept { return {this}; }
-    };
-
-    // Applications are few (the registrations, the name cache): a list.
-    App* appFound(std::string_view name) noexcept {
-        for (App& app : apps_)
-            if (app.name == name) return &app;
-        return nullptr;
-    }
-    App& appNamed(std::string_view name) {
-        if (App* found = appFound(name)) return *found;
-        return apps_.emplace_back(App{std::string(name), {}, {}});
-    }
-
-    Entry* findIn(App& in, std::string_view key, std::size_t keyHash) noexcept {
-        const std::uint32_t at = in.index.find(key, keyHash, in.keyAt());
-        return at == KeyIndex::kNone ? nullptr : &in.order[at];
-    }
-
-    // A stable copy of `bytes`, counted against the bound.
-    std::string_view copy(std::string_view bytes) {
-        bytes_ += bytes.size();
-        if (bytes.empty()) return std::string_view("", 0);
-        if (bytes.size() > kBlockSize / 4) {
-            // Large values get a block of their own, so blocks stay full.
-            blocks_.insert(blocks_.begin(), std::make_unique_for_overwrite<char[]>(bytes.size()));
-            std::memcpy(blocks_.front().get(), bytes.data(), bytes.size());
-            return {blocks_.front().get(), bytes.size()};
-        }
-        if (blocks_.empty() || kBlockSize - used_ < bytes.size()) {
-            blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
-            used_ = 0;
-        }
-        char* at = blocks_.back().get() + used_;
-        std::memcpy(at, bytes.data(), bytes.size());
-        used_ += bytes.size();
-        return {at, bytes.size()};
-    }
-
-    std::vector<App> apps_;
-    std::optional<std::string> onlyApp_;   // none: the snapshot holds every application
-    std::string partialApp_;
-    std::vector<std::unique_ptr<char[]>> blocks_;   // the last one is being filled
-    std::size_t used_ = 0;                          // bytes used in the last block
-    std::size_t bytes_ = 0;                         // of keys and values copied
-};
 
 ProfileStore::ProfileStore(ProfileLockWaits waits) noexcept : waits_(waits) {
     try {
@@ -508,8 +218,8 @@ bool ProfileStore::finishKeys() noexcept {
 bool ProfileStore::readValue(const char* app, const char* key, const void** data,
                              std::size_t* length) noexcept {
     if (kind_ != Kind::Ours) return false;
-    if (Snapshot* taken = snapshot()) {
-        const Snapshot::Entry* entry = taken->find(app, key);
+    if (ProfileSnapshot* taken = snapshot()) {
+        const ProfileSnapshot::Entry* entry = taken->find(app, key);
         if (!entry) {
             if (taken->knowsAbsent(app, key)) return false;
         } else if (!entry->rewritten) {
@@ -546,7 +256,7 @@ void ProfileStore::finishRead() noexcept {
 
 // The snapshot, taken on first use; null when reads are not snapshotted, the
 // profile is not ours, or the copy could not be made or was dropped.
-ProfileStore::Snapshot* ProfileStore::snapshot() noexcept {
+ProfileSnapshot* ProfileStore::snapshot() noexcept {
     if (!snapshotReads_ || kind_ != Kind::Ours) return nullptr;
     if (snapshotTried_) return snapshot_.get();
     snapshotTried_ = true;
@@ -580,7 +290,7 @@ ProfileStore::Snapshot* ProfileStore::snapshot() noexcept {
     const std::string_view handOverApp = handOverApp_ && !throughIndex ? handOverApp_ : std::string_view();
     int rc = SQLITE_OK;
     try {
-        auto taken = std::make_unique<Snapshot>();
+        auto taken = std::make_unique<ProfileSnapshot>(kMaxSnapshotBytes);
         // Each row's columns are read as values: one call per column rather
         // than three, which in a pass over thousands of rows is about a
         // tenth of a start-up's own work. The connection is this thread's
@@ -646,10 +356,10 @@ void ProfileStore::handOverValues(const char* app, const char* keyedBy, ValueTak
 }
 
 bool ProfileStore::snapshotKeys(const char* app, KeyVisitor visit, void* context) {
-    Snapshot* taken = snapshot();
+    ProfileSnapshot* taken = snapshot();
     if (!taken || !taken->holdsAllOf(app)) return false;
     if (const auto* entries = taken->entries(app))
-        for (const Snapshot::Entry& entry : *entries)
+        for (const ProfileSnapshot::Entry& entry : *entries)
             if (!visit(context, entry.key.data(), entry.key.size())) break;
     return true;
 }
@@ -672,14 +382,7 @@ bool ProfileStore::ensureWritable() noexcept {
     if (kind_ != Kind::Missing || location_.file.empty()) return false;
     ProfileFault fault = ProfileFault::Other;
     try {
-        if (location_.isDefault) {
-            const auto slash = location_.file.find_last_of('/');
-            if (slash != std::string::npos && !makeFolders(location_.file.substr(0, slash))) {
-                setFault(faultOfErrno(errno));
-                return false;
-            }
-        }
-        if (!fileExists(location_.file) && !createProfile(location_.file, &fault)) {
+        if (!makeProfileFile(location_, &fault)) {
             setFault(fault);
             return false;
         }

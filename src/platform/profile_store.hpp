@@ -1,14 +1,12 @@
-// The SQLite database behind the user profile. Private to the platform layer:
-// the rest of the library speaks to the profile through profile.hpp.
-//
-// File format (kept stable; other tools read and write it):
-//   CREATE TABLE profile(app TEXT NOT NULL, key TEXT NOT NULL,
-//                        value BLOB NOT NULL, PRIMARY KEY (app, key));
-// Keys enumerate in rowid order, which is the order they were first written;
-// a replaced value keeps its row. Text values are stored without their NUL.
+// The SQLite connection behind the user profile: its reads and writes, its
+// batches, and the copy a session reads from. Private to the platform layer:
+// the rest of the library speaks to the profile through profile.hpp (the
+// file format is in profile_file.hpp).
 #pragma once
 
-#include "platform/profile.hpp"
+#include "platform/profile_file.hpp"
+#include "platform/profile_maintenance.hpp"
+#include "platform/profile_snapshot.hpp"
 
 #include <chrono>
 #include <cstddef>
@@ -20,12 +18,6 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace quelldex::platform {
-
-struct ProfileLocation {
-    std::string file;    // empty: no location could be formed
-    bool isDefault;      // the default location's folder is ours to create
-};
-ProfileLocation profileLocation();
 
 class ProfileStore {
 public:
@@ -116,8 +108,7 @@ private:
     void openExisting() noexcept;
     void close() noexcept;
 
-    class Snapshot;
-    Snapshot* snapshot() noexcept;
+    ProfileSnapshot* snapshot() noexcept;
     using KeyVisitor = bool (*)(void* context, const char* name, std::size_t length);
     // Lists the keys of `app` from the snapshot; false when there is none.
     // Whatever `visit` throws passes through.
@@ -150,7 +141,7 @@ private:
     ValueTaker take_ = nullptr;
     void* takeContext_ = nullptr;
     bool snapshotTried_ = false;
-    std::unique_ptr<Snapshot> snapshot_;   // null: none taken, or dropped
+    std::unique_ptr<ProfileSnapshot> snapshot_;   // null: none taken, or dropped
 };
 
 template <typename Visit> bool ProfileStore::forEachKey(const char* app, Visit&& visit) {

@@ -8,7 +8,7 @@
 #include "io_faults.hpp"
 #include "reliability_support.hpp"
 
-#include "platform/profile.hpp"
+#include "platform/profile_maintenance.hpp"
 
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // in the middle, and registrations changing while others start up.
 #include "reliability_support.hpp"
 
-#include "platform/profile.hpp"
+#include "platform/profile_maintenance.hpp"
 
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 // and the tool must say what stands in the way.
 #include "reliability_support.hpp"
 
-#include "platform/profile.hpp"
+#include "platform/profile_maintenance.hpp"
 
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>

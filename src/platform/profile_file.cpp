@@ -1,0 +1,200 @@
+#include "platform/profile_file.hpp"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <string_view>
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quelldex::platform {
+
+namespace {
+
+// A thousand cached records fill about 170 pages of SQLite's usual 4 KiB,
+// and a start-up that rebuilds them all writes each page to the file and
+// its journal: with 64 KiB pages that is a dozen writes of each instead of
+// hundreds, and a warm start reads the profile in a dozen reads.
+constexpr const char* kPageSize = "PRAGMA page_size=65536";
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE profile(app TEXT NOT NULL, key TEXT NOT NULL, value BLOB NOT NULL, "
+    "PRIMARY KEY (app, key))";
+
+// mkdir -p with user-only permissions, for the default location's folders.
+bool makeFolders(const std::string& folder) {
+    if (folder.empty() || fileExists(folder)) return true;
+    const auto slash = folder.find_last_of('/');
+    if (slash != std::string::npos && slash > 0 && !makeFolders(folder.substr(0, slash)))
+        return false;
+    return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+// Removes the drafts that creators killed mid-way left beside `path`: a
+// draft is named after its creator's process, and one whose process is
+// gone will never be finished. Throws std::bad_alloc.
+void removeStaleDrafts(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string prefix = path.substr(slash == std::string::npos ? 0 : slash + 1) + ".new-";
+    DIR* entries = ::opendir(folder.c_str());
+    if (!entries) return;
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) continue;
+        const std::string_view digits = name.substr(prefix.size());
+        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos) continue;
+        const auto pid = static_cast<pid_t>(std::stol(std::string(digits)));
+        if (pid == ::getpid() || (pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM))) continue;
+        ::unlinkat(::dirfd(entries), entry->d_name, 0);
+    }
+    ::closedir(entries);
+}
+
+// Creates a new, empty profile at `path` without ever exposing a
+// half-made file: the database is built beside it under a private name and
+// linked into place only when complete. link() refuses to replace, so a
+// profile that another process created meanwhile is kept, and so is any
+// other file that appeared there. Sets *fault when it fails.
+bool createProfile(const std::string& path, ProfileFault* fault) {
+    removeStaleDrafts(path);
+    const std::string draft = path + ".new-" + std::to_string(::getpid());
+    ::unlink(draft.c_str());
+    const int fd = ::open(draft.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *fault = faultOfErrno(errno);
+        return false;
+    }
+    ::close(fd);
+
+    bool built = false;
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(draft.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        // The page size holds only before the first write.
+        rc = sqlite3_exec(db, kPageSize, nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
+        built = rc == SQLITE_OK;
+    }
+    if (!built) *fault = faultOfResult(rc, db ? sqlite3_system_errno(db) : 0);
+    if (sqlite3_close(db) != SQLITE_OK && built) {
+        built = false;
+        *fault = ProfileFault::InputOutput;
+    }
+
+    bool placed = false;
+    if (built) {
+        placed = ::link(draft.c_str(), path.c_str()) == 0 || errno == EEXIST;
+        if (!placed) *fault = faultOfErrno(errno);
+    }
+    ::unlink(draft.c_str());
+    return placed;
+}
+
+const char* nonEmptyEnv(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : nullptr;
+}
+
+}  // namespace
+
+ProfileLocation profileLocation() {
+    if (const char* explicitPath = nonEmptyEnv("QUELLDEX_PROFILE")) return {explicitPath, false};
+    if (const char* config = nonEmptyEnv("XDG_CONFIG_HOME"))
+        return {std::string(config) + "/quelldex/profile.sqlite", true};
+    const char* home = nonEmptyEnv("HOME");
+    if (!home) {
+        const passwd* user = getpwuid(getuid());
+        home = user && user->pw_dir && *user->pw_dir ? user->pw_dir : nullptr;
+    }
+    if (!home) return {};
+    return {std::string(home) + "/.config/quelldex/profile.sqlite", true};
+}
+
+std::string profilePath() { return profileLocation().file; }
+
+int checkProfileTable(sqlite3* db) noexcept {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'profile'",
+                                -1, &statement, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(statement);
+    sqlite3_finalize(statement);
+    return rc;
+}
+
+std::string fileUri(const std::string& path, const char* query) {
+    std::string uri = "file:";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[static_cast<unsigned char>(c) >> 4];
+            uri += kHex[static_cast<unsigned char>(c) & 15];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?" + query;
+}
+
+bool fileExists(const std::string& path) noexcept {
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0;
+}
+
+bool entryExists(const std::string& path) noexcept {
+    struct stat status;
+    return ::lstat(path.c_str(), &status) == 0;
+}
+
+ProfileFault faultOfErrno(int error) noexcept {
+    switch (error) {
+        case EACCES: case EPERM: case EROFS: return ProfileFault::NoPermission;
+        case ENOSPC: case EDQUOT: case EFBIG: return ProfileFault::NoSpace;
+        case ENOMEM: return ProfileFault::NoMemory;
+        case ELOOP: return ProfileFault::DanglingLink;
+        default: return ProfileFault::InputOutput;
+    }
+}
+
+ProfileFault faultOfResult(int rc, int systemError) noexcept {
+    switch (rc & 0xff) {
+        case SQLITE_BUSY: case SQLITE_LOCKED: return ProfileFault::Locked;
+        case SQLITE_PERM: case SQLITE_AUTH: case SQLITE_READONLY: return ProfileFault::NoPermission;
+        case SQLITE_CANTOPEN:
+            return systemError == 0 || systemError == EACCES || systemError == EPERM || systemError == EROFS
+                       ? ProfileFault::NoPermission
+                       : faultOfErrno(systemError);
+        case SQLITE_CORRUPT: return ProfileFault::Damaged;
+        case SQLITE_NOTADB: case SQLITE_ERROR: case SQLITE_SCHEMA: case SQLITE_MISMATCH:
+        case SQLITE_CONSTRAINT:
+            return ProfileFault::NotAProfile;
+        case SQLITE_FULL: return ProfileFault::NoSpace;
+        case SQLITE_NOMEM: return ProfileFault::NoMemory;
+        case SQLITE_IOERR:
+            // Rolling back a journal in a folder we may not write fails
+            // when the journal is to be removed.
+            if (rc == SQLITE_IOERR_NOMEM) return ProfileFault::NoMemory;
+            if (systemError == EACCES || systemError == EPERM || systemError == EROFS) return ProfileFault::NoPermission;
+            return systemError == ENOSPC || systemError == EDQUOT ? ProfileFault::NoSpace : ProfileFault::InputOutput;
+        default: return ProfileFault::Other;
+    }
+}
+
+bool makeProfileFile(const ProfileLocation& location, ProfileFault* fault) {
+    if (location.isDefault) {
+        const auto slash = location.file.find_last_of('/');
+        if (slash != std::string::npos && !makeFolders(location.file.substr(0, slash))) {
+            *fault = faultOfErrno(errno);
+            return false;
+        }
+    }
+    return fileExists(location.file) || createProfile(location.file, fault);
+}
+
+}  // namespace quelldex::platform

@@ -1,0 +1,152 @@
+// The copy of the profile that a session reads from, as one pass over the
+// profile filled it. Private to the profile's store (profile_store.hpp).
+#pragma once
+
+#include "support/key_index.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quelldex::platform {
+
+// Every value of the profile as one pass read it: per application, the keys
+// in enumeration order, the text keys (the only ones a lookup can name) in
+// an open-addressing index. Bytes are copied into large blocks that never
+// move, so a start-up's thousands of values cost a few allocations, not
+// one each. A key this connection writes is marked rather than copied
+// again: its value is then read from the profile, which holds the write.
+class ProfileSnapshot {
+public:
+    // Holds at most `maxBytes` of keys and values.
+    explicit ProfileSnapshot(std::size_t maxBytes) noexcept : maxBytes_(maxBytes) {}
+
+    struct Entry {
+        std::string_view key, value;
+        bool textKey;
+        bool rewritten;   // value stale: read the profile instead
+    };
+
+    // Appends an entry; false when the copy would pass the bound.
+    // An uncopied entry lists a text key whose value is kept elsewhere: reads
+    // of it go to the profile, as for a rewritten key. Throws std::bad_alloc.
+    bool append(std::string_view app, std::string_view key, std::string_view value, bool textKey,
+                bool uncopied = false) {
+        if (key.size() + value.size() > maxBytes_ - bytes_) return false;
+        App& into = appNamed(app);
+        const std::size_t keyHash = textKey ? KeyIndex::hash(key) : 0;
+        // A table without our key constraint may repeat a key; a lookup
+        // finds the first row, as a query does.
+        const bool indexed = textKey && !findIn(into, key, keyHash);
+        if (indexed) into.index.reserveOneMore(into.keyAt());
+        into.order.push_back({copy(key), uncopied ? std::string_view() : copy(value), textKey, uncopied && indexed});
+        if (indexed) into.index.insert(keyHash, static_cast<std::uint32_t>(into.order.size() - 1));
+        return true;
+    }
+
+    // Records that a text key was written: an existing one keeps its place,
+    // a new one is appended, as in the profile. False when the copy would
+    // pass the bound. Throws std::bad_alloc.
+    bool rewrite(std::string_view app, std::string_view key) {
+        Entry* entry = find(app, key);
+        if (!entry) {
+            if (!append(app, key, {}, true)) return false;
+            entry = &appFound(app)->order.back();
+        }
+        entry->value = {};
+        entry->rewritten = true;
+        return true;
+    }
+
+    Entry* find(std::string_view app, std::string_view key) noexcept {
+        App* in = appFound(app);
+        return in ? findIn(*in, key, KeyIndex::hash(key)) : nullptr;
+    }
+
+    // The entries of `app` in enumeration order; null when it has none.
+    const std::vector<Entry>* entries(std::string_view app) noexcept {
+        const App* in = appFound(app);
+        return in ? &in->order : nullptr;
+    }
+
+    // Restricts the snapshot to the whole of one application, `app`, and
+    // of `partial` to the keys that `app` holds too (and what was appended
+    // of others): for every other key or application, a key it does not
+    // find, and the list of keys, are the profile's to answer.
+    void holdsOnly(std::string_view app, std::string_view partial) {
+        onlyApp_ = app;
+        partialApp_ = partial;
+    }
+    bool holdsAllOf(std::string_view app) const noexcept { return !onlyApp_ || *onlyApp_ == app; }
+    // Whether a key the snapshot does not find is known to be absent.
+    bool knowsAbsent(std::string_view app, std::string_view key) noexcept {
+        if (holdsAllOf(app)) return true;
+        return app == partialApp_ && find(*onlyApp_, key) != nullptr;
+    }
+
+private:
+    static constexpr std::size_t kBlockSize = 64 << 10;
+
+    struct App {
+        std::string name;
+        std::vector<Entry> order;
+        KeyIndex index;   // the text keys of order, each at its first row
+
+        struct KeyAt {
+            const App* app;
+            std::string_view operator()(std::uint32_t at) const noexcept { return app->order[at].key; }
+        };
+        KeyAt keyAt() const noexcept { return {this}; }
+    };
+
+    // Applications are few (the registrations, the name cache): a list.
+    App* appFound(std::string_view name) noexcept {
+        for (App& app : apps_)
+            if (app.name == name) return &app;
+        return nullptr;
+    }
+    App& appNamed(std::string_view name) {
+        if (App* found = appFound(name)) return *found;
+        return apps_.emplace_back(App{std::string(name), {}, {}});
+    }
+
+    Entry* findIn(App& in, std::string_view key, std::size_t keyHash) noexcept {
+        const std::uint32_t at = in.index.find(key, keyHash, in.keyAt());
+        return at == KeyIndex::kNone ? nullptr : &in.order[at];
+    }
+
+    // A stable copy of `bytes`, counted against the bound.
+    std::string_view copy(std::string_view bytes) {
+        bytes_ += bytes.size();
+        if (bytes.empty()) return std::string_view("", 0);
+        if (bytes.size() > kBlockSize / 4) {
+            // Large values get a block of their own, so blocks stay full.
+            blocks_.insert(blocks_.begin(), std::make_unique_for_overwrite<char[]>(bytes.size()));
+            std::memcpy(blocks_.front().get(), bytes.data(), bytes.size());
+            return {blocks_.front().get(), bytes.size()};
+        }
+        if (blocks_.empty() || kBlockSize - used_ < bytes.size()) {
+            blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
+            used_ = 0;
+        }
+        char* at = blocks_.back().get() + used_;
+        std::memcpy(at, bytes.data(), bytes.size());
+        used_ += bytes.size();
+        return {at, bytes.size()};
+    }
+
+    std::vector<App> apps_;
+    std::optional<std::string> onlyApp_;   // none: the snapshot holds every application
+    std::string partialApp_;
+    std::vector<std::unique_ptr<char[]>> blocks_;   // the last one is being filled
+    std::size_t used_ = 0;                          // bytes used in the last block
+    std::size_t bytes_ = 0;                         // of keys and values copied
+    std::size_t maxBytes_;
+};
+
+}  // namespace quelldex::platform
