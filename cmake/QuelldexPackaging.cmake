@@ -2,6 +2,8 @@
 # (Quelldex::quelldex, config and version files), the pkg-config file, and
 # the README and licence. Every path is a GNUInstallDirs path relative to the
 # prefix, so `cmake --install --prefix` and DESTDIR staging both work.
+# With QUELLDEX_INSTALL off (a subproject's default) only the link
+# requirements below are set, and nothing is installed.
 include(CMakePackageConfigHelpers)
 
 set(QUELLDEX_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Quelldex
@@ -27,6 +29,10 @@ if(QUELLDEX_STATIC)
     endforeach()
     list(REMOVE_DUPLICATES QUELLDEX_CXX_RUNTIME)
     target_link_libraries(quelldex INTERFACE ${QUELLDEX_CXX_RUNTIME})
+endif()
+
+if(NOT QUELLDEX_INSTALL)
+    return()
 endif()
 
 # ---- CMake package ---------------------------------------------------------

@@ -3,11 +3,11 @@
 set(QUELLDEX_FUZZ_TARGETS cached_record profile interface)
 set(QUELLDEX_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 
-# The sources of one target, without a main.
+# The sources of one target, without a main; it links
+# quelldex_fixture_fonts and quelldex_internal.
 function(quelldex_fuzz_sources name out)
     set(${out}
         ${QUELLDEX_FUZZ_DIR}/fuzz_${name}.cpp
         ${QUELLDEX_FUZZ_DIR}/fuzz_support.cpp
-        ${PROJECT_SOURCE_DIR}/tests/support/truetype_writer.cpp
         PARENT_SCOPE)
 endfunction()
