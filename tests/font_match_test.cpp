@@ -39,7 +39,7 @@ TEST(FontMatch, StyleScoreRanksBoldnessAboveSlant) {
 }
 
 TEST(FontMatch, ItalicWithoutBoldGoesToRegularWhenNoItalicExists) {
-    // The example: REGULAR 2, BOLD 0, BOLD ITALIC 1.
+    // Italic asked, bold not: REGULAR scores 2, BOLD 0, BOLD ITALIC 1.
     StartedCatalogue fonts({{"Helvetica", "Regular"}, {"Helvetica", "Bold"}, {"Helvetica", "Bold Italic"}});
     EXPECT_EQ(matchIndex(fonts, {"Helvetica", 100, 100}), 0);
     EXPECT_EQ(matchIndex(fonts, {"Helvetica", 200, 0}), 1);

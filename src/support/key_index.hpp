@@ -19,8 +19,8 @@ public:
 
     // FNV-1a, then a multiply to carry the high bits down into the slot
     // mask: the keys are short font names, for which the standard library's
-    // hash costs several times as much, and a start-up hashes each key
-    // about five times.
+    // hash costs more, and a start-up hashes each key more than once (the
+    // snapshot, the staged records, their claims).
     static std::size_t hash(std::string_view key) noexcept {
         std::uint64_t h = 14695981039346656037ull;
         for (const char c : key) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;

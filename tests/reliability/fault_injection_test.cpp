@@ -171,7 +171,7 @@ TEST_F(StartupUnderFaults, FiniAfterStart) {
 
 class InterfaceUnderFaults : public ::testing::Test {
 public:
-    static constexpr std::size_t kFonts = 34;  // the list array grows twice
+    static constexpr std::size_t kFonts = 34;  // more than one 32-slot step of a list's array
 
     InterfaceUnderFaults() : catalogue_(fonts()) {}
 
