@@ -1,6 +1,6 @@
 # Compares the built library's ABI with the committed description, and
 # fails on any difference: a change to an exported function or to a public
-# structure must be made on purpose (see the README's "Keeping the ABI").
+# structure must be made on purpose (see docs/packaging.md, "Keeping the ABI").
 #   cmake -DABIDW=... -DABIDIFF=... -DLIBRARY=... -DHEADERS=... -DSOURCE_DIR=...
 #         -DDESCRIPTION=abi/libquelldex.so.1.abi -DCURRENT=... [-DSKIP_REASON=...] -P check_abi.cmake
 cmake_minimum_required(VERSION 3.20)

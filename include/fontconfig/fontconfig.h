@@ -5,7 +5,8 @@
  * Quelldex serves exactly the fonts registered in the user profile. It reads
  * no configuration files; patterns are small fixed records rather than
  * general property lists, and several answers are fixed rendering advice.
- * See README.md, "Using Quelldex from a program", for what each call does.
+ * See README.md, "Building a client", and docs/interface.md for what each
+ * call does.
  *
  * This header compiles as C99 and as C++.
  */

@@ -23,7 +23,7 @@ template <typename T> bool isSubsequence(const std::vector<T>& part, const std::
     return true;
 }
 
-// A line the README's figures are read from: "[figures] name: value".
+// A line the figures in docs/testing.md are read from: "[figures] name: value".
 void reportFigure(const std::string& name, long value);
 
 }  // namespace quelldex::testing
