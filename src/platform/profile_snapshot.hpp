@@ -1,5 +1,6 @@
 // The copy of the profile that a session reads from, as one pass over the
-// profile filled it. Private to the profile's store (profile_store.hpp).
+// profile filled it. Private to the profile's store (profile_store.hpp) and
+// its tests.
 #pragma once
 
 #include "support/key_index.hpp"
@@ -36,32 +37,12 @@ public:
     // An uncopied entry lists a text key whose value is kept elsewhere: reads
     // of it go to the profile, as for a rewritten key. Throws std::bad_alloc.
     bool append(std::string_view app, std::string_view key, std::string_view value, bool textKey,
-                bool uncopied = false) {
-        if (key.size() + value.size() > maxBytes_ - bytes_) return false;
-        App& into = appNamed(app);
-        const std::size_t keyHash = textKey ? KeyIndex::hash(key) : 0;
-        // A table without our key constraint may repeat a key; a lookup
-        // finds the first row, as a query does.
-        const bool indexed = textKey && !findIn(into, key, keyHash);
-        if (indexed) into.index.reserveOneMore(into.keyAt());
-        into.order.push_back({copy(key), uncopied ? std::string_view() : copy(value), textKey, uncopied && indexed});
-        if (indexed) into.index.insert(keyHash, static_cast<std::uint32_t>(into.order.size() - 1));
-        return true;
-    }
+                bool uncopied = false);
 
     // Records that a text key was written: an existing one keeps its place,
     // a new one is appended, as in the profile. False when the copy would
     // pass the bound. Throws std::bad_alloc.
-    bool rewrite(std::string_view app, std::string_view key) {
-        Entry* entry = find(app, key);
-        if (!entry) {
-            if (!append(app, key, {}, true)) return false;
-            entry = &appFound(app)->order.back();
-        }
-        entry->value = {};
-        entry->rewritten = true;
-        return true;
-    }
+    bool rewrite(std::string_view app, std::string_view key);
 
     Entry* find(std::string_view app, std::string_view key) noexcept {
         App* in = appFound(app);
@@ -84,10 +65,7 @@ public:
     }
     bool holdsAllOf(std::string_view app) const noexcept { return !onlyApp_ || *onlyApp_ == app; }
     // Whether a key the snapshot does not find is known to be absent.
-    bool knowsAbsent(std::string_view app, std::string_view key) noexcept {
-        if (holdsAllOf(app)) return true;
-        return app == partialApp_ && find(*onlyApp_, key) != nullptr;
-    }
+    bool knowsAbsent(std::string_view app, std::string_view key) noexcept;
 
 private:
     static constexpr std::size_t kBlockSize = 64 << 10;
@@ -110,10 +88,7 @@ private:
             if (app.name == name) return &app;
         return nullptr;
     }
-    App& appNamed(std::string_view name) {
-        if (App* found = appFound(name)) return *found;
-        return apps_.emplace_back(App{std::string(name), {}, {}});
-    }
+    App& appNamed(std::string_view name);
 
     Entry* findIn(App& in, std::string_view key, std::size_t keyHash) noexcept {
         const std::uint32_t at = in.index.find(key, keyHash, in.keyAt());
@@ -121,24 +96,7 @@ private:
     }
 
     // A stable copy of `bytes`, counted against the bound.
-    std::string_view copy(std::string_view bytes) {
-        bytes_ += bytes.size();
-        if (bytes.empty()) return std::string_view("", 0);
-        if (bytes.size() > kBlockSize / 4) {
-            // Large values get a block of their own, so blocks stay full.
-            blocks_.insert(blocks_.begin(), std::make_unique_for_overwrite<char[]>(bytes.size()));
-            std::memcpy(blocks_.front().get(), bytes.data(), bytes.size());
-            return {blocks_.front().get(), bytes.size()};
-        }
-        if (blocks_.empty() || kBlockSize - used_ < bytes.size()) {
-            blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
-            used_ = 0;
-        }
-        char* at = blocks_.back().get() + used_;
-        std::memcpy(at, bytes.data(), bytes.size());
-        used_ += bytes.size();
-        return {at, bytes.size()};
-    }
+    std::string_view copy(std::string_view bytes);
 
     std::vector<App> apps_;
     std::optional<std::string> onlyApp_;   // none: the snapshot holds every application
