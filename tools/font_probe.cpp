@@ -1,5 +1,7 @@
 #include "font_probe.hpp"
 
+#include "catalogue/font_face.hpp"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -58,14 +60,14 @@ ProbeResult probeFont(const std::string& path) {
         result.reason = "FreeType could not be started";
         return result;
     }
-    FT_Face face = nullptr;
-    if (const FT_Error error = FT_New_Face(freeType.library(), path.c_str(), 0, &face)) {
+    // Opened as the library opens it, so that what it can serve registers.
+    catalogue::FontFace font;
+    if (const FT_Error error = font.open(freeType.library(), path.c_str())) {
         result.reason = describeFreeTypeError(error);
         return result;
     }
-    if (face->family_name) result.family = face->family_name;
-    if (face->style_name) result.style = face->style_name;
-    FT_Done_Face(face);
+    if (font.face()->family_name) result.family = font.face()->family_name;
+    if (font.face()->style_name) result.style = font.face()->style_name;
     result.usable = true;
     return result;
 }

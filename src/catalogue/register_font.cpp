@@ -1,6 +1,7 @@
 #include "catalogue/register_font.hpp"
 
 #include "catalogue/catalogue.hpp"
+#include "catalogue/font_face.hpp"
 #include "catalogue/free_type.hpp"
 #include "catalogue/registered_path.hpp"
 #include "platform/file_status.hpp"
@@ -25,21 +26,18 @@ bool buildFontRecord(FontRecord& record, const char* path) noexcept {
     unsigned char status[platform::kStatusBlockSize];
     if (platform::queryFileStatus(path, status) != platform::FileKind::Regular) return false;
 
-    FT_Face face = nullptr;
+    FontFace font;
     const unsigned long failuresBefore = freeTypeAllocationFailures();
-    if (FT_New_Face(globalState().ftLibrary, path, 0, &face) != 0) return false;
+    if (font.open(globalState().ftLibrary, path) != 0) return false;
     // A face opened while memory ran short may lack names the file has; it
     // is left out rather than cached nameless, and read again next time.
-    if (freeTypeAllocationFailures() != failuresBefore) {
-        FT_Done_Face(face);
-        return false;
-    }
+    if (freeTypeAllocationFailures() != failuresBefore) return false;
 
+    const FT_Face face = font.face();
     copyIntoField(record.path, kPathFieldSize, path);
     std::memcpy(record.status, status, sizeof status);
     if (face->family_name) copyIntoField(record.family, kNameFieldSize, face->family_name);
     if (face->style_name) copyIntoField(record.style, kNameFieldSize, face->style_name);
-    FT_Done_Face(face);
     return true;
 }
 
