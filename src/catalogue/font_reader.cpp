@@ -155,9 +155,11 @@ bool FontReader::buildFontRecord(FontRecord& record, const char* path, FontReadF
         case platform::FileKind::Other: return fail(failure, Cause::NotRegularFile);
         case platform::FileKind::Regular: break;
     }
-    if (size > ULONG_MAX) return fail(failure, Cause::FreeType, FT_Err_Invalid_Stream_Operation);
-
-    FontStream stream(file, static_cast<unsigned long>(size), path);
+    // FreeType measures a stream in unsigned long, 32 bits on some hosts. A
+    // font addresses its tables with 32-bit offsets, so a larger file is
+    // offered as its first ULONG_MAX bytes rather than refused.
+    const unsigned long streamSize = size > ULONG_MAX ? ULONG_MAX : static_cast<unsigned long>(size);
+    FontStream stream(file, streamSize, path);
     if (!stream.ready()) return fail(failure, Cause::OutOfMemory);
     FT_Open_Args args{};
     args.flags = FT_OPEN_STREAM;

@@ -2,7 +2,7 @@
 # client project would, as strict C99, and runs each build on fixture fonts.
 #   cmake -DPREFIX=... -DWORK=... -DSOURCE_DIR=... -DLIBDIR=... -DSTATIC=ON|OFF
 #         -DFIXTURE_TOOL=... -DC_COMPILER=... -DPKG_CONFIG=... -DREADELF=...
-#         -DGENERATOR=... [-DCONSUMER_FLAGS=...] -P build_example.cmake
+#         -DGENERATOR=... [-DCONSUMER_FLAGS=...] [-DTOOLCHAIN_FILE=...] -P build_example.cmake
 cmake_minimum_required(VERSION 3.20)
 include(${CMAKE_CURRENT_LIST_DIR}/packaging_checks.cmake)
 
@@ -45,7 +45,8 @@ run_checked(${C_COMPILER} -std=c99 ${strict_flags} -include ${own_header_check}
 list(JOIN strict_flags " " strict_flags_text)
 file(WRITE ${WORK}/after_project.cmake "add_compile_options(-include ${own_header_check})\n")
 run_checked(${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples -B ${WORK}/example-build -G ${GENERATOR}
-    -DCMAKE_PREFIX_PATH=${PREFIX} -DCMAKE_C_COMPILER=${C_COMPILER} "-DCMAKE_C_FLAGS=${strict_flags_text}"
+    -DCMAKE_PREFIX_PATH=${PREFIX} -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE}
+    "-DCMAKE_C_FLAGS=${strict_flags_text}"
     "-DCMAKE_EXE_LINKER_FLAGS=${CONSUMER_FLAGS}"
     -DCMAKE_PROJECT_INCLUDE=${WORK}/after_project.cmake)
 run_checked(${CMAKE_COMMAND} --build ${WORK}/example-build)

@@ -176,7 +176,12 @@ Bytes readFile(const std::string& path) {
 }
 
 void setModificationTime(const std::string& path, long long nanoseconds) {
-    const timespec times[2] = {{0, UTIME_OMIT}, {nanoseconds / 1000000000, nanoseconds % 1000000000}};
+    // time_t and tv_nsec's long are 32 bits wide on some word sizes; the
+    // build makes time_t wide enough, and a remainder always fits a long.
+    timespec times[2] = {};
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = static_cast<time_t>(nanoseconds / 1000000000);
+    times[1].tv_nsec = static_cast<long>(nanoseconds % 1000000000);
     if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) throw std::runtime_error("utimensat failed");
 }
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace quelldex::testing {
 namespace {
@@ -195,6 +196,22 @@ TEST(Unregister, RemovesKeysAndTheirCacheRecords) {
     EXPECT_TRUE(profile.keys(kFontsApp).empty());
     // A compact key may later name another font: its record goes with it.
     EXPECT_EQ(profile.keys(kCacheApp), Keys{"Other"});
+}
+
+// Sizes and times past 32 bits, which a 32-bit build once refused with
+// "Value too large for defined data type".
+TEST(Register, FontsDatedAfter2038OrLargerThan4GiB) {
+    ToolProfile profile;
+    const std::string late = profile.font("late.ttf", {"Late", "Regular"});
+    const std::string large = profile.font("large.ttf", {"Large", "Regular"});
+    setModificationTime(late, (1LL << 32) * 1000000000);
+    if (modificationTime(late) != (1LL << 32) * 1000000000)
+        GTEST_SKIP() << "the file system does not keep a modification time in 2106";
+    if (truncate(large.c_str(), static_cast<off_t>((1LL << 32) + 1)) != 0)
+        GTEST_SKIP() << "the file system refuses a sparse file of 4 GiB";
+    profile.ok({"register", "--name-keys", late, large});
+    EXPECT_EQ(registered(profile, "Late Regular"), late);
+    EXPECT_EQ(registered(profile, "Large Regular"), large);
 }
 
 }  // namespace
