@@ -1,5 +1,6 @@
 #include "catalogue/catalogue.hpp"
 
+#include "catalogue/family_index.hpp"
 #include "platform/text.hpp"
 
 #include <algorithm>
@@ -86,6 +87,7 @@ void freeBlocks(EntryBlock* block) noexcept {
 }  // namespace
 
 void compactCatalogue() noexcept {
+    dropFamilyIndex();   // it points at the entries about to move
     GlobalState& state = globalState();
     const GlobalState old = state;
     state.blocks = nullptr;
@@ -105,6 +107,7 @@ void compactCatalogue() noexcept {
 }
 
 void releaseCatalogue() noexcept {
+    dropFamilyIndex();
     GlobalState& state = globalState();
     freeBlocks(state.blocks);
     state.blocks = nullptr;
