@@ -1,0 +1,16 @@
+// One case of the benchmark program: a benchmark run at every catalogue
+// size, which reports its time and its floor's through PairedTimes. The
+// table lists the cases in the order they were registered.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+namespace quelldex::bench {
+
+void registerCase(const char* name, void (*run)(benchmark::State&));
+const std::vector<std::string>& registeredCases();
+
+}  // namespace quelldex::bench
