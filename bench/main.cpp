@@ -192,7 +192,7 @@ int report(const Collector& collector) {
     std::printf("\n");
     for (const Target& target : kTargets) {
         if (target.bound == Bound::Ratio)
-            std::printf("TARGET %s %.2f %.2f\n", target.caseName, collector.ratio(target.caseName, kLargest),
+            std::printf("TARGET %s %.3f %.2f\n", target.caseName, collector.ratio(target.caseName, kLargest),
                         target.limit);
         else
             std::printf("TARGET %s_growth %.2f %.2f\n", target.caseName,
