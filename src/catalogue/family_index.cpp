@@ -1,11 +1,9 @@
 #include "catalogue/family_index.hpp"
 
 #include "catalogue/catalogue.hpp"
-#include "platform/key_index.hpp"
 
 #include <cstdint>
 #include <new>
-#include <string_view>
 #include <vector>
 
 namespace quelldex::catalogue {
@@ -13,20 +11,60 @@ namespace quelldex::catalogue {
 namespace {
 
 constexpr std::size_t kStandIns = std::size(kStandInNames);
+constexpr std::uint32_t kEmpty = UINT32_MAX;
+
+// FNV-1a over a NUL-terminated name, then a multiply to carry the high bits
+// down into the slot mask; a name's length is never needed.
+std::uint32_t hashOf(const char* name) noexcept {
+    std::uint64_t h = 14695981039346656037ull;
+    for (; *name; ++name) h = (h ^ static_cast<unsigned char>(*name)) * 1099511628211ull;
+    return static_cast<std::uint32_t>((h * 0x9E3779B97F4A7C15ull) >> 32);
+}
+
+// An open-addressing table of the families, kept at most half full. A slot
+// holds its family's hash beside the family's position, so that a probe
+// compares names only when the hashes agree.
+struct Slot {
+    std::uint32_t family = kEmpty;
+    std::uint32_t hash = 0;
+};
 
 struct FamilyIndex {
     std::vector<FirstOfEachStyle> families;   // in the order their first font was met
-    KeyIndex byName;                          // into families
+    std::vector<Slot> slots;                  // a power of two long
     FirstOfEachStyle standIns[kStandIns] = {};
 
-    // A group's family is its first font's, whichever class that font is.
-    static std::string_view nameOf(const FirstOfEachStyle& group) noexcept {
-        for (const CatalogueEntry* entry : group.first)
+    // A family's name is its first font's, whichever class that font is.
+    static const char* nameOf(const FirstOfEachStyle& family) noexcept {
+        for (const CatalogueEntry* entry : family.first)
             if (entry) return entry->record.family;
-        return {};
+        return "";
     }
-    auto nameAt() const noexcept {
-        return [this](std::uint32_t at) { return nameOf(families[at]); };
+
+    // The slot of `name`: its family's, or the empty one where it would go.
+    Slot& slotOf(const char* name, std::uint32_t hash) noexcept {
+        const std::size_t mask = slots.size() - 1;
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            Slot& slot = slots[at];
+            if (slot.family == kEmpty ||
+                (slot.hash == hash && std::strcmp(nameOf(families[slot.family]), name) == 0))
+                return slot;
+        }
+    }
+
+    // Room for one more family. Throws std::bad_alloc, the index unchanged.
+    void makeRoom() {
+        if (2 * (families.size() + 1) <= slots.size()) return;
+        std::vector<Slot> grown(slots.empty() ? 16 : 2 * slots.size());
+        const std::size_t mask = grown.size() - 1;
+        for (const Slot& slot : slots) {
+            if (slot.family == kEmpty) continue;
+            std::size_t at = slot.hash & mask;
+            while (grown[at].family != kEmpty) at = (at + 1) & mask;
+            grown[at] = slot;
+        }
+        slots.swap(grown);
+        families.reserve(slots.size() / 2);
     }
 };
 
@@ -43,24 +81,26 @@ void keepFirst(FirstOfEachStyle& group, unsigned styleClass, const CatalogueEntr
 // Throws std::bad_alloc.
 void fill(FamilyIndex& index) {
     std::vector<std::uint8_t> standInsOf;   // per family, a bit per stand-in
+    index.makeRoom();
     for (const CatalogueEntry* entry = catalogueHead(); entry; entry = entry->next) {
-        const std::string_view family = entry->record.family;
-        const std::size_t hash = KeyIndex::hash(family);
-        std::uint32_t at = index.byName.find(family, hash, index.nameAt());
-        if (at == KeyIndex::kNone) {
-            index.byName.reserveOneMore(index.nameAt());
-            index.families.push_back({});
+        const char* family = entry->record.family;
+        const std::uint32_t hash = hashOf(family);
+        Slot* slot = &index.slotOf(family, hash);
+        if (slot->family == kEmpty) {
+            index.makeRoom();
+            standInsOf.reserve(index.families.capacity());
+            slot = &index.slotOf(family, hash);   // the table may have grown
             std::uint8_t holds = 0;
             for (std::size_t s = 0; s < kStandIns; ++s)
-                if (std::strstr(entry->record.family, kStandInNames[s])) holds |= static_cast<std::uint8_t>(1u << s);
+                if (std::strstr(family, kStandInNames[s])) holds |= static_cast<std::uint8_t>(1u << s);
+            *slot = {static_cast<std::uint32_t>(index.families.size()), hash};
+            index.families.push_back({});
             standInsOf.push_back(holds);
-            at = static_cast<std::uint32_t>(index.families.size() - 1);
-            index.byName.insert(hash, at);
         }
         const unsigned styleClass = styleClassOf(entry->record);
-        keepFirst(index.families[at], styleClass, entry);
+        keepFirst(index.families[slot->family], styleClass, entry);
         for (std::size_t s = 0; s < kStandIns; ++s)
-            if (standInsOf[at] & (1u << s)) keepFirst(index.standIns[s], styleClass, entry);
+            if (standInsOf[slot->family] & (1u << s)) keepFirst(index.standIns[s], styleClass, entry);
     }
     index.families.shrink_to_fit();
 }
@@ -89,9 +129,8 @@ void dropFamilyIndex() noexcept {
 bool familyIndexReady() noexcept { return builtIndex != nullptr; }
 
 const FirstOfEachStyle* fontsOfFamily(const char* family) noexcept {
-    const std::string_view name = family;
-    const std::uint32_t at = builtIndex->byName.find(name, KeyIndex::hash(name), builtIndex->nameAt());
-    return at == KeyIndex::kNone ? nullptr : &builtIndex->families[at];
+    const Slot& slot = builtIndex->slotOf(family, hashOf(family));
+    return slot.family == kEmpty ? nullptr : &builtIndex->families[slot.family];
 }
 
 const FirstOfEachStyle& fontsOfStandIn(StandIn standIn) noexcept {

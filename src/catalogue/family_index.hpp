@@ -23,10 +23,17 @@ inline bool styleIsItalic(const FontRecord& record) noexcept {
     return std::strstr(record.style, "ITALIC") != nullptr;
 }
 
-// 2 for bold plus 1 for italic.
+// 2 for bold plus 1 for italic: the same as the two tests, in one pass over
+// the style rather than two searches, each of which costs more on a short
+// style than the pass (an index is made at every start-up).
 inline constexpr std::size_t kStyleClasses = 4;
 inline unsigned styleClassOf(const FontRecord& record) noexcept {
-    return (styleIsBold(record) ? 2u : 0u) | (styleIsItalic(record) ? 1u : 0u);
+    unsigned styleClass = 0;
+    for (const char* at = record.style; *at && styleClass != 3; ++at) {
+        if (*at == 'B' && std::strncmp(at, "BOLD", 4) == 0) styleClass |= 2;
+        if (*at == 'I' && std::strncmp(at, "ITALIC", 6) == 0) styleClass |= 1;
+    }
+    return styleClass;
 }
 
 // The first entry of each style class among a group's fonts, by class;
