@@ -99,8 +99,9 @@ void fill(FamilyIndex& index) {
         }
         const unsigned styleClass = styleClassOf(entry->record);
         keepFirst(index.families[slot->family], styleClass, entry);
-        for (std::size_t s = 0; s < kStandIns; ++s)
-            if (standInsOf[slot->family] & (1u << s)) keepFirst(index.standIns[s], styleClass, entry);
+        if (const std::uint8_t holds = standInsOf[slot->family])
+            for (std::size_t s = 0; s < kStandIns; ++s)
+                if (holds & (1u << s)) keepFirst(index.standIns[s], styleClass, entry);
     }
     index.families.shrink_to_fit();
 }
