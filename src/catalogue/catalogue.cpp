@@ -63,8 +63,9 @@ CatalogueEntry* allocateEntry() noexcept {
 }
 
 void upperCaseNames(CatalogueEntry& entry) noexcept {
-    upperCaseInPlace(entry.record.family);
-    upperCaseInPlace(entry.record.style);
+    static_assert(kNameFieldSize % 8 == 0);
+    upperCaseField(entry.record.family, kNameFieldSize);
+    upperCaseField(entry.record.style, kNameFieldSize);
 }
 
 void linkEntry(CatalogueEntry* entry) noexcept {
