@@ -30,6 +30,9 @@ const char* const kStyles[] = {
 const char* const kRequestFamilies[] = {
     nullptr, "HELVETICA", "HELVETICA NARROW", "HELVETICA N", "TIMES NEW ROMAN", "COURIER", "DEJAVU SANS",
     "ARIAL", "", "MS SANS SERIF", "SWISS 721", "PALATINO", "LUCIDA CONSOLE", "TIMES NEW ROMAN PS BOLD",
+    // Longer than a catalogue name can be, with a fallback keyword.
+    "A SANS FAMILY NAME FAR LONGER THAN ANY FONT'S FAMILY FIELD CAN HOLD, WHICH IS ONE HUNDRED AND TWENTY-SEVEN "
+    "BYTES AND ITS END",
 };
 const int kWeights[] = {-1, 0, 100, 101, 200};
 const int kSlants[] = {-5, 0, 1, 100};
@@ -121,6 +124,26 @@ TEST(MatchIndex, AgreesWithTheScanOverManyFamilies) {
     request.weight = 200;
     request.slant = 1;
     EXPECT_EQ(positionOf(pattern::chooseFont(request)), 3007);  // BOLD ITALIC, behind the first FAMILY 7
+}
+
+TEST(MatchIndex, FindsFamiliesOfEveryLengthAField) {
+    // Names end at every byte of the eight-byte words they are hashed in,
+    // up to the longest a field holds; a request longer than that names
+    // no font.
+    Fonts fonts;
+    for (std::size_t length = 0; length < catalogue::kNameFieldSize; ++length)
+        fonts.push_back({std::string(length, 'N'), "REGULAR"});
+    MemoryCatalogue live(fonts);
+    FcPattern request{};
+    for (std::size_t length = 0; length < catalogue::kNameFieldSize; ++length) {
+        const std::string family(length, 'N');
+        request.family = const_cast<char*>(family.c_str());
+        EXPECT_EQ(positionOf(pattern::chooseFont(request)), static_cast<int>(length));
+    }
+    const std::string tooLong(catalogue::kNameFieldSize + 5, 'N');
+    request.family = const_cast<char*>(tooLong.c_str());
+    EXPECT_EQ(pattern::chooseFont(request), pattern::chooseFontByScan(request));
+    EXPECT_EQ(pattern::chooseFont(request), nullptr);   // and no TIMES NEW ROMAN to fall back to
 }
 
 TEST(MatchIndex, AnEmptyCatalogueHasAnIndexThatFindsNothing) {

@@ -13,12 +13,56 @@ namespace {
 constexpr std::size_t kStandIns = std::size(kStandInNames);
 constexpr std::uint32_t kEmpty = UINT32_MAX;
 
-// FNV-1a over a NUL-terminated name, then a multiply to carry the high bits
-// down into the slot mask; a name's length is never needed.
-std::uint32_t hashOf(const char* name) noexcept {
-    std::uint64_t h = 14695981039346656037ull;
-    for (; *name; ++name) h = (h ^ static_cast<unsigned char>(*name)) * 1099511628211ull;
-    return static_cast<std::uint32_t>((h * 0x9E3779B97F4A7C15ull) >> 32);
+// A name is hashed eight bytes at a time: the words before the one that
+// holds its NUL, then that word with the bytes from the NUL on as zeros.
+// (A byte at a time, the chain of multiplies was a quarter of the index's
+// making.) A catalogue name is read within its field; a request's name,
+// which may end anywhere in memory, is read no further than its NUL.
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+
+struct NameHash {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull;
+    void add(std::uint64_t word) noexcept {
+        h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 29;
+    }
+    std::uint32_t value() const noexcept { return static_cast<std::uint32_t>(h ^ (h >> 32)); }
+};
+
+// A name that ends within a field of kNameFieldSize bytes.
+std::uint32_t hashOfField(const char* field) noexcept {
+    static_assert(kNameFieldSize % 8 == 0);
+    NameHash hash;
+    for (std::size_t at = 0; at < kNameFieldSize; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, field + at, 8);
+        // The lowest flagged byte is the first zero (see upperCaseField).
+        const std::uint64_t zero = (word - kOnes) & ~word & kHighs;
+        if (!zero) {
+            hash.add(word);
+            continue;
+        }
+        hash.add(word & (((zero & (~zero + 1)) >> 7) - 1));
+        break;
+    }
+    return hash.value();
+}
+
+// The same hash of a name anywhere in memory.
+std::uint32_t hashOfText(const char* text, std::size_t length) noexcept {
+    NameHash hash;
+    std::size_t at = 0;
+    for (; at + 8 <= length; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text + at, 8);
+        hash.add(word);
+    }
+    std::uint64_t last = 0;
+    for (std::size_t i = at; i < length; ++i)
+        last |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i])) << (8 * (i - at));
+    hash.add(last);
+    return hash.value();
 }
 
 // An open-addressing table of the families, kept at most half full. A slot
@@ -84,7 +128,7 @@ void fill(FamilyIndex& index) {
     index.makeRoom();
     for (const CatalogueEntry* entry = catalogueHead(); entry; entry = entry->next) {
         const char* family = entry->record.family;
-        const std::uint32_t hash = hashOf(family);
+        const std::uint32_t hash = hashOfField(family);
         Slot* slot = &index.slotOf(family, hash);
         if (slot->family == kEmpty) {
             index.makeRoom();
@@ -130,7 +174,10 @@ void dropFamilyIndex() noexcept {
 bool familyIndexReady() noexcept { return builtIndex != nullptr; }
 
 const FirstOfEachStyle* fontsOfFamily(const char* family) noexcept {
-    const Slot& slot = builtIndex->slotOf(family, hashOf(family));
+    // Longer than a field holds: no font's family.
+    const std::size_t length = strnlen(family, kNameFieldSize);
+    if (length == kNameFieldSize) return nullptr;
+    const Slot& slot = builtIndex->slotOf(family, hashOfText(family, length));
     return slot.family == kEmpty ? nullptr : &builtIndex->families[slot.family];
 }
 
