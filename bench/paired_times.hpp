@@ -22,7 +22,8 @@ public:
     // When the case and its floor differ in cost by orders (a lookup beside
     // a pass over the catalogue), each half makes the calls it needs to
     // outweigh the clock.
-    PairedTimes(int caseCalls, int floorCalls) : caseCalls_(caseCalls), floorCalls_(floorCalls) {}
+    PairedTimes(int caseCalls, int floorCalls)
+        : caseCalls_(caseCalls), floorCalls_(floorCalls), caseFirst_(caseGoesFirstNext()) {}
 
     // Times `callCase` and `callFloor`, each called callsPerHalf times, the
     // one first that did not go first last time, so that neither always
@@ -64,10 +65,20 @@ private:
         return now() - start;
     }
 
+    // Which half opens a repetition's first turn alternates from one
+    // PairedTimes to the next: a benchmark of one turn per repetition (a
+    // cold start of 1,000 fonts) would otherwise always time its case
+    // first, on the caches another benchmark left.
+    static bool caseGoesFirstNext() noexcept {
+        static bool next = false;
+        next = !next;
+        return next;
+    }
+
     int caseCalls_, floorCalls_;
     double caseNs_ = 0;
     double floorNs_ = 0;
-    bool caseFirst_ = true;
+    bool caseFirst_;
 };
 
 // Calls per half turn for the queries on a catalogue of n fonts: a half
