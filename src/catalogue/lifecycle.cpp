@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include "catalogue/catalogue.hpp"
+#include "catalogue/family_index.hpp"
 #include "catalogue/free_type.hpp"
 #include "catalogue/register_font.hpp"
 #include "catalogue/registered_path.hpp"
@@ -91,6 +92,7 @@ extern "C" FcBool FcInit(void) {
         state.ftLibrary = library;
         catalogue::releaseCatalogue();
         catalogue::scanRegisteredFonts();
+        catalogue::indexFamilies();
         return FcTrue;
     });
 }

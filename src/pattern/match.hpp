@@ -1,0 +1,18 @@
+// Choosing the catalogue font that FcFontMatch answers a request with.
+#pragma once
+
+#include "pattern/pattern.hpp"
+
+namespace quelldex::pattern {
+
+// Through the catalogue's family index when it has one, else by passes
+// over the catalogue: the same font either way. Null when no font serves
+// the request.
+const catalogue::CatalogueEntry* chooseFont(const FcPattern& request) noexcept;
+
+// The same choice by passes over the whole catalogue, at most two, each
+// ending at the first perfect score: what a catalogue without an index is
+// matched by, and what the index's answers are checked against.
+const catalogue::CatalogueEntry* chooseFontByScan(const FcPattern& request) noexcept;
+
+}  // namespace quelldex::pattern
