@@ -1,7 +1,13 @@
 // Runs every benchmark in one process, repetitions of all cases randomly
 // interleaved, and prints each case's time beside its floor's, the
 // growth from the smallest catalogue to the largest, and one TARGET line
-// per goal: `TARGET <name> <ratio> <limit>`.
+// per goal: `TARGET <name> <ratio> <limit>`. With QUELLDEX_BENCH_DATA set,
+// also writes the medians there, one `<case> <N> <time ns> <floor ns>` line
+// each, for the plot.
+//
+// A new case: a registering function that calls registerCase(), declared
+// and called below, and its target in kTargets.
+#include "bench_case.hpp"
 #include "bench_fonts.hpp"
 #include "memory_probe.hpp"
 
@@ -9,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <map>
 #include <string>
@@ -16,9 +23,32 @@
 #include <vector>
 
 namespace quelldex::bench {
+
 void registerStartupBenchmarks();
+void registerProcessBenchmarks();
 void registerQueryBenchmarks();
 void registerRegisterBenchmarks();
+
+namespace {
+
+std::vector<std::string>& cases() {
+    static std::vector<std::string> names;
+    return names;
+}
+
+}  // namespace
+
+void registerCase(const char* name, void (*run)(benchmark::State&), std::initializer_list<int> sizes) {
+    for (const int n : sizes) benchmark::RegisterBenchmark(name, run)->Arg(n);
+    cases().emplace_back(name);
+}
+
+void registerCase(const char* name, void (*run)(benchmark::State&)) {
+    registerCase(name, run, {kSizes[0], kSizes[1], kSizes[2]});
+}
+
+const std::vector<std::string>& registeredCases() { return cases(); }
+
 }  // namespace quelldex::bench
 
 namespace {
@@ -28,41 +58,68 @@ using namespace quelldex::bench;
 constexpr int kLargest = kSizes[std::size(kSizes) - 1];
 constexpr int kSmallest = kSizes[0];
 constexpr double kRecordBytes = 628;
-constexpr double kMemoryLimitBytes = 1024;
+constexpr double kMemoryLimitBytes = 700;
 
-// Keeps, for every repetition, the case's and the floor's CPU time per
-// call (timed by turns, see paired_times.hpp), by case name and catalogue
-// size; prints nothing.
+// What a target bounds, at the largest catalogue: the median ratio of the
+// case to its floor, or the case's time over its time at the smallest
+// catalogue (TARGET name with "_growth").
+enum class Bound { Ratio, Growth };
+struct Target {
+    const char* caseName;
+    Bound bound;
+    double limit;
+};
+constexpr Target kTargets[] = {
+    {"warm", Bound::Ratio, 1.15},          {"cold", Bound::Ratio, 1.2},
+    {"process", Bound::Ratio, 1.2},        {"match_present", Bound::Ratio, 0.1},
+    {"match_present", Bound::Growth, 2.0}, {"match_absent", Bound::Ratio, 0.1},
+    {"match_absent", Bound::Growth, 2.0},  {"list_all", Bound::Ratio, 2.0},
+    {"list_family", Bound::Ratio, 2.0},    {"register", Bound::Ratio, 1.3},
+};
+
+// Keeps, for every repetition, the counters a case reports: its CPU time
+// per call and its floor's ("case_ns", "floor_ns", timed by turns, see
+// paired_times.hpp) and any of its own, by case name and catalogue size;
+// prints nothing.
 class Collector : public benchmark::BenchmarkReporter {
 public:
-    struct Repetition {
-        double caseNs, floorNs;
-    };
+    using Counters = std::map<std::string, double>;
 
     bool ReportContext(const Context&) override { return true; }
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration) continue;
-            const auto caseNs = run.counters.find("case_ns"), floorNs = run.counters.find("floor_ns");
-            if (run.error_occurred || caseNs == run.counters.end() || floorNs == run.counters.end()) {
+            if (run.error_occurred || !run.counters.count("case_ns") || !run.counters.count("floor_ns")) {
                 std::fprintf(stderr, "%s: %s\n", run.benchmark_name().c_str(),
                              run.error_occurred ? run.error_message.c_str() : "no paired times");
                 failed = true;
                 continue;
             }
-            repetitions_[{run.run_name.function_name, std::stoi(run.run_name.args)}].push_back(
-                {caseNs->second.value, floorNs->second.value});
+            Counters counters;
+            for (const auto& [name, counter] : run.counters) counters[name] = counter.value;
+            counters["ratio"] = counters["floor_ns"] > 0 ? counters["case_ns"] / counters["floor_ns"] : 0;
+            repetitions_[{run.run_name.function_name, std::stoi(run.run_name.args)}].push_back(counters);
             std::fputc('.', stderr);
         }
     }
 
-    // Medians over the repetitions, 0 when the case did not run: the case's
-    // time, the floor's, and the ratio of the two within a repetition (not
-    // the ratio of the medians, so that each ratio compares times taken at
-    // the same moment).
-    double caseTime(const std::string& name, int n) const { return median(name, n, &caseOf); }
-    double floorTime(const std::string& name, int n) const { return median(name, n, &floorOf); }
-    double ratio(const std::string& name, int n) const { return median(name, n, &ratioOf); }
+    // The median of one counter over the repetitions, 0 when the case did
+    // not run. The ratio is taken within each repetition, not of the
+    // medians, so that each compares times taken at the same moment.
+    double median(const std::string& name, int n, const char* counter) const {
+        const auto found = repetitions_.find({name, n});
+        if (found == repetitions_.end()) return 0;
+        std::vector<double> values;
+        for (const Counters& r : found->second)
+            if (const auto value = r.find(counter); value != r.end()) values.push_back(value->second);
+        if (values.empty()) return 0;
+        std::sort(values.begin(), values.end());
+        const std::size_t mid = values.size() / 2;
+        return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+    }
+    double caseTime(const std::string& name, int n) const { return median(name, n, "case_ns"); }
+    double floorTime(const std::string& name, int n) const { return median(name, n, "floor_ns"); }
+    double ratio(const std::string& name, int n) const { return median(name, n, "ratio"); }
     std::size_t repetitions(const std::string& name, int n) const {
         const auto found = repetitions_.find({name, n});
         return found == repetitions_.end() ? 0 : found->second.size();
@@ -71,21 +128,7 @@ public:
     bool failed = false;
 
 private:
-    static double caseOf(const Repetition& r) { return r.caseNs; }
-    static double floorOf(const Repetition& r) { return r.floorNs; }
-    static double ratioOf(const Repetition& r) { return r.floorNs > 0 ? r.caseNs / r.floorNs : 0; }
-
-    double median(const std::string& name, int n, double (*of)(const Repetition&)) const {
-        const auto found = repetitions_.find({name, n});
-        if (found == repetitions_.end() || found->second.empty()) return 0;
-        std::vector<double> values;
-        for (const Repetition& r : found->second) values.push_back(of(r));
-        std::sort(values.begin(), values.end());
-        const std::size_t mid = values.size() / 2;
-        return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-    }
-
-    std::map<std::pair<std::string, int>, std::vector<Repetition>> repetitions_;
+    std::map<std::pair<std::string, int>, std::vector<Counters>> repetitions_;
 };
 
 std::string formatTime(double ns) {
@@ -99,26 +142,29 @@ std::string formatTime(double ns) {
     return text;
 }
 
-struct Target {
-    const char* caseName;
-    double limit;
-};
-constexpr Target kTargets[] = {
-    {"warm", 1.5},       {"cold", 1.25},     {"match_present", 1.5},
-    {"match_absent", 1.5}, {"list_all", 2.0}, {"list_family", 2.0},
-    {"register", 1.3},
-};
+void writePlotData(const Collector& collector, const char* file) {
+    FILE* out = std::fopen(file, "w");
+    if (!out) {
+        std::fprintf(stderr, "quelldex_bench: cannot write %s\n", file);
+        return;
+    }
+    for (const std::string& name : registeredCases())
+        for (const int n : kSizes)
+            if (collector.repetitions(name, n) > 0)
+            std::fprintf(out, "%s %d %.1f %.1f\n", name.c_str(), n, collector.caseTime(name, n),
+                         collector.floorTime(name, n));
+    std::fclose(out);
+}
 
 int report(const Collector& collector) {
     std::printf("\nmedian CPU time per call, and median ratio, over interleaved repetitions\n");
     std::printf("%-14s %5s %14s %14s %7s %5s\n", "case", "N", "time", "floor", "ratio", "reps");
-    for (const Target& target : kTargets)
+    for (const std::string& name : registeredCases())
         for (const int n : kSizes)
-            if (collector.repetitions(target.caseName, n) > 0)  // register runs at 100 and 1000 only
-            std::printf("%-14s %5d %14s %14s %7.2f %5zu\n", target.caseName, n,
-                        formatTime(collector.caseTime(target.caseName, n)).c_str(),
-                        formatTime(collector.floorTime(target.caseName, n)).c_str(), collector.ratio(target.caseName, n),
-                        collector.repetitions(target.caseName, n));
+            if (collector.repetitions(name, n) > 0)  // register runs at 100 and 1000 only
+            std::printf("%-14s %5d %14s %14s %7.2f %5zu\n", name.c_str(), n, formatTime(collector.caseTime(name, n)).c_str(),
+                        formatTime(collector.floorTime(name, n)).c_str(), collector.ratio(name, n),
+                        collector.repetitions(name, n));
     double memoryAtLargest = 0;
     for (const int n : kSizes) {
         const double perFont = heapBytesPerFont(n);
@@ -126,31 +172,43 @@ int report(const Collector& collector) {
         std::printf("%-14s %5d %12.0f B %12.0f B %7.2f\n", "memory/font", n, perFont, kRecordBytes,
                     perFont / kRecordBytes);
     }
+    // Largest resident set of the whole-process case's client and floor.
+    for (const int n : kSizes) {
+        const double client = collector.median("process", n, "case_peak_kib");
+        const double floor = collector.median("process", n, "floor_peak_kib");
+        std::printf("%-14s %5d %10.0f KiB %10.0f KiB %7.2f\n", "process peak", n, client, floor,
+                    floor > 0 ? client / floor : 0);
+    }
 
     // Fixed costs weigh on the small catalogues, so the last decade shows
     // the per-font growth more plainly than the whole range.
     constexpr int kMiddle = kSizes[1];
-    auto growth = [&](auto time, const char* name, int from, int to) {
+    auto growth = [&](auto time, const std::string& name, int from, int to) {
         const double small = (collector.*time)(name, from);
         return small > 0 ? (collector.*time)(name, to) / small : 0.0;
     };
     std::printf("\ngrowth        N=%d->%d (linear %dx)   N=%d->%d (linear %dx)\n", kSmallest, kLargest,
                 kLargest / kSmallest, kMiddle, kLargest, kLargest / kMiddle);
-    for (const Target& target : kTargets) {
-        const char* name = target.caseName;
-        if (collector.repetitions(name, kSmallest) == 0) continue;
-        std::printf("%-14s %8.1fx  floor %6.1fx      %8.1fx  floor %6.1fx\n", name,
+    for (const std::string& name : registeredCases())
+        if (collector.repetitions(name, kSmallest) > 0)
+        std::printf("%-14s %8.1fx  floor %6.1fx      %8.1fx  floor %6.1fx\n", name.c_str(),
                     growth(&Collector::caseTime, name, kSmallest, kLargest),
                     growth(&Collector::floorTime, name, kSmallest, kLargest),
                     growth(&Collector::caseTime, name, kMiddle, kLargest),
                     growth(&Collector::floorTime, name, kMiddle, kLargest));
-    }
 
     std::printf("\n");
-    for (const Target& target : kTargets)
-        std::printf("TARGET %s %.2f %.2f\n", target.caseName, collector.ratio(target.caseName, kLargest), target.limit);
-    // Memory as a ratio to the record too: held bytes per 628, limit 1 KiB.
+    for (const Target& target : kTargets) {
+        if (target.bound == Bound::Ratio)
+            std::printf("TARGET %s %.3f %.2f\n", target.caseName, collector.ratio(target.caseName, kLargest),
+                        target.limit);
+        else
+            std::printf("TARGET %s_growth %.2f %.2f\n", target.caseName,
+                        growth(&Collector::caseTime, target.caseName, kSmallest, kLargest), target.limit);
+    }
+    // Memory as a ratio to the record too: held bytes per 628.
     std::printf("TARGET memory %.2f %.2f\n", memoryAtLargest / kRecordBytes, kMemoryLimitBytes / kRecordBytes);
+    if (const char* data = std::getenv("QUELLDEX_BENCH_DATA")) writePlotData(collector, data);
     return collector.failed ? 1 : 0;
 }
 
@@ -170,7 +228,9 @@ int main(int argc, char** argv) {
         if (benchmark::ReportUnrecognizedArguments(count, pointers.data())) return 2;
 
         benchFonts();  // the fonts and profiles, before any timing
+        // The table's order.
         registerStartupBenchmarks();
+        registerProcessBenchmarks();
         registerQueryBenchmarks();
         registerRegisterBenchmarks();
         Collector collector;

@@ -1,12 +1,15 @@
-// Matching and listing on a live catalogue, each timed by turns with the
-// same pass over the catalogue written plainly.
+// Matching and listing on a live catalogue. A match is timed by turns with
+// the library's own passes over the catalogue, which the family index
+// replaces; a list with the same pass written plainly.
 #include "bench_fonts.hpp"
+#include "bench_case.hpp"
 #include "paired_times.hpp"
 
 #include <fontconfig/fontconfig.h>
 
 #include "catalogue/catalogue.hpp"
-#include "pattern/pattern.hpp"
+#include "catalogue/family_index.hpp"
+#include "pattern/match.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +25,7 @@ namespace {
 using catalogue::CatalogueEntry;
 
 // A bold italic request: no catalogue font has a style with both words, so
-// no scan ends early and every figure is a whole pass.
+// no pass ends early and every floor is a whole pass.
 constexpr int kWeight = FC_WEIGHT_BOLD;
 constexpr int kSlant = FC_SLANT_ITALIC;
 constexpr const char* kPresentFamily = "DejaVu Sans";
@@ -38,6 +41,7 @@ public:
         int count = 0;
         for (const CatalogueEntry* entry = catalogue::catalogueHead(); entry; entry = entry->next) ++count;
         if (count != n) throw std::runtime_error("the catalogue lacks fonts");
+        if (!catalogue::familyIndexReady()) throw std::runtime_error("the catalogue has no family index");
     }
     ~LiveCatalogue() { FcFini(); }
     LiveCatalogue(const LiveCatalogue&) = delete;
@@ -53,38 +57,13 @@ FcPattern* request(const char* family) {
     return p;
 }
 
-// The best entry among those whose family `belongs`, first of equals.
-template <typename Belongs> const CatalogueEntry* plainBest(Belongs belongs) {
-    const CatalogueEntry* best = nullptr;
-    int bestScore = -1;
-    for (const CatalogueEntry* entry = catalogue::catalogueHead(); entry; entry = entry->next) {
-        if (!belongs(entry->record.family)) continue;
-        const int score = ((std::strstr(entry->record.style, "BOLD") != nullptr) == (kWeight > 100) ? 2 : 0) +
-                          ((std::strstr(entry->record.style, "ITALIC") != nullptr) == (kSlant > 0) ? 1 : 0);
-        if (score > bestScore) {
-            best = entry;
-            bestScore = score;
-            if (score == 3) break;
-        }
-    }
-    return best;
-}
-
-// The plain pass that finds the answer FcFontMatch gives for `wanted`
-// (upper case): the family's best font, else the fallback family's.
-const CatalogueEntry* plainMatch(const char* wanted) {
-    const CatalogueEntry* best = plainBest([&](const char* family) { return std::strcmp(family, wanted) == 0; });
-    if (best) return best;
-    const char* fallback = std::strstr(wanted, "SWISS") || std::strstr(wanted, "SANS") ? "HELVETICA" : "TIMES NEW ROMAN";
-    return plainBest([&](const char* family) { return std::strstr(family, fallback) != nullptr; });
-}
-
-// FcFontMatch + FcPatternDestroy, by turns with the plain pass.
-void matchFonts(benchmark::State& state, const char* family, const char* wanted) {
+// FcFontMatch + FcPatternDestroy, which find the answer through the
+// family index, by turns with the choice by passes over the catalogue.
+void matchFonts(benchmark::State& state, const char* family) {
     const int n = static_cast<int>(state.range(0));
     LiveCatalogue live(n);
     FcPattern* p = request(family);
-    PairedTimes times(queryCallsPerTurn(n));
+    PairedTimes times(kLookupCallsPerTurn, queryCallsPerTurn(n));
     for (auto _ : state)
         times.turn(
             [&] {
@@ -94,16 +73,13 @@ void matchFonts(benchmark::State& state, const char* family, const char* wanted)
                 benchmark::DoNotOptimize(answer);
                 FcPatternDestroy(answer);
             },
-            [&] {
-                benchmark::DoNotOptimize(wanted);
-                benchmark::DoNotOptimize(plainMatch(wanted));
-            });
+            [&] { benchmark::DoNotOptimize(pattern::chooseFontByScan(*p)); });
     times.report(state);
     FcPatternDestroy(p);
 }
 
-void matchPresent(benchmark::State& state) { matchFonts(state, kPresentFamily, "DEJAVU SANS"); }
-void matchAbsent(benchmark::State& state) { matchFonts(state, kAbsentFamily, "ABSENT SANS"); }
+void matchPresent(benchmark::State& state) { matchFonts(state, kPresentFamily); }
+void matchAbsent(benchmark::State& state) { matchFonts(state, kAbsentFamily); }
 
 // FcFontList + FcFontSetDestroy, by turns with one pass using the same
 // filter and one allocation (and its release) per listed font, into an
@@ -143,12 +119,10 @@ void listFamily(benchmark::State& state) { listFonts(state, kListedFamily, "DEJA
 }  // namespace
 
 void registerQueryBenchmarks() {
-    for (const int n : kSizes) {
-        benchmark::RegisterBenchmark("match_present", matchPresent)->Arg(n);
-        benchmark::RegisterBenchmark("match_absent", matchAbsent)->Arg(n);
-        benchmark::RegisterBenchmark("list_all", listAll)->Arg(n);
-        benchmark::RegisterBenchmark("list_family", listFamily)->Arg(n);
-    }
+    registerCase("match_present", matchPresent);
+    registerCase("match_absent", matchAbsent);
+    registerCase("list_all", listAll);
+    registerCase("list_family", listFamily);
 }
 
 }  // namespace quelldex::bench

@@ -1,6 +1,7 @@
 // quelldex register, timed by turns with its floor: registering N fonts
 // into an empty profile, against FreeType reading each font's names and one
 // transaction writing the N registrations and N cache records.
+#include "bench_case.hpp"
 #include "paired_times.hpp"
 
 #include "commands.hpp"
@@ -131,7 +132,7 @@ void registerFloor(FT_Library library, const std::vector<std::string>& paths, co
 
 // `quelldex register FOLDER` into an empty profile, in this process. The
 // profiles are reset between turns, in neither half.
-void registerCase(benchmark::State& state) {
+void registerFolder(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const RegisterFonts& fonts = registerFonts();
     const std::string caseProfile = fonts.profile("case"), floorProfile = fonts.profile("floor");
@@ -162,7 +163,7 @@ void registerCase(benchmark::State& state) {
 }  // namespace
 
 void registerRegisterBenchmarks() {
-    for (const int n : kRegisterSizes) benchmark::RegisterBenchmark("register", registerCase)->Arg(n);
+    registerCase("register", registerFolder, {kRegisterSizes[0], kRegisterSizes[1]});
 }
 
 }  // namespace quelldex::bench

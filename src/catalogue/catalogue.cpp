@@ -1,5 +1,6 @@
 #include "catalogue/catalogue.hpp"
 
+#include "catalogue/family_index.hpp"
 #include "support/text.hpp"
 
 #include <algorithm>
@@ -62,8 +63,9 @@ CatalogueEntry* allocateEntry() noexcept {
 }
 
 void upperCaseNames(CatalogueEntry& entry) noexcept {
-    upperCaseInPlace(entry.record.family);
-    upperCaseInPlace(entry.record.style);
+    static_assert(kNameFieldSize % 8 == 0);
+    upperCaseField(entry.record.family, kNameFieldSize);
+    upperCaseField(entry.record.style, kNameFieldSize);
 }
 
 void linkEntry(CatalogueEntry* entry) noexcept {
@@ -86,6 +88,7 @@ void freeBlocks(EntryBlock* block) noexcept {
 }  // namespace
 
 void compactCatalogue() noexcept {
+    dropFamilyIndex();   // it points at the entries about to move
     Catalogue& state = theCatalogue();
     const Catalogue old = state;
     state.blocks = nullptr;
@@ -105,6 +108,7 @@ void compactCatalogue() noexcept {
 }
 
 void releaseCatalogue() noexcept {
+    dropFamilyIndex();
     Catalogue& state = theCatalogue();
     freeBlocks(state.blocks);
     state.blocks = nullptr;

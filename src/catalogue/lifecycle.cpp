@@ -2,6 +2,7 @@
 #include "catalogue/lifecycle.hpp"
 
 #include "catalogue/catalogue.hpp"
+#include "catalogue/family_index.hpp"
 #include "catalogue/register_font.hpp"
 #include "catalogue/registered_path.hpp"
 #include "catalogue/registrations.hpp"
@@ -70,6 +71,7 @@ bool start() noexcept {
     if (!current.reader.start()) return false;
     releaseCatalogue();
     scanRegisteredFonts();
+    indexFamilies();
     return true;
 }
 

@@ -4,37 +4,41 @@
 #include "pattern/pattern.hpp"
 
 #include "catalogue/catalogue.hpp"
+#include "catalogue/family_index.hpp"
 
 #include <cstring>
 
 namespace quelldex::pattern {
 
 using catalogue::CatalogueEntry;
+using catalogue::StandIn;
 
 namespace {
 
 constexpr int kPerfectScore = 3;
 
+struct WantedStyle {
+    bool bold, italic;
+};
+WantedStyle wantedStyle(const FcPattern& request) noexcept { return {request.weight > 100, request.slant > 0}; }
+
 // 2 when the style's boldness agrees with the request, plus 1 when its
-// slant does: boldness outweighs slant. SEMIBOLD and DEMIBOLD count as bold;
-// OBLIQUE counts as upright.
-int styleScore(const CatalogueEntry& entry, bool wantsBold, bool wantsItalic) noexcept {
-    const bool bold = std::strstr(entry.record.style, "BOLD") != nullptr;
-    const bool italic = std::strstr(entry.record.style, "ITALIC") != nullptr;
-    return (bold == wantsBold ? 2 : 0) + (italic == wantsItalic ? 1 : 0);
+// slant does: boldness outweighs slant.
+int styleScore(const CatalogueEntry& entry, WantedStyle wanted) noexcept {
+    return (catalogue::styleIsBold(entry.record) == wanted.bold ? 2 : 0) +
+           (catalogue::styleIsItalic(entry.record) == wanted.italic ? 1 : 0);
 }
 
 // The first entry with the best score among those that `belongs` accepts,
 // in catalogue order; the scan ends at the first perfect score.
 template <typename Belongs>
 const CatalogueEntry* bestOf(const FcPattern& request, Belongs&& belongs) noexcept {
-    const bool wantsBold = request.weight > 100;
-    const bool wantsItalic = request.slant > 0;
+    const WantedStyle wanted = wantedStyle(request);
     const CatalogueEntry* best = nullptr;
     int bestScore = -1;
     for (const CatalogueEntry* entry = catalogue::catalogueHead(); entry; entry = entry->next) {
         if (!belongs(*entry)) continue;
-        const int score = styleScore(*entry, wantsBold, wantsItalic);
+        const int score = styleScore(*entry, wanted);
         if (score > bestScore) {
             best = entry;
             bestScore = score;
@@ -44,27 +48,34 @@ const CatalogueEntry* bestOf(const FcPattern& request, Belongs&& belongs) noexce
     return best;
 }
 
+// The same answer from the first font of each style class: the score of a
+// class is 3 less the bits in which it differs from the wanted class, so
+// the classes in falling score order are the wanted one XOR 0, 1, 2, 3, and
+// the first font of the best class present is the first of the best fonts.
+const CatalogueEntry* bestOf(const FcPattern& request, const catalogue::FirstOfEachStyle& fonts) noexcept {
+    const WantedStyle wanted = wantedStyle(request);
+    const unsigned wantedClass = (wanted.bold ? 2u : 0u) | (wanted.italic ? 1u : 0u);
+    for (unsigned differs = 0; differs < catalogue::kStyleClasses; ++differs)
+        if (const CatalogueEntry* entry = fonts.first[wantedClass ^ differs]) return entry;
+    return nullptr;
+}
+
 // Requests for a family the catalogue lacks are served from a stand-in:
 // Courier for monospaced requests, Helvetica for sans-serif ones (the
 // family mentions SWISS or SANS), Times New Roman for the rest.
-const char* fallbackFamily(const FcPattern& request) noexcept {
-    if (request.spacing == FC_MONO) return "COURIER";
+StandIn standInFor(const FcPattern& request) noexcept {
+    if (request.spacing == FC_MONO) return StandIn::Courier;
     if (request.family && (std::strstr(request.family, "SWISS") || std::strstr(request.family, "SANS")))
-        return "HELVETICA";
-    return "TIMES NEW ROMAN";
+        return StandIn::Helvetica;
+    return StandIn::TimesNewRoman;
 }
 
-const CatalogueEntry* chooseFont(const FcPattern& request) noexcept {
+const CatalogueEntry* chooseFontByIndex(const FcPattern& request) noexcept {
     if (request.family) {
-        const CatalogueEntry* exact = bestOf(request, [&](const CatalogueEntry& entry) {
-            return std::strcmp(entry.record.family, request.family) == 0;
-        });
-        if (exact) return exact;
+        if (const catalogue::FirstOfEachStyle* family = catalogue::fontsOfFamily(request.family))
+            return bestOf(request, *family);
     }
-    const char* fallback = fallbackFamily(request);
-    return bestOf(request, [&](const CatalogueEntry& entry) {
-        return std::strstr(entry.record.family, fallback) != nullptr;
-    });
+    return bestOf(request, catalogue::fontsOfStandIn(standInFor(request)));
 }
 
 // The answer copies the request's values and names the chosen font. When
@@ -83,6 +94,23 @@ FcPattern* makeAnswer(const FcPattern& request, const CatalogueEntry& chosen) no
 }
 
 }  // namespace
+
+const CatalogueEntry* chooseFontByScan(const FcPattern& request) noexcept {
+    if (request.family) {
+        const CatalogueEntry* exact = bestOf(request, [&](const CatalogueEntry& entry) {
+            return std::strcmp(entry.record.family, request.family) == 0;
+        });
+        if (exact) return exact;
+    }
+    const char* standIn = catalogue::kStandInNames[static_cast<std::size_t>(standInFor(request))];
+    return bestOf(request, [&](const CatalogueEntry& entry) {
+        return std::strstr(entry.record.family, standIn) != nullptr;
+    });
+}
+
+const CatalogueEntry* chooseFont(const FcPattern& request) noexcept {
+    return catalogue::familyIndexReady() ? chooseFontByIndex(request) : chooseFontByScan(request);
+}
 
 FcPattern* matchFont(const FcPattern* p, FcResult* result) noexcept {
     const CatalogueEntry* chosen = p ? chooseFont(*p) : nullptr;

@@ -1,0 +1,65 @@
+// The catalogue's fonts by family, made once a start-up has filled the
+// catalogue, so that a match finds its answer without passing over every
+// font: a client asks for a font per text run or per style, and a pass
+// costs microseconds per thousand fonts on every call.
+//
+// A match ranks the fonts of one group (a family, or the families holding
+// a stand-in's name) only by their style class, and keeps the first of the
+// best: so the first font of each class in catalogue order is all a group
+// needs to answer every request.
+#pragma once
+
+#include "catalogue/font_record.hpp"
+
+#include <cstddef>
+#include <cstring>
+
+namespace quelldex::catalogue {
+
+// The upper-cased style names a bold face (SEMIBOLD and DEMIBOLD too) and
+// an italic one (OBLIQUE is not).
+inline bool styleIsBold(const FontRecord& record) noexcept { return std::strstr(record.style, "BOLD") != nullptr; }
+inline bool styleIsItalic(const FontRecord& record) noexcept {
+    return std::strstr(record.style, "ITALIC") != nullptr;
+}
+
+// 2 for bold plus 1 for italic: the same as the two tests, in one pass over
+// the style rather than two searches, each of which costs more on a short
+// style than the pass (an index is made at every start-up).
+inline constexpr std::size_t kStyleClasses = 4;
+inline unsigned styleClassOf(const FontRecord& record) noexcept {
+    unsigned styleClass = 0;
+    for (const char* at = record.style; *at && styleClass != 3; ++at) {
+        if (*at == 'B' && std::strncmp(at, "BOLD", 4) == 0) styleClass |= 2;
+        if (*at == 'I' && std::strncmp(at, "ITALIC", 6) == 0) styleClass |= 1;
+    }
+    return styleClass;
+}
+
+// The first entry of each style class among a group's fonts, by class;
+// null for a class the group lacks.
+struct FirstOfEachStyle {
+    const CatalogueEntry* first[kStyleClasses];
+};
+
+// The families a request for an absent family is served from; each is
+// found in every catalogue family that contains its name.
+enum class StandIn { Courier, Helvetica, TimesNewRoman };
+inline constexpr const char* kStandInNames[] = {"COURIER", "HELVETICA", "TIMES NEW ROMAN"};
+
+// Indexes the catalogue as it stands: every entry linked and its names
+// upper-cased. The index lasts until the catalogue changes (compacting or
+// releasing it drops the index). When memory runs short there is none.
+void indexFamilies() noexcept;
+void dropFamilyIndex() noexcept;
+bool familyIndexReady() noexcept;
+
+// The fonts whose family equals `family` (upper case), or null when none
+// does. Only with the index ready.
+const FirstOfEachStyle* fontsOfFamily(const char* family) noexcept;
+
+// The fonts whose family contains the stand-in's name (possibly none).
+// Only with the index ready.
+const FirstOfEachStyle& fontsOfStandIn(StandIn standIn) noexcept;
+
+}  // namespace quelldex::catalogue
