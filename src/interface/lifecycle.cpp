@@ -8,7 +8,9 @@
 
 using namespace quelldex;
 
-extern "C" FcBool FcInit(void) noexcept { return guarded(FcFalse, [] { return catalogue::start() ? FcTrue : FcFalse; }); }
+extern "C" FcBool FcInit(void) noexcept {
+    return guarded(FcFalse, [] { return catalogue::start() ? FcTrue : FcFalse; });
+}
 
 extern "C" void FcFini(void) noexcept { guarded(catalogue::stop); }
 

@@ -49,7 +49,9 @@ extern "C" FcResult FcPatternGetBool(const FcPattern* p, const char* object, int
     return guarded(FcResultNoMatch, [&] { return pattern::getBool(p, object, b); });
 }
 
-extern "C" void FcDefaultSubstitute(FcPattern* p) noexcept { guarded([&] { pattern::defaultSubstitute(p); }); }
+extern "C" void FcDefaultSubstitute(FcPattern* p) noexcept {
+    guarded([&] { pattern::defaultSubstitute(p); });
+}
 
 // Accepted and ignored: there are no configured substitutions.
 extern "C" FcBool FcConfigSubstitute(FcConfig*, FcPattern*, FcMatchKind) noexcept { return FcTrue; }
