@@ -73,7 +73,8 @@ files_of() { dpkg-deb -c "$1" | awk '$1 !~ /^d/ { print substr($6, 2) }'; }
 for package in "${packages[@]}"; do
     files_of "$work/${package}_${version}_${arch}.deb"
 done | sort >"$work/our-files"
-if grep -E '^/usr/include/fontconfig/|/fontconfig\.pc$|/libfontconfig' "$work/our-files"; then
+system_includedir=/usr/include
+if grep -E "^$system_includedir/fontconfig/|/fontconfig\\.pc\$|/libfontconfig" "$work/our-files"; then
     fail "these files would clash with the system's font-configuration packages"
 fi
 if dpkg-query -W -f='${Status}' libfontconfig-dev 2>/dev/null | grep -q 'install ok installed'; then
