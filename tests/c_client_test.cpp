@@ -1,24 +1,12 @@
 // The interface from a separate C program linked against the shared
 // library, end to end, as a ported client uses it.
+#include "command_output.hpp"
 #include "test_profile.hpp"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <memory>
-
 namespace quelldex::testing {
 namespace {
-
-std::string run(const std::string& command) {
-    std::string output;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) return "popen failed";
-    std::array<char, 512> chunk;
-    while (std::fgets(chunk.data(), chunk.size(), pipe.get())) output += chunk.data();
-    return output;
-}
 
 TEST(CClient, MatchesAndListsThroughTheSharedLibrary) {
     TestProfile profile;
@@ -26,13 +14,13 @@ TEST(CClient, MatchesAndListsThroughTheSharedLibrary) {
     const std::string bold = profile.installFont("Times Bold", "timesbd.ttf", {"Times New Roman", "Bold"});
     profile.installFont("Helvetica", "helv.ttf", {"Helvetica", "Regular"});
 
-    EXPECT_EQ(run(std::string(QUELLDEX_C_CLIENT) + " 'times new roman' 200 0"),
+    EXPECT_EQ(commandOutput(std::string(QUELLDEX_C_CLIENT) + " 'times new roman' 200 0"),
               "file: " + bold +
                   "\nfamily: TIMES NEW ROMAN\nindex: 0\nhintstyle: 3\nhinting: 1\nantialias: 1\n"
                   "listed: 2\nlist: " + profile.pathOf("times.ttf") + "\nlist: " + bold + "\n");
     // Arial is absent: answered with a Times New Roman file, under the
     // requested family's name.
-    const std::string fallback = run(std::string(QUELLDEX_C_CLIENT) + " Arial 80 0");
+    const std::string fallback = commandOutput(std::string(QUELLDEX_C_CLIENT) + " Arial 80 0");
     EXPECT_NE(fallback.find("file: " + profile.pathOf("times.ttf") + "\nfamily: ARIAL\n"), std::string::npos)
         << fallback;
     EXPECT_NE(fallback.find("listed: 0\n"), std::string::npos) << fallback;

@@ -3,32 +3,20 @@
 // size's program is the C client of a build for it, named by the CMake
 // variable QUELLDEX_PEER_C_CLIENT (scripts/test gives the 32-bit build the
 // 64-bit build's client); without it the tests skip.
+#include "command_output.hpp"
 #include "test_profile.hpp"
 
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
-
-#include <array>
-#include <cstdio>
-#include <memory>
 
 namespace quelldex::testing {
 namespace {
 
 constexpr const char* kPeerClient = QUELLDEX_PEER_C_CLIENT;
 
-std::string run(const std::string& command) {
-    std::string output;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) return "popen failed";
-    std::array<char, 512> chunk;
-    while (std::fgets(chunk.data(), chunk.size(), pipe.get())) output += chunk.data();
-    return output;
-}
-
 // What the peer client answers for a bold Times New Roman, as it starts up
 // on the profile.
-std::string peerAnswer() { return run(std::string(kPeerClient) + " 'times new roman' 200 0"); }
+std::string peerAnswer() { return commandOutput(std::string(kPeerClient) + " 'times new roman' 200 0"); }
 
 struct SharedFonts {
     std::string regular, bold;
