@@ -24,10 +24,6 @@ std::size_t servedCount(const std::vector<std::string>& keys) {
     return static_cast<std::size_t>(std::count(served.begin(), served.end(), true));
 }
 
-[[noreturn]] void cannotWrite() {
-    throw writeError();
-}
-
 }  // namespace
 
 ExitStatus compactCommand() {
@@ -37,7 +33,7 @@ ExitStatus compactCommand() {
         return kNothingFound;
     }
     platform::ProfileWriteTransaction transaction;
-    if (!transaction.begun()) cannotWrite();
+    if (!transaction.begun()) throw writeError();
 
     struct Moved {
         std::string value;
@@ -61,18 +57,18 @@ ExitStatus compactCommand() {
     // its cache record under its new key: no font must be read again.
     for (const std::string& key : keys) {
         if (key.empty() || key.find('\0') != std::string::npos) continue;
-        if (!platform::profileDeleteKey(HINI_USERPROFILE, kFontsApp, key.c_str())) cannotWrite();
+        if (!platform::profileDeleteKey(HINI_USERPROFILE, kFontsApp, key.c_str())) throw writeError();
         platform::profileDeleteKey(HINI_USERPROFILE, kCacheApp, key.c_str());
     }
     for (std::size_t i = 0; i < moved.size(); ++i) {
         const std::string key = compactKey(i);
         if (!platform::profileWriteData(HINI_USERPROFILE, kFontsApp, key.c_str(), moved[i].value.data(),
                                         moved[i].value.size()))
-            cannotWrite();
+            throw writeError();
         if (moved[i].record) {
             if (!platform::profileWriteData(HINI_USERPROFILE, kCacheApp, key.c_str(), moved[i].record->data(),
                                             moved[i].record->size()))
-                cannotWrite();
+                throw writeError();
         } else {
             // A record left by a font once registered under this key would
             // describe another file.
@@ -80,7 +76,7 @@ ExitStatus compactCommand() {
         }
     }
     const std::size_t after = servedCount(listKeys(kFontsApp));
-    if (!transaction.commit()) cannotWrite();
+    if (!transaction.commit()) throw writeError();
     std::cout << "gave " << moved.size() << " registration" << (moved.size() == 1 ? "" : "s")
               << " compact keys; the library served " << servedCount(keys) << " before and serves " << after
               << " now\n";

@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <set>
 #include <filesystem>
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -42,21 +41,6 @@ void renameKeepingStatus(const std::string& path, const FontNames& names) {
     ASSERT_EQ(bytes.size(), fs::file_size(path));
     writeFile(path, bytes);
     setModificationTime(path, time);
-}
-
-// Starts the tool without waiting for it; its output goes nowhere.
-pid_t startTool(const std::vector<std::string>& args) {
-    std::vector<char*> argv{const_cast<char*>(QUELLDEX_TOOL_PATH)};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        const int null = open("/dev/null", O_RDWR);
-        if (null < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0) _exit(127);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    return child;
 }
 
 int waitFor(pid_t child) {

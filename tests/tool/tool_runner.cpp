@@ -17,23 +17,32 @@ std::string readText(const std::string& path) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-}  // namespace
-
-ToolRun runTool(const std::string& scratch, const std::vector<std::string>& args) {
-    const std::string outFile = scratch + "/tool-stdout", errFile = scratch + "/tool-stderr";
+// Starts `quelldex ARGS...` with standard input from /dev/null and its
+// output written to the files named (to /dev/null where null).
+pid_t spawnTool(const std::vector<std::string>& args, const char* outFile, const char* errFile) {
     std::vector<char*> argv{const_cast<char*>(QUELLDEX_TOOL_PATH)};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-
     const pid_t child = fork();
     if (child == 0) {
-        const int in = open("/dev/null", O_RDONLY);
-        const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const auto output = [](const char* file) {
+            return open(file ? file : "/dev/null", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        };
+        const int in = open("/dev/null", O_RDONLY), out = output(outFile), err = output(errFile);
         if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
         execv(argv[0], argv.data());
         _exit(127);
     }
+    return child;
+}
+
+}  // namespace
+
+pid_t startTool(const std::vector<std::string>& args) { return spawnTool(args, nullptr, nullptr); }
+
+ToolRun runTool(const std::string& scratch, const std::vector<std::string>& args) {
+    const std::string outFile = scratch + "/tool-stdout", errFile = scratch + "/tool-stderr";
+    const pid_t child = spawnTool(args, outFile.c_str(), errFile.c_str());
     ToolRun run;
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child) {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace quelldex::testing {
@@ -20,6 +21,10 @@ struct ToolRun {
 // Runs `quelldex ARGS...` and waits for it. The output is captured in
 // `scratch`, a folder that must not be among the folders being registered.
 ToolRun runTool(const std::string& scratch, const std::vector<std::string>& args);
+
+// Starts `quelldex ARGS...` without waiting for it (-1 when it could not be
+// started); its output goes nowhere.
+pid_t startTool(const std::vector<std::string>& args);
 
 // A test's profile with a "fonts" folder for its fixture fonts.
 class ToolProfile : public TestProfile {
