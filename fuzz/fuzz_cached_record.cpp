@@ -8,7 +8,7 @@
 #include "fuzz_support.hpp"
 
 #include "catalogue/catalogue.hpp"
-#include "catalogue/register_font.hpp"
+#include "catalogue/name_cache.hpp"
 #include "platform/file_status.hpp"
 
 #include <fontconfig/fontconfig.h>

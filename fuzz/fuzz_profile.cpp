@@ -10,7 +10,7 @@
 #include "fuzz_support.hpp"
 
 #include "catalogue/catalogue.hpp"
-#include "catalogue/register_font.hpp"
+#include "catalogue/name_cache.hpp"
 
 #include <fontconfig/fontconfig.h>
 

@@ -8,12 +8,9 @@
 #include "profile_access.hpp"
 #include "table.hpp"
 
-#include "catalogue/font_record.hpp"
-#include "catalogue/register_font.hpp"
-#include "platform/file_status.hpp"
+#include "catalogue/name_cache.hpp"
 #include "platform/profile_maintenance.hpp"
 
-#include <cstring>
 #include <iostream>
 #include <map>
 
@@ -30,36 +27,29 @@ struct CachedFont {
     std::size_t size = sizeof(FontRecord);
 };
 
-// Whether the library would reuse `record` at the next start-up: the file
-// it names must still have the size and time it had when it was read, and
-// a registration under the same key must still lead to that file. A record
-// whose key is no longer registered is judged by its file alone.
-std::string freshness(const FontRecord& record, const std::optional<std::string>& registered) {
-    unsigned char status[platform::kStatusBlockSize];
-    switch (platform::queryFileStatus(record.path, status)) {
-        case platform::FileKind::Unreadable: return "missing";
-        case platform::FileKind::Other: return "stale";
-        case platform::FileKind::Regular: break;
+const char* stateOf(catalogue::Freshness freshness) {
+    switch (freshness) {
+        case catalogue::Freshness::Fresh: return "fresh";
+        case catalogue::Freshness::Stale: return "stale";
+        case catalogue::Freshness::Missing: return "missing";
     }
-    if (!catalogue::statusUnchanged(record, status)) return "stale";
-    if (registered && openedPath(*registered) != record.path) return "stale";
-    return "fresh";
+    return "stale";
 }
 
+// A record is fresh when the next start-up would reuse it for the
+// registration under its key; one whose key is no longer registered is
+// judged by its file alone.
 CachedFont describe(const std::string& key, const std::string& value,
                     const std::map<std::string, std::string>& registered) {
     CachedFont font{key, "invalid", "", "", "", value.size()};
-    if (value.size() != sizeof(FontRecord)) return font;
     FontRecord record;
-    std::memcpy(&record, value.data(), sizeof record);
-    catalogue::terminateFields(record);
+    if (!catalogue::decodeCachedRecord(value.data(), value.size(), record)) return font;
     font.path = record.path;
     font.family = record.family;
     font.style = record.style;
     const auto registration = registered.find(key);
-    font.state = freshness(record, registration == registered.end()
-                                       ? std::nullopt
-                                       : std::optional<std::string>(registration->second));
+    const std::string opened = registration == registered.end() ? "" : openedPath(registration->second);
+    font.state = stateOf(catalogue::freshness(record, registration == registered.end() ? nullptr : opened.c_str()));
     return font;
 }
 

@@ -6,7 +6,7 @@
 #include "printable.hpp"
 #include "profile_access.hpp"
 
-#include "catalogue/register_font.hpp"
+#include "catalogue/name_cache.hpp"
 #include "platform/profile_maintenance.hpp"
 
 #include <algorithm>

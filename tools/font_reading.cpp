@@ -1,8 +1,10 @@
 #include "font_reading.hpp"
 
+#include "profile_access.hpp"
 #include "tool_error.hpp"
 
 #include "catalogue/font_reader.hpp"
+#include "catalogue/name_cache.hpp"
 #include "support/text.hpp"
 
 #include <cstring>
@@ -50,6 +52,18 @@ FontRead readFont(const std::string& path) {
     read.usable = reader.get().buildFontRecord(read.record, path.c_str(), &failure);
     if (!read.usable) read.reason = describe(failure);
     return read;
+}
+
+std::optional<catalogue::FontRecord> registeredRecord(const Registration& registration) {
+    const std::string opened = openedPath(registration.path);
+    catalogue::FontRecord record;
+    if (const std::optional<std::string> value = readValue(catalogue::kCacheApp, registration.key);
+        value && catalogue::decodeCachedRecord(value->data(), value->size(), record) &&
+        catalogue::freshness(record, opened.c_str()) == catalogue::Freshness::Fresh)
+        return record;
+    FontRead font = readFont(opened);
+    if (!font.usable) return std::nullopt;
+    return font.record;
 }
 
 std::string faceOf(const catalogue::FontRecord& record) {

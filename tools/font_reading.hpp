@@ -5,6 +5,7 @@
 
 #include "catalogue/font_record.hpp"
 
+#include <optional>
 #include <string>
 
 namespace quelldex::tool {
@@ -19,6 +20,14 @@ struct FontRead {
 // from a metrics file to its outline file). Throws ToolError when FreeType
 // cannot be started at all.
 FontRead readFont(const std::string& path);
+
+struct Registration;
+
+// The record the next start-up holds for a registration: its cache record
+// while that is fresh, else the one read from the file the registration
+// opens; nothing when that file cannot be read. Throws ToolError when the
+// profile cannot be read.
+std::optional<catalogue::FontRecord> registeredRecord(const Registration& registration);
 
 // The face's family and style as the library compares them: each cut to
 // its record field and upper-cased, joined by a NUL.

@@ -9,10 +9,8 @@
 
 #include "json_output.hpp"
 
-#include "catalogue/register_font.hpp"
 #include "platform/profile.hpp"
 
-#include <cstring>
 #include <iostream>
 
 namespace quelldex::tool {
@@ -24,25 +22,13 @@ struct Names {
     std::string family, style;
 };
 
-// From the font's cache record while it names the file the library opens
-// (a compact key says nothing of the font; the record does), else from the
-// file itself.
+// As the next start-up will read them: from the font's cache record while it
+// is fresh (a compact key says nothing of the font; the record does), else
+// from the file itself.
 Names namesOf(const Registration& font) {
-    const std::string opened = openedPath(font.path);
-    catalogue::FontRecord record;
-    bool found = false;
-    if (const std::optional<std::string> value = readValue(catalogue::kCacheApp, font.key);
-        value && value->size() == sizeof record) {
-        std::memcpy(&record, value->data(), sizeof record);
-        catalogue::terminateFields(record);
-        found = opened == record.path;
-    }
-    if (!found) {
-        const FontRead read = readFont(opened);
-        if (!read.usable) return {};
-        record = read.record;
-    }
-    return {true, record.family, record.style};
+    const std::optional<catalogue::FontRecord> record = registeredRecord(font);
+    if (!record) return {};
+    return {true, record->family, record->style};
 }
 
 }  // namespace

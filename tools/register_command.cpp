@@ -8,11 +8,9 @@
 #include "printable.hpp"
 #include "profile_access.hpp"
 
-#include "catalogue/register_font.hpp"
-#include "platform/file_status.hpp"
+#include "catalogue/name_cache.hpp"
 #include "platform/profile_maintenance.hpp"
 
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -116,30 +114,13 @@ void readCandidate(const std::string& given, bool named, Outcome& outcome, std::
     candidates.push_back({given, path, named, font.record, face});
 }
 
-// The face of each registration, from its cache record while that still
-// describes the file, else from the file itself; none when unreadable.
+// The face of each registration, as the next start-up would read it; none
+// when unreadable.
 std::map<std::string, const Registration*> registeredFaces(const std::vector<Registration>& registrations) {
     std::map<std::string, const Registration*> faces;
-    for (const Registration& registration : registrations) {
-        const std::string opened = openedPath(registration.path);
-        std::optional<FontRecord> record;
-        if (const std::optional<std::string> value = readValue(kCacheApp, registration.key);
-            value && value->size() == sizeof(FontRecord)) {
-            FontRecord cached;
-            std::memcpy(&cached, value->data(), sizeof cached);
-            catalogue::terminateFields(cached);
-            unsigned char status[platform::kStatusBlockSize];
-            if (opened == cached.path &&
-                platform::queryFileStatus(opened.c_str(), status) == platform::FileKind::Regular &&
-                catalogue::statusUnchanged(cached, status))
-                record = cached;
-        }
-        if (!record) {
-            FontRead font = readFont(opened);
-            if (font.usable) record = font.record;
-        }
-        if (record) faces.emplace(faceOf(*record), &registration);  // the first keeps the face
-    }
+    for (const Registration& registration : registrations)
+        if (const std::optional<FontRecord> record = registeredRecord(registration))
+            faces.emplace(faceOf(*record), &registration);  // the first keeps the face
     return faces;
 }
 

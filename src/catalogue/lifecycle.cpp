@@ -3,6 +3,7 @@
 
 #include "catalogue/catalogue.hpp"
 #include "catalogue/family_index.hpp"
+#include "catalogue/name_cache.hpp"
 #include "catalogue/register_font.hpp"
 #include "catalogue/registered_path.hpp"
 #include "catalogue/registrations.hpp"

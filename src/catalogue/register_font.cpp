@@ -2,48 +2,27 @@
 
 #include "catalogue/catalogue.hpp"
 #include "catalogue/font_reader.hpp"
+#include "catalogue/name_cache.hpp"
 #include "catalogue/registered_path.hpp"
-#include "platform/file_status.hpp"
-#include "platform/profile.hpp"
-#include "support/text.hpp"
 
-#include <algorithm>
-#include <cerrno>
-#include <climits>
-#include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 namespace quelldex::catalogue {
 
-bool statusUnchanged(const FontRecord& record,
-                     const unsigned char status[platform::kStatusBlockSize]) noexcept {
-    return platform::statusTime(record.status) == platform::statusTime(status) &&
-           platform::statusSize(record.status) == platform::statusSize(status);
-}
-
-namespace {
-
-// A font must not vanish because the profile could not be written: the
+// A font must not vanish because the profile could not be written: a cache
 // write's failure is not an answer the start-up acts on.
-void writeToCache(const char* key, const FontRecord& record) noexcept {
-    platform::profileWriteData(platform::HINI_USERPROFILE, kCacheApp, key, &record, sizeof record);
-}
-
-}  // namespace
-
 void CacheWriteBack::add(const char* key, CatalogueEntry* entry) noexcept {
     try {
         pending_.push_back({key, entry});
     } catch (...) {
-        writeToCache(key, entry->record);
+        writeCachedRecord(key, entry->record);
         upperCaseNames(*entry);
     }
 }
 
 void CacheWriteBack::flush() noexcept {
     for (const Pending& pending : pending_) {
-        writeToCache(pending.key, pending.entry->record);
+        writeCachedRecord(pending.key, pending.entry->record);
         upperCaseNames(*pending.entry);
     }
     pending_.clear();
@@ -57,25 +36,10 @@ void registerFont(const char* key, char* path, CatalogueEntry* staged, CacheWrit
 
     FontRecord unstaged;
     FontRecord& record = staged ? staged->record : unstaged;
-    bool cached = staged != nullptr;
-    if (!staged) {
-        std::memset(&record, 0, sizeof record);
-        std::size_t length = sizeof record;
-        cached = platform::profileQueryData(platform::HINI_USERPROFILE, kCacheApp, key, &record, &length) &&
-                 length == sizeof record;
-        // Whatever the query left (a whole record, part of a value of another
-        // length, or nothing) came from outside and is kept only within bounds.
-        terminateFields(record);
-    }
-
-    bool reuse = false;
-    if (cached) {
-        unsigned char status[platform::kStatusBlockSize];
-        const platform::FileKind kind = platform::queryFileStatus(path, status);
-        if (kind == platform::FileKind::Unreadable) return;  // cache kept for when it returns
-        reuse = kind == platform::FileKind::Regular && std::strcmp(record.path, path) == 0 &&
-                statusUnchanged(record, status);
-    }
+    const bool cached = staged != nullptr || readCachedRecord(key, record);
+    const bool reuse = cached && freshness(record, path) == Freshness::Fresh;
+    // A font that cannot be read now is left out, and its record kept for
+    // when it returns.
     if (!reuse && !theCatalogue().reader.buildFontRecord(record, path)) return;
 
     CatalogueEntry* entry = staged;
@@ -83,7 +47,7 @@ void registerFont(const char* key, char* path, CatalogueEntry* staged, CacheWrit
         entry = allocateEntry();
         if (!entry) {
             // Left out of this catalogue, but read: the next start-up need not read it again.
-            if (!reuse) writeToCache(key, record);
+            if (!reuse) writeCachedRecord(key, record);
             return;
         }
         entry->record = record;

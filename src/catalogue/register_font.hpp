@@ -1,5 +1,5 @@
 // Bringing one registered font into the catalogue, through the name cache
-// in the user profile.
+// in the user profile (name_cache.hpp).
 #pragma once
 
 #include "catalogue/font_record.hpp"
@@ -7,9 +7,6 @@
 #include <vector>
 
 namespace quelldex::catalogue {
-
-// The profile application that caches one FontRecord per registration key.
-inline constexpr const char* kCacheApp = "PM_Fonts_FontConfig_Cache_v1.0";
 
 // Rebuilt records waiting to be written to the name cache. A start-up
 // writes them after every font was read, so that reading fonts and writing
@@ -44,16 +41,11 @@ private:
 // leaves the catalogue as it was when the font cannot be used. A path ending
 // in ".OFM" (any case) names a metrics file; its outline file beside it,
 // ".PFB", is used instead: `path` is changed in place. The cached record is
-// reused while it names the same path and the file's size and modification
-// time are unchanged; otherwise the record is rebuilt from the font file and
-// handed to `writeBack`. `staged`, when not null, is an unlinked entry from
+// reused while it is fresh (name_cache.hpp); otherwise the record is rebuilt
+// from the font file and handed to `writeBack`. `staged`, when not null, is an unlinked entry from
 // allocateEntry() holding the cached record of `key` (see
 // staged_records.hpp): the record is then not read from the profile, and the
 // font enters the catalogue in that entry. Needs the catalogue started.
 void registerFont(const char* key, char* path, CatalogueEntry* staged, CacheWriteBack& writeBack) noexcept;
-
-// True when the cached record's status still describes `status`.
-bool statusUnchanged(const FontRecord& record,
-                     const unsigned char status[platform::kStatusBlockSize]) noexcept;
 
 }  // namespace quelldex::catalogue

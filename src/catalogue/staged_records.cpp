@@ -1,6 +1,7 @@
 #include "catalogue/staged_records.hpp"
 
 #include "catalogue/catalogue.hpp"
+#include "catalogue/name_cache.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -19,7 +20,7 @@ template <typename T> void makeRoom(std::vector<T>& vector, std::size_t more) {
 
 void StagedRecords::take(void* self, const char* key, std::size_t keyLength, const void* data,
                          std::size_t length) noexcept {
-    if (length != sizeof(FontRecord)) return;
+    if (!isCachedRecord(length)) return;
     try {
         static_cast<StagedRecords*>(self)->stage({key, keyLength}, data);
     } catch (...) {
@@ -38,8 +39,7 @@ void StagedRecords::stage(std::string_view key, const void* record) {
     CatalogueEntry* entry = allocateEntry();
     if (!entry) return;
 
-    std::memcpy(&entry->record, record, sizeof(FontRecord));
-    terminateFields(entry->record);
+    decodeCachedRecord(record, sizeof(FontRecord), entry->record);
     const std::size_t keyStart = keys_.size();
     keys_.insert(keys_.end(), key.begin(), key.end());
     staged_.push_back({keyStart, key.size(), entry});

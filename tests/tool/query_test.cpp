@@ -42,6 +42,36 @@ TEST_F(Catalogue, FontsListsRegistrationsInEnumerationOrder) {
                              {"family", "Helvetica"}, {"style", "Bold Italic"}}));
 }
 
+// The names beside a key come from its cache record only while the library
+// would reuse that record; a file changed since is read again.
+TEST(Fonts, ShowNamesOnlyFromAFreshRecord) {
+    struct Case {
+        const char* change;
+        void (*apply)(const std::string& path);
+        Json family, style;  // what fonts --json then shows
+        std::string shown;   // and the table
+    };
+    const Case cases[] = {
+        {"replaced by another font", [](const std::string& path) { writeTrueType(path, {"Other", "Italic"}); },
+         "Other", "Italic", "Other / Italic"},
+        {"removed", [](const std::string& path) { std::filesystem::remove(path); }, nullptr, nullptr,
+         "(unreadable)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        ToolProfile profile;
+        const std::string path = profile.font("a.ttf", {"Alpha", "Regular"});
+        profile.ok({"register", path});
+        c.apply(path);
+        const ToolRun table = profile.run({"fonts"});
+        EXPECT_EQ(cellsOf(table.out), (std::vector<std::vector<std::string>>{{"A", c.shown, path}}));
+        const Json json = Json::parse(profile.run({"fonts", "--json"}).out);
+        ASSERT_EQ(json.size(), 1u);
+        EXPECT_EQ(json[0]["family"], c.family);
+        EXPECT_EQ(json[0]["style"], c.style);
+    }
+}
+
 TEST_F(Catalogue, MatchAnswersWhatAClientGets) {
     struct Case {
         const char* pattern;
