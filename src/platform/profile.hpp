@@ -5,8 +5,9 @@
 //
 // This is the platform's seam: the calls the catalogue makes, and all that a
 // port to another profile service has to provide. The tools' further calls
-// (deleting, a command's write transaction, why a call failed, where the
-// profile lives) are in profile_maintenance.hpp.
+// (deleting, a command's write transaction, how the file stands, where the
+// profile lives) are in profile_maintenance.hpp; why a call failed, and how
+// long calls wait for other processes, in profile_faults.hpp.
 //
 // Failures are answers, never exceptions: a missing profile reads as empty,
 // a profile that is not ours (or cannot be written) makes writes fail.

@@ -116,8 +116,6 @@ ProfileLocation profileLocation() {
     return {std::string(home) + "/.config/quelldex/profile.sqlite", true};
 }
 
-std::string profilePath() { return profileLocation().file; }
-
 int checkProfileTable(sqlite3* db) noexcept {
     sqlite3_stmt* statement = nullptr;
     int rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'profile'",

@@ -10,7 +10,7 @@
 // a replaced value keeps its row. Text values are stored without their NUL.
 #pragma once
 
-#include "platform/profile_maintenance.hpp"
+#include "platform/profile_faults.hpp"
 
 #include <string>
 
@@ -22,7 +22,8 @@ struct ProfileLocation {
     std::string file;    // empty: no location could be formed
     bool isDefault;      // the default location's folder is ours to create
 };
-// Where the profile lives (see profilePath()). Throws std::bad_alloc.
+// Where the profile lives (see profilePath() in profile_maintenance.hpp).
+// Throws std::bad_alloc.
 ProfileLocation profileLocation();
 
 // Makes the profile at `location` when no file is there: its folders first

@@ -1,175 +1,38 @@
+// The profile store's reads, writes and batches, the copy a session reads
+// from, and the faults its calls meet.
 #include "platform/profile_store.hpp"
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <atomic>
-#include <cerrno>
-#include <chrono>
 #include <climits>
-#include <cstring>
-#include <cstdint>
 #include <new>
-#include <optional>
 #include <string_view>
-#include <vector>
-#include <thread>
 #include <sys/stat.h>
 
 namespace quelldex::platform {
 
 namespace {
 
-// The waits for other processes' locks, for the whole process; see
-// profileSetLockWaits().
-std::atomic<bool> waitsSet{false};
-std::atomic<int> readingWaitMs{0};
-std::atomic<int> writingWaitMs{0};
 std::atomic<ProfileFault> lastFault{ProfileFault::None};
 
-// A profile file up to this size is read in one pass at a start-up; a
-// larger one through the key index (see ProfileStore::snapshot()).
-constexpr std::size_t kLargestPassedWhole = 4 << 20;
-
-// How long one wait for a lock sleeps before trying again: short at first,
-// since most locks are held for a commit of a few milliseconds.
-constexpr std::chrono::milliseconds kLongestNap{20};
-
-// A store's connection is only ever used by one thread at a time (the
-// library makes no provision for concurrent calls), so SQLite need not lock
-// it on every call: a start-up makes thousands of them.
-constexpr int kConnectionFlags = SQLITE_OPEN_NOMUTEX;
-
-// Page cache sizes in KiB (negative, as the pragma takes them).
-constexpr const char* kReadingCacheSize = "PRAGMA cache_size=-256";
+// A batch keeps the pages it changes until the commit; with the reading
+// cache they would be written out mid-batch and read back (in KiB, negative
+// as the pragma takes it).
 constexpr const char* kWritingCacheSize = "PRAGMA cache_size=-4096";
-
-void recordFault(ProfileFault fault) noexcept { lastFault.store(fault, std::memory_order_relaxed); }
 
 }  // namespace
 
-ProfileStore::ProfileStore(ProfileLockWaits waits) noexcept : waits_(waits) {
-    try {
-        location_ = profileLocation();
-    } catch (...) {
-        location_ = {};
-    }
-    openExisting();
-}
-
-ProfileStore::~ProfileStore() {
-    endBatch();
-    close();
-}
-
-int ProfileStore::noteFault(int rc) noexcept {
-    setFault(faultOfResult(rc, db_ ? sqlite3_system_errno(db_) : 0));
-    return rc;
-}
-
 void ProfileStore::setFault(ProfileFault fault) noexcept {
     fault_ = fault;
-    recordFault(fault);
+    lastFault.store(fault, std::memory_order_relaxed);
 }
 
-// SQLite's busy handler. Every wait of the store counts against one bound,
-// the reading or the writing one, so that a start-up that meets a lock on
-// every call still ends in time; once a bound is spent, each later wait of
-// its kind fails at once.
-int ProfileStore::waitForLock(void* self, int) noexcept {
-    auto& store = *static_cast<ProfileStore*>(self);
-    std::chrono::nanoseconds& waited = store.writing_ ? store.waitedWriting_ : store.waitedReading_;
-    const std::chrono::nanoseconds bound =
-        std::chrono::milliseconds(store.writing_ ? store.waits_.writingMs : store.waits_.readingMs);
-    if (waited >= bound) return 0;
-    const std::chrono::nanoseconds nap =
-        std::min({std::chrono::nanoseconds(kLongestNap), bound - waited,
-                  std::max<std::chrono::nanoseconds>(std::chrono::milliseconds(1), waited / 4)});
-    const auto before = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(nap);
-    waited += std::chrono::steady_clock::now() - before;
-    return 1;
+ProfileFault ProfileStore::faultOf(int rc) const noexcept {
+    return faultOfResult(rc, db_ ? sqlite3_system_errno(db_) : 0);
 }
 
-void ProfileStore::openExisting() noexcept {
-    kind_ = Kind::Missing;
-    writeSettingsApplied_ = false;
-    if (location_.file.empty()) return;
-    struct stat status;
-    if (::stat(location_.file.c_str(), &status) != 0) {
-        // No file is an empty profile; a link to nothing, or a folder we
-        // may not look into, is a fault to report rather than a profile
-        // to create.
-        const int error = errno;
-        if (error == ENOENT && entryExists(location_.file)) {
-            kind_ = Kind::Unusable;
-            setFault(ProfileFault::DanglingLink);
-        } else if (error != ENOENT && error != ENOTDIR) {
-            kind_ = Kind::Unusable;
-            setFault(faultOfErrno(error));
-        }
-        return;
-    }
-    // A folder, FIFO or device is no profile, and opening a FIFO would block.
-    if (!S_ISREG(status.st_mode)) {
-        kind_ = Kind::Foreign;
-        setFault(ProfileFault::NotAProfile);
-        return;
-    }
-    // Never SQLITE_OPEN_CREATE: reading creates nothing. A read-only file
-    // opens read-only and is read as usual, through its journal or log
-    // when SQLite can use them without writing.
-    int rc = sqlite3_open_v2(location_.file.c_str(), &db_, SQLITE_OPEN_READWRITE | kConnectionFlags, nullptr);
-    int systemError = db_ ? sqlite3_system_errno(db_) : 0;
-    if (rc == SQLITE_OK) {
-        sqlite3_busy_handler(db_, waitForLock, this);
-        rc = checkProfileTable(db_);
-        systemError = sqlite3_system_errno(db_);
-        const int primary = rc & 0xff;
-        if (primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY) {
-            // A journal that must be rolled back, or a log whose index
-            // cannot be made, and no right to write: reading the file as it
-            // stands would serve a torn or stale profile. Only with neither
-            // file beside it is the file itself the whole profile (a WAL
-            // profile in a read-only folder, its log folded in).
-            close();
-            rc = SQLITE_CANTOPEN;
-            systemError = EACCES;
-            if (!entryExists(location_.file + "-journal") && !entryExists(location_.file + "-wal")) {
-                try {
-                    const std::string uri = fileUri(location_.file, "immutable=1");
-                    rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | kConnectionFlags,
-                                         nullptr);
-                    if (rc == SQLITE_OK) rc = checkProfileTable(db_);
-                    if (db_) systemError = sqlite3_system_errno(db_);
-                } catch (...) {
-                    rc = SQLITE_NOMEM;
-                }
-            }
-        }
-    }
-    if (rc != SQLITE_ROW) {
-        close();
-        const ProfileFault fault = rc == SQLITE_DONE ? ProfileFault::NotAProfile : faultOfResult(rc, systemError);
-        kind_ = fault == ProfileFault::NotAProfile ? Kind::Foreign : Kind::Unusable;
-        setFault(fault);
-        return;
-    }
-    kind_ = Kind::Ours;
-    // Reading passes over each page once: a small page cache reuses its
-    // buffers rather than taking fresh memory for every page read.
-    sqlite3_exec(db_, kReadingCacheSize, nullptr, nullptr, nullptr);
-}
-
-void ProfileStore::close() noexcept {
-    for (sqlite3_stmt** statement : {&selectKeys_, &selectValue_, &upsertValue_, &deleteValue_, &deleteAllValues_,
-                                     &selectAll_, &selectHandedOver_, &deleteUnmatched_}) {
-        sqlite3_finalize(*statement);
-        *statement = nullptr;
-    }
-    if (db_) sqlite3_close(db_);
-    db_ = nullptr;
-}
+ProfileFault profileLastFault() noexcept { return lastFault.load(std::memory_order_relaxed); }
 
 bool ProfileStore::prepare(sqlite3_stmt** statement, const char* sql) noexcept {
     if (*statement) {
@@ -179,12 +42,12 @@ bool ProfileStore::prepare(sqlite3_stmt** statement, const char* sql) noexcept {
     }
     if (!db_) return false;
     const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
-    if (rc != SQLITE_OK) noteFault(rc);
+    if (rc != SQLITE_OK) setFault(faultOf(rc));
     return rc == SQLITE_OK;
 }
 
 bool ProfileStore::keysStatement(const char* app) noexcept {
-    if (kind_ != Kind::Ours) return false;
+    if (state_ != ProfileState::Ours) return false;
     if (!prepare(&selectKeys_, "SELECT key FROM profile WHERE app = ?1 ORDER BY rowid")) return false;
     keysEnded_ = SQLITE_OK;
     return sqlite3_bind_text(selectKeys_, 1, app, -1, SQLITE_STATIC) == SQLITE_OK;
@@ -198,7 +61,7 @@ bool ProfileStore::nextKey(const unsigned char** name, std::size_t* length) noex
     }
     if (rc != SQLITE_ROW) {
         keysEnded_ = rc;
-        if (rc != SQLITE_DONE) noteFault(rc);
+        if (rc != SQLITE_DONE) setFault(faultOf(rc));
         return false;
     }
     *name = sqlite3_column_text(selectKeys_, 0);
@@ -217,7 +80,7 @@ bool ProfileStore::finishKeys() noexcept {
 
 bool ProfileStore::readValue(const char* app, const char* key, const void** data,
                              std::size_t* length) noexcept {
-    if (kind_ != Kind::Ours) return false;
+    if (state_ != ProfileState::Ours) return false;
     if (ProfileSnapshot* taken = snapshot()) {
         const ProfileSnapshot::Entry* entry = taken->find(app, key);
         if (!entry) {
@@ -233,7 +96,7 @@ bool ProfileStore::readValue(const char* app, const char* key, const void** data
     sqlite3_bind_text(selectValue_, 2, key, -1, SQLITE_STATIC);
     const int rc = sqlite3_step(selectValue_);
     if (rc != SQLITE_ROW) {
-        if (rc != SQLITE_DONE) noteFault(rc);
+        if (rc != SQLITE_DONE) setFault(faultOf(rc));
         finishRead();
         return false;
     }
@@ -257,7 +120,7 @@ void ProfileStore::finishRead() noexcept {
 // The snapshot, taken on first use; null when reads are not snapshotted, the
 // profile is not ours, or the copy could not be made or was dropped.
 ProfileSnapshot* ProfileStore::snapshot() noexcept {
-    if (!snapshotReads_ || kind_ != Kind::Ours) return nullptr;
+    if (!snapshotReads_ || state_ != ProfileState::Ours) return nullptr;
     if (snapshotTried_) return snapshot_.get();
     snapshotTried_ = true;
     // Rows whose application is not text cannot be named by any call, and a
@@ -272,7 +135,7 @@ ProfileSnapshot* ProfileStore::snapshot() noexcept {
     // index, so that what else the profile holds costs the pass nothing.
     struct stat status;
     const bool throughIndex = handOverApp_ && ::stat(location_.file.c_str(), &status) == 0 &&
-                              static_cast<std::size_t>(status.st_size) > kLargestPassedWhole;
+                              static_cast<std::size_t>(status.st_size) > kMaxSnapshotBytes;
     if (!prepare(&selectAll_, throughIndex ? "SELECT app, key, value FROM profile WHERE app = ?1 ORDER BY rowid"
                                            : "SELECT app, key, value FROM profile ORDER BY rowid"))
         return nullptr;
@@ -338,7 +201,7 @@ ProfileSnapshot* ProfileStore::snapshot() noexcept {
             }
         }
         if (rc == SQLITE_DONE) snapshot_ = std::move(taken);
-        else if (rc != SQLITE_FULL) noteFault(rc);
+        else if (rc != SQLITE_FULL) setFault(faultOf(rc));
     } catch (...) {
         snapshot_.reset();
     }
@@ -376,24 +239,6 @@ void ProfileStore::snapshotWrite(const char* app, const char* key) noexcept {
     snapshot_.reset();
 }
 
-bool ProfileStore::ensureWritable() noexcept {
-    if (kind_ == Kind::Ours) return true;
-    // A foreign or unusable file is never written; its fault is known.
-    if (kind_ != Kind::Missing || location_.file.empty()) return false;
-    ProfileFault fault = ProfileFault::Other;
-    try {
-        if (!makeProfileFile(location_, &fault)) {
-            setFault(fault);
-            return false;
-        }
-    } catch (...) {
-        setFault(ProfileFault::NoMemory);
-        return false;
-    }
-    openExisting();
-    return kind_ == Kind::Ours;
-}
-
 // How a commit reaches the disk concerns writes alone: a start-up that
 // only reads never runs these statements.
 void ProfileStore::applyWriteSettings() noexcept {
@@ -414,8 +259,6 @@ bool ProfileStore::ensureTransaction() noexcept {
     if (batch_ && batchFailed_) return false;
     applyWriteSettings();
     if (!batch_ || inTransaction_) return true;
-    // A batch keeps the pages it changes until the commit; with the reading
-    // cache they would be written out mid-batch and read back.
     sqlite3_exec(db_, kWritingCacheSize, nullptr, nullptr, nullptr);
     // IMMEDIATE takes the write lock now, so the busy wait happens here
     // rather than as a failed upgrade in the middle of the batch.
@@ -424,7 +267,7 @@ bool ProfileStore::ensureTransaction() noexcept {
     writing_ = false;
     inTransaction_ = rc == SQLITE_OK;
     if (!inTransaction_) {
-        noteFault(rc);
+        setFault(faultOf(rc));
         batchFailed_ = true;
     }
     return inTransaction_;
@@ -436,7 +279,7 @@ bool ProfileStore::stepWrite(sqlite3_stmt* statement) noexcept {
     writing_ = false;
     sqlite3_reset(statement);
     if (rc == SQLITE_DONE) return true;
-    noteFault(rc);
+    setFault(faultOf(rc));
     if (batch_) abandonBatch();
     else snapshot_.reset();  // it may hold what the failure undid
     return false;
@@ -470,7 +313,7 @@ bool ProfileStore::writeValue(const char* app, const char* key, const void* data
 }
 
 bool ProfileStore::deleteKey(const char* app, const char* key) noexcept {
-    if (kind_ != Kind::Ours || !ensureTransaction()) return false;
+    if (state_ != ProfileState::Ours || !ensureTransaction()) return false;
     if (!prepare(&deleteValue_, "DELETE FROM profile WHERE app = ?1 AND key = ?2")) return false;
     sqlite3_bind_text(deleteValue_, 1, app, -1, SQLITE_STATIC);
     sqlite3_bind_text(deleteValue_, 2, key, -1, SQLITE_STATIC);
@@ -480,8 +323,8 @@ bool ProfileStore::deleteKey(const char* app, const char* key) noexcept {
 }
 
 bool ProfileStore::deleteApp(const char* app) noexcept {
-    if (kind_ == Kind::Missing) return true;
-    if (kind_ != Kind::Ours || !ensureTransaction()) return false;
+    if (state_ == ProfileState::Missing) return true;
+    if (state_ != ProfileState::Ours || !ensureTransaction()) return false;
     if (!prepare(&deleteAllValues_, "DELETE FROM profile WHERE app = ?1")) return false;
     sqlite3_bind_text(deleteAllValues_, 1, app, -1, SQLITE_STATIC);
     snapshot_.reset();
@@ -495,8 +338,8 @@ bool ProfileStore::beginWriteBatch() noexcept {
 
 bool ProfileStore::deleteKeysNotIn(const char* app, const char* keyedBy, std::size_t* removed) noexcept {
     *removed = 0;
-    if (kind_ == Kind::Missing) return true;
-    if (kind_ != Kind::Ours || !ensureTransaction()) return false;
+    if (state_ == ProfileState::Missing) return true;
+    if (state_ != ProfileState::Ours || !ensureTransaction()) return false;
     // NOT IN over a list holding NULL is never true: NULL keys are left out.
     if (!prepare(&deleteUnmatched_,
                  "DELETE FROM profile WHERE app = ?1 AND key NOT IN "
@@ -520,24 +363,9 @@ bool ProfileStore::endBatch() noexcept {
     const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     writing_ = false;
     if (rc == SQLITE_OK) return true;
-    noteFault(rc);
+    setFault(faultOf(rc));
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
 }
-
-void profileSetLockWaits(ProfileLockWaits waits) noexcept {
-    readingWaitMs.store(std::max(0, waits.readingMs), std::memory_order_relaxed);
-    writingWaitMs.store(std::max(0, waits.writingMs), std::memory_order_relaxed);
-    waitsSet.store(true, std::memory_order_release);
-}
-
-void profileResetLockWaits() noexcept { waitsSet.store(false, std::memory_order_release); }
-
-ProfileLockWaits profileLockWaits(bool session) noexcept {
-    if (!waitsSet.load(std::memory_order_acquire)) return session ? kStartUpLockWaits : kSingleCallLockWaits;
-    return {readingWaitMs.load(std::memory_order_relaxed), writingWaitMs.load(std::memory_order_relaxed)};
-}
-
-ProfileFault profileLastFault() noexcept { return lastFault.load(std::memory_order_relaxed); }
 
 }  // namespace quelldex::platform

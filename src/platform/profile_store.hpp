@@ -1,11 +1,14 @@
-// The SQLite connection behind the user profile: its reads and writes, its
-// batches, and the copy a session reads from. Private to the platform layer:
-// the rest of the library speaks to the profile through profile.hpp (the
-// file format is in profile_file.hpp).
+// The SQLite connection behind the user profile. Private to the platform
+// layer: the rest of the library speaks to the profile through profile.hpp
+// (the file format is in profile_file.hpp). Its jobs live in files of their
+// own: opening and classifying the file (profile_store_open.cpp), the waits
+// for other processes' locks (profile_lock_waits.cpp), and the reads,
+// writes, batches and the copy a session reads from (profile_store.cpp).
 #pragma once
 
+#include "platform/profile.hpp"
+#include "platform/profile_faults.hpp"
 #include "platform/profile_file.hpp"
-#include "platform/profile_maintenance.hpp"
 #include "platform/profile_snapshot.hpp"
 
 #include <chrono>
@@ -21,8 +24,6 @@ namespace quelldex::platform {
 
 class ProfileStore {
 public:
-    enum class Kind { Missing, Ours, Foreign, Unusable };
-
     // Opens the profile for reading as it stands; never creates anything.
     // Its calls wait for other processes' locks within `waits`, all told.
     explicit ProfileStore(ProfileLockWaits waits = profileLockWaits(false)) noexcept;
@@ -30,7 +31,7 @@ public:
     ProfileStore(const ProfileStore&) = delete;
     ProfileStore& operator=(const ProfileStore&) = delete;
 
-    Kind kind() const noexcept { return kind_; }
+    ProfileState state() const noexcept { return state_; }
     // Why the last failing call on this store failed; None when none has.
     ProfileFault fault() const noexcept { return fault_; }
 
@@ -71,18 +72,16 @@ public:
     // value this store wrote since is read back from the profile): a
     // start-up reads the profile once rather than twice per font, and sees
     // one consistent state of it.
-    // A profile larger than kMaxSnapshotBytes is read value by value. The
-    // copy is released with the store.
+    // The copy holds at most kMaxSnapshotBytes: a profile whose copy would
+    // pass it is read value by value. The copy is released with the store.
     void snapshotReads() noexcept { snapshotReads_ = true; }
+    // The bound of the copy, and the size of profile file beyond which a
+    // start-up reads only what the registrations name (handOverValues()).
     static constexpr std::size_t kMaxSnapshotBytes = 4 << 20;
 
-    // Receives a value handed over as the snapshot is taken; both byte
-    // ranges are valid during the call only.
-    using ValueTaker = void (*)(void* context, const char* key, std::size_t keyLength, const void* data,
-                                std::size_t length) noexcept;
     // Before the snapshot is taken: it will hand each value of `app` under a
     // text key to `take` rather than copy it; reads of those values then go
-    // to the profile. In a profile file larger than a few megabytes only the
+    // to the profile. In a profile file larger than kMaxSnapshotBytes only the
     // values under keys that `keyedBy` also holds are handed over, read
     // through the key index, and the snapshot holds only `keyedBy` besides:
     // every other read or key list goes to the profile, and the pass costs
@@ -97,9 +96,10 @@ private:
     bool ensureTransaction() noexcept;
     void applyWriteSettings() noexcept;
     bool stepWrite(sqlite3_stmt* statement) noexcept;
-    bool writeFailed(int rc) noexcept;
-    int noteFault(int rc) noexcept;
+    // The one fault setter: this store's fault and the process's last one.
     void setFault(ProfileFault fault) noexcept;
+    // The fault an SQLite result code stands for on this connection.
+    ProfileFault faultOf(int rc) const noexcept;
     static int waitForLock(void* self, int attempts) noexcept;
     bool keysStatement(const char* app) noexcept;
     bool nextKey(const unsigned char** name, std::size_t* length) noexcept;
@@ -117,7 +117,7 @@ private:
 
     ProfileLocation location_;
     sqlite3* db_ = nullptr;
-    Kind kind_ = Kind::Missing;
+    ProfileState state_ = ProfileState::Missing;
     ProfileFault fault_ = ProfileFault::None;
     ProfileLockWaits waits_;
     bool writing_ = false;                         // which of the waits a lock meets
@@ -149,7 +149,7 @@ template <typename Visit> bool ProfileStore::forEachKey(const char* app, Visit&&
         return static_cast<bool>((*static_cast<std::remove_reference_t<Visit>*>(context))(name, length));
     };
     if (snapshotKeys(app, relay, &visit)) return true;
-    if (!keysStatement(app)) return kind_ == Kind::Missing;
+    if (!keysStatement(app)) return state_ == ProfileState::Missing;
     const unsigned char* name;
     std::size_t length;
     bool stopped = false;

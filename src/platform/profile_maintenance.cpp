@@ -1,0 +1,89 @@
+// The profile calls that only the tools make (profile_maintenance.hpp).
+#include "platform/profile_maintenance.hpp"
+
+#include "platform/profile_session.hpp"
+
+#include <cstring>
+#include <new>
+
+namespace quelldex::platform {
+
+bool profileWriteString(ProfileHandle profile, const char* app, const char* key, const char* text) noexcept {
+    return profileWriteData(profile, app, key, text, std::strlen(text));
+}
+
+bool profileDeleteKey(ProfileHandle profile, const char* app, const char* key) noexcept {
+    return withStore(profile, [&](ProfileStore& store) { return store.deleteKey(app, key); });
+}
+
+bool profileDeleteApp(ProfileHandle profile, const char* app) noexcept {
+    return withStore(profile, [&](ProfileStore& store) { return store.deleteApp(app); });
+}
+
+bool profileDeleteKeysNotIn(ProfileHandle profile, const char* app, const char* keyedBy, std::size_t* removed) noexcept {
+    *removed = 0;
+    return withStore(profile, [&](ProfileStore& store) { return store.deleteKeysNotIn(app, keyedBy, removed); });
+}
+
+bool profileListKeys(ProfileHandle profile, const char* app, std::vector<std::string>& keys) noexcept {
+    keys.clear();
+    try {
+        const bool read = withStore(profile, [&](ProfileStore& store) {
+            return store.forEachKey(app, [&](const char* name, std::size_t length) {
+                keys.emplace_back(name, length);
+                return true;
+            });
+        });
+        if (!read) keys.clear();
+        return read;
+    } catch (...) {
+        keys.clear();
+        return false;
+    }
+}
+
+ProfileWriteTransaction::ProfileWriteTransaction() noexcept {
+    SessionStore& session = sessionStore();
+    if (session.depth > 0) return;  // not nested: begun() stays false
+    session.store = new (std::nothrow) ProfileStore();
+    if (!session.store) return;
+    owns_ = true;
+    session.depth = 1;
+    begun_ = session.store->beginWriteBatch();
+    // Read after the lock is taken, so the reads see what the writes change.
+    session.store->snapshotReads();
+}
+
+namespace {
+
+void closeSession(SessionStore& session) noexcept {
+    delete session.store;
+    session.store = nullptr;
+    session.depth = 0;
+}
+
+}  // namespace
+
+ProfileWriteTransaction::~ProfileWriteTransaction() noexcept {
+    if (!owns_ || done_) return;
+    SessionStore& session = sessionStore();
+    session.store->abandonBatch();
+    closeSession(session);
+}
+
+bool ProfileWriteTransaction::commit() noexcept {
+    if (!owns_ || !begun_ || done_) return false;
+    done_ = true;
+    SessionStore& session = sessionStore();
+    const bool committed = session.store->endBatch();
+    closeSession(session);
+    return committed;
+}
+
+ProfileState profileState() noexcept {
+    return withStore(HINI_USERPROFILE, [](ProfileStore& store) { return store.state(); });
+}
+
+std::string profilePath() { return profileLocation().file; }
+
+}  // namespace quelldex::platform

@@ -1,0 +1,136 @@
+// Opening the profile and classifying its file: ours, missing, foreign or
+// unusable, and why; and making it when a write needs it.
+#include "platform/profile_store.hpp"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace quelldex::platform {
+
+namespace {
+
+// A store's connection is only ever used by one thread at a time (the
+// library makes no provision for concurrent calls), so SQLite need not lock
+// it on every call: a start-up makes thousands of them.
+constexpr int kConnectionFlags = SQLITE_OPEN_NOMUTEX;
+
+// Reading passes over each page once: a small page cache reuses its
+// buffers rather than taking fresh memory for every page read (in KiB,
+// negative as the pragma takes it).
+constexpr const char* kReadingCacheSize = "PRAGMA cache_size=-256";
+
+}  // namespace
+
+ProfileStore::ProfileStore(ProfileLockWaits waits) noexcept : waits_(waits) {
+    try {
+        location_ = profileLocation();
+    } catch (...) {
+        location_ = {};
+    }
+    openExisting();
+}
+
+ProfileStore::~ProfileStore() {
+    endBatch();
+    close();
+}
+
+void ProfileStore::openExisting() noexcept {
+    state_ = ProfileState::Missing;
+    writeSettingsApplied_ = false;
+    if (location_.file.empty()) return;
+    struct stat status;
+    if (::stat(location_.file.c_str(), &status) != 0) {
+        // No file is an empty profile; a link to nothing, or a folder we
+        // may not look into, is a fault to report rather than a profile
+        // to create.
+        const int error = errno;
+        if (error == ENOENT && entryExists(location_.file)) {
+            state_ = ProfileState::Unusable;
+            setFault(ProfileFault::DanglingLink);
+        } else if (error != ENOENT && error != ENOTDIR) {
+            state_ = ProfileState::Unusable;
+            setFault(faultOfErrno(error));
+        }
+        return;
+    }
+    // A folder, FIFO or device is no profile, and opening a FIFO would block.
+    if (!S_ISREG(status.st_mode)) {
+        state_ = ProfileState::Foreign;
+        setFault(ProfileFault::NotAProfile);
+        return;
+    }
+    // Never SQLITE_OPEN_CREATE: reading creates nothing. A read-only file
+    // opens read-only and is read as usual, through its journal or log
+    // when SQLite can use them without writing.
+    int rc = sqlite3_open_v2(location_.file.c_str(), &db_, SQLITE_OPEN_READWRITE | kConnectionFlags, nullptr);
+    int systemError = db_ ? sqlite3_system_errno(db_) : 0;
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_handler(db_, waitForLock, this);
+        rc = checkProfileTable(db_);
+        systemError = sqlite3_system_errno(db_);
+        const int primary = rc & 0xff;
+        if (primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY) {
+            // A journal that must be rolled back, or a log whose index
+            // cannot be made, and no right to write: reading the file as it
+            // stands would serve a torn or stale profile. Only with neither
+            // file beside it is the file itself the whole profile (a WAL
+            // profile in a read-only folder, its log folded in).
+            close();
+            rc = SQLITE_CANTOPEN;
+            systemError = EACCES;
+            if (!entryExists(location_.file + "-journal") && !entryExists(location_.file + "-wal")) {
+                try {
+                    const std::string uri = fileUri(location_.file, "immutable=1");
+                    rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | kConnectionFlags,
+                                         nullptr);
+                    if (rc == SQLITE_OK) rc = checkProfileTable(db_);
+                    if (db_) systemError = sqlite3_system_errno(db_);
+                } catch (...) {
+                    rc = SQLITE_NOMEM;
+                }
+            }
+        }
+    }
+    if (rc != SQLITE_ROW) {
+        close();
+        const ProfileFault fault = rc == SQLITE_DONE ? ProfileFault::NotAProfile : faultOfResult(rc, systemError);
+        state_ = fault == ProfileFault::NotAProfile ? ProfileState::Foreign : ProfileState::Unusable;
+        setFault(fault);
+        return;
+    }
+    state_ = ProfileState::Ours;
+    sqlite3_exec(db_, kReadingCacheSize, nullptr, nullptr, nullptr);
+}
+
+void ProfileStore::close() noexcept {
+    for (sqlite3_stmt** statement : {&selectKeys_, &selectValue_, &upsertValue_, &deleteValue_, &deleteAllValues_,
+                                     &selectAll_, &selectHandedOver_, &deleteUnmatched_}) {
+        sqlite3_finalize(*statement);
+        *statement = nullptr;
+    }
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+bool ProfileStore::ensureWritable() noexcept {
+    if (state_ == ProfileState::Ours) return true;
+    // A foreign or unusable file is never written; its fault is known.
+    if (state_ != ProfileState::Missing || location_.file.empty()) return false;
+    ProfileFault fault = ProfileFault::Other;
+    try {
+        if (!makeProfileFile(location_, &fault)) {
+            setFault(fault);
+            return false;
+        }
+    } catch (...) {
+        setFault(ProfileFault::NoMemory);
+        return false;
+    }
+    openExisting();
+    return state_ == ProfileState::Ours;
+}
+
+}  // namespace quelldex::platform
