@@ -8,9 +8,6 @@
 #include "profile_access.hpp"
 #include "table.hpp"
 
-#include "catalogue/name_cache.hpp"
-#include "platform/profile_maintenance.hpp"
-
 #include <iostream>
 #include <map>
 
@@ -18,39 +15,22 @@ namespace quelldex::tool {
 
 namespace {
 
-using catalogue::FontRecord;
+using maintenance::RecordState;
 
 struct CachedFont {
     std::string key;
-    std::string state;  // fresh, stale, missing or invalid
-    std::string path, family, style;
-    std::size_t size = sizeof(FontRecord);
+    maintenance::CachedRecord record;
+    std::size_t size;  // of the value
 };
 
-const char* stateOf(catalogue::Freshness freshness) {
-    switch (freshness) {
-        case catalogue::Freshness::Fresh: return "fresh";
-        case catalogue::Freshness::Stale: return "stale";
-        case catalogue::Freshness::Missing: return "missing";
+const char* stateOf(RecordState state) {
+    switch (state) {
+        case RecordState::Fresh: return "fresh";
+        case RecordState::Stale: return "stale";
+        case RecordState::Missing: return "missing";
+        case RecordState::Invalid: break;
     }
-    return "stale";
-}
-
-// A record is fresh when the next start-up would reuse it for the
-// registration under its key; one whose key is no longer registered is
-// judged by its file alone.
-CachedFont describe(const std::string& key, const std::string& value,
-                    const std::map<std::string, std::string>& registered) {
-    CachedFont font{key, "invalid", "", "", "", value.size()};
-    FontRecord record;
-    if (!catalogue::decodeCachedRecord(value.data(), value.size(), record)) return font;
-    font.path = record.path;
-    font.family = record.family;
-    font.style = record.style;
-    const auto registration = registered.find(key);
-    const std::string opened = registration == registered.end() ? "" : openedPath(registration->second);
-    font.state = stateOf(catalogue::freshness(record, registration == registered.end() ? nullptr : opened.c_str()));
-    return font;
+    return "invalid";
 }
 
 }  // namespace
@@ -61,8 +41,8 @@ ExitStatus cacheCommand(bool clear, bool prune, bool json) {
         return std::to_string(count) + " cache record" + (count == 1 ? "" : "s");
     };
     if (clear) {
-        const std::size_t count = listKeys(catalogue::kCacheApp).size();
-        if (!platform::profileDeleteApp(platform::HINI_USERPROFILE, catalogue::kCacheApp)) throw writeError();
+        const std::size_t count = listKeys(kCacheApp).size();
+        if (!maintenance::profileDeleteApp(maintenance::HINI_USERPROFILE, kCacheApp)) throw writeError();
         std::cout << "removed " << records(count) << '\n';
         return kDone;
     }
@@ -70,7 +50,7 @@ ExitStatus cacheCommand(bool clear, bool prune, bool json) {
         // Records of fonts no longer registered are never read again, but
         // stay: the library leaves them, as other tools may share the cache.
         std::size_t removed = 0;
-        if (!platform::profileDeleteKeysNotIn(platform::HINI_USERPROFILE, catalogue::kCacheApp, kFontsApp, &removed))
+        if (!maintenance::profileDeleteKeysNotIn(maintenance::HINI_USERPROFILE, kCacheApp, kFontsApp, &removed))
             throw writeError();
         std::cout << "removed " << records(removed) << " that no registration names\n";
         return kDone;
@@ -78,28 +58,35 @@ ExitStatus cacheCommand(bool clear, bool prune, bool json) {
 
     std::map<std::string, std::string> registered;
     for (const Registration& registration : registrations()) registered[registration.key] = registration.path;
-    platform::ProfileSession session;  // one connection for all the reads
+    maintenance::ProfileSession session;  // one connection for all the reads
     std::vector<CachedFont> fonts;
-    for (const std::string& key : listKeys(catalogue::kCacheApp))
-        if (const std::optional<std::string> value = readValue(catalogue::kCacheApp, key))
-            fonts.push_back(describe(key, *value, registered));
+    for (const std::string& key : listKeys(kCacheApp)) {
+        const std::optional<std::string> value = readValue(kCacheApp, key);
+        if (!value) continue;
+        const auto registration = registered.find(key);
+        fonts.push_back({key,
+                         maintenance::describeCachedRecord(
+                             *value, registration == registered.end() ? nullptr : &registration->second),
+                         value->size()});
+    }
 
     if (json) {
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (const CachedFont& font : fonts) {
-            nlohmann::ordered_json entry = {{"key", font.key}, {"state", font.state}};
-            if (font.state == "invalid") entry["bytes"] = font.size;
-            else entry.update({{"path", font.path}, {"family", font.family}, {"style", font.style}});
+            nlohmann::ordered_json entry = {{"key", font.key}, {"state", stateOf(font.record.state)}};
+            if (font.record.state == RecordState::Invalid) entry["bytes"] = font.size;
+            else entry.update({{"path", font.record.path}, {"family", font.record.family}, {"style", font.record.style}});
             list.push_back(entry);
         }
         printJson(std::cout, list);
     } else {
         std::vector<Row> rows;
         for (const CachedFont& font : fonts) {
-            if (font.state == "invalid")
-                rows.push_back({font.state, font.key, "(" + std::to_string(font.size) + " bytes, not a record)"});
+            const std::string state = stateOf(font.record.state);
+            if (font.record.state == RecordState::Invalid)
+                rows.push_back({state, font.key, "(" + std::to_string(font.size) + " bytes, not a record)"});
             else
-                rows.push_back({font.state, font.key, font.path, font.family + " / " + font.style});
+                rows.push_back({state, font.key, font.record.path, font.record.family + " / " + font.record.style});
         }
         printTable(std::cout, rows);
     }

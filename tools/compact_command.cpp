@@ -6,9 +6,6 @@
 #include "printable.hpp"
 #include "profile_access.hpp"
 
-#include "catalogue/name_cache.hpp"
-#include "platform/profile_maintenance.hpp"
-
 #include <algorithm>
 #include <iostream>
 
@@ -16,11 +13,10 @@ namespace quelldex::tool {
 
 namespace {
 
-using catalogue::kCacheApp;
-using platform::HINI_USERPROFILE;
+using maintenance::HINI_USERPROFILE;
 
 std::size_t servedCount(const std::vector<std::string>& keys) {
-    const std::vector<bool> served = servedKeys(keys);
+    const std::vector<bool> served = maintenance::servedKeys(keys);
     return static_cast<std::size_t>(std::count(served.begin(), served.end(), true));
 }
 
@@ -28,11 +24,11 @@ std::size_t servedCount(const std::vector<std::string>& keys) {
 
 ExitStatus compactCommand() {
     const std::string profile = requireUsableProfile();
-    if (platform::profileState() == platform::ProfileState::Missing) {
+    if (maintenance::profileState() == maintenance::ProfileState::Missing) {
         std::cerr << "quelldex: no fonts registered in '" << printable(profile) << "'\n";
         return kNothingFound;
     }
-    platform::ProfileWriteTransaction transaction;
+    maintenance::ProfileWriteTransaction transaction;
     if (!transaction.begun()) throw writeError();
 
     struct Moved {
@@ -57,22 +53,21 @@ ExitStatus compactCommand() {
     // its cache record under its new key: no font must be read again.
     for (const std::string& key : keys) {
         if (key.empty() || key.find('\0') != std::string::npos) continue;
-        if (!platform::profileDeleteKey(HINI_USERPROFILE, kFontsApp, key.c_str())) throw writeError();
-        platform::profileDeleteKey(HINI_USERPROFILE, kCacheApp, key.c_str());
+        if (!maintenance::removeRegistration(key)) throw writeError();
     }
     for (std::size_t i = 0; i < moved.size(); ++i) {
         const std::string key = compactKey(i);
-        if (!platform::profileWriteData(HINI_USERPROFILE, kFontsApp, key.c_str(), moved[i].value.data(),
+        if (!maintenance::profileWriteData(HINI_USERPROFILE, kFontsApp, key.c_str(), moved[i].value.data(),
                                         moved[i].value.size()))
             throw writeError();
         if (moved[i].record) {
-            if (!platform::profileWriteData(HINI_USERPROFILE, kCacheApp, key.c_str(), moved[i].record->data(),
+            if (!maintenance::profileWriteData(HINI_USERPROFILE, kCacheApp, key.c_str(), moved[i].record->data(),
                                             moved[i].record->size()))
                 throw writeError();
         } else {
             // A record left by a font once registered under this key would
             // describe another file.
-            platform::profileDeleteKey(HINI_USERPROFILE, kCacheApp, key.c_str());
+            maintenance::profileDeleteKey(HINI_USERPROFILE, kCacheApp, key.c_str());
         }
     }
     const std::size_t after = servedCount(listKeys(kFontsApp));

@@ -9,8 +9,6 @@
 
 #include "json_output.hpp"
 
-#include "platform/profile.hpp"
-
 #include <iostream>
 
 namespace quelldex::tool {
@@ -26,9 +24,9 @@ struct Names {
 // is fresh (a compact key says nothing of the font; the record does), else
 // from the file itself.
 Names namesOf(const Registration& font) {
-    const std::optional<catalogue::FontRecord> record = registeredRecord(font);
-    if (!record) return {};
-    return {true, record->family, record->style};
+    const std::optional<maintenance::Font> read = registeredFont(font);
+    if (!read) return {};
+    return {true, read->family, read->style};
 }
 
 }  // namespace
@@ -38,7 +36,7 @@ ExitStatus fontsCommand(bool json, bool unservedOnly) {
     std::vector<Registration> fonts;
     std::vector<Names> names;
     {
-        platform::ProfileSession session;  // one connection for all the reads
+        maintenance::ProfileSession session;  // one connection for all the reads
         for (Registration& font : registrations()) {
             if (unservedOnly && font.served) continue;
             names.push_back(namesOf(font));

@@ -1,15 +1,15 @@
 // list: FcFontList through the public interface, one line a font.
 #include "commands.hpp"
 
+#include "font_reading.hpp"
 #include "json_output.hpp"
 #include "library_session.hpp"
 #include "printable.hpp"
 #include "profile_access.hpp"
 #include "table.hpp"
 
-#include "pattern/pattern.hpp"
-
 #include <iostream>
+#include <map>
 
 namespace quelldex::tool {
 
@@ -28,11 +28,18 @@ std::string stringProperty(const FcPattern* pattern, const char* object) {
     return reinterpret_cast<const char*>(value);
 }
 
-// Clients cannot ask a pattern for its style; the tool shows it anyway,
-// from the catalogue font that the listed pattern names.
-std::string styleOf(const FcPattern* pattern) {
-    const char* style = pattern::chosenStyle(pattern);
-    return style ? style : "";
+// Clients cannot ask a pattern for its style; the tool shows it anyway, as
+// the catalogue holds it, by the file a listed pattern names: each
+// registered file's style as the start-up that made the list read it, from
+// the name cache it has just brought up to date (or, where it could not
+// write, from the file).
+std::map<std::string, std::string> stylesByFile() {
+    std::map<std::string, std::string> styles;
+    maintenance::ProfileSession session;  // one connection for all the reads
+    for (const Registration& registration : registrations())
+        if (const std::optional<maintenance::Font> font = registeredFont(registration))
+            styles.emplace(maintenance::registeredFile(registration.path), maintenance::upperCased(font->style));
+    return styles;
 }
 
 }  // namespace
@@ -47,11 +54,14 @@ ExitStatus listCommand(const std::optional<std::string>& family, bool json) {
     const std::unique_ptr<FcFontSet, FontSetDeleter> fonts(FcFontList(nullptr, request.get(), objects.get()));
     if (!fonts) throw ToolError(kNothingFound, "out of memory");
 
+    const std::map<std::string, std::string> styles = fonts->nfont > 0 ? stylesByFile() : std::map<std::string, std::string>();
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     std::vector<Row> rows;
     for (int i = 0; i < fonts->nfont; ++i) {
         const FcPattern* font = fonts->fonts[i];
-        Row row{stringProperty(font, FC_FILE), stringProperty(font, FC_FAMILY), styleOf(font)};
+        const std::string file = stringProperty(font, FC_FILE);
+        const auto style = styles.find(file);
+        Row row{file, stringProperty(font, FC_FAMILY), style == styles.end() ? "" : style->second};
         list.push_back({{"file", row[0]}, {"family", row[1]}, {"style", row[2]}});
         rows.push_back(std::move(row));
     }
@@ -60,9 +70,9 @@ ExitStatus listCommand(const std::optional<std::string>& family, bool json) {
     if (fonts->nfont == 0) {
         if (family) std::cerr << "quelldex: no registered font's family contains '" << printable(*family) << "'\n";
         // A start-up that could not read the profile serves nothing, as it
-        // does for every client; the tool can say why.
-        else if (platform::profileLastFault() != platform::ProfileFault::None) throw readError();
-        else std::cerr << "quelldex: no registered font could be read\n";
+        // does for every client; the tool can say why, reading it itself.
+        else if (!registrations().empty()) std::cerr << "quelldex: no registered font could be read\n";
+        else std::cerr << "quelldex: no fonts registered in '" << printable(maintenance::profilePath()) << "'\n";
         return kNothingFound;
     }
     return kDone;

@@ -4,7 +4,7 @@
 #include "commands.hpp"
 #include "printable.hpp"
 
-#include "platform/profile_maintenance.hpp"
+#include <maintenance.hpp>
 
 #include <CLI/CLI.hpp>
 
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
     // do, where a start-up gives up sooner. match and list start the
     // library as any client does.
     if (!matchApp->parsed() && !listApp->parsed())
-        quelldex::platform::profileSetLockWaits(quelldex::platform::kSingleCallLockWaits);
+        quelldex::maintenance::profileSetLockWaits(quelldex::maintenance::kSingleCallLockWaits);
     try {
         return run();
     } catch (const ToolError& error) {

@@ -8,9 +8,6 @@
 #include "printable.hpp"
 #include "profile_access.hpp"
 
-#include "catalogue/name_cache.hpp"
-#include "platform/profile_maintenance.hpp"
-
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -22,9 +19,7 @@ namespace quelldex::tool {
 namespace {
 
 namespace fs = std::filesystem;
-using catalogue::FontRecord;
-using catalogue::kCacheApp;
-using platform::HINI_USERPROFILE;
+using maintenance::Font;
 
 // Keys, paths and names come from font files and other programs: shown
 // escaped, so that one message stays one line.
@@ -45,15 +40,15 @@ struct Candidate {
     std::string given;  // as the user or the walk named it
     std::string path;   // absolute: what is registered
     bool named;         // on the command line, not found by a walk
-    FontRecord record;  // what the library would cache for it
-    std::string face;   // faceOf(record)
+    Font font;          // as the library reads it, with the record it would cache
+    std::string face;   // faceOf(font)
 };
 
-std::string faceText(const FontRecord& record) {
-    std::string text = record.family;
-    if (record.style[0]) {
+std::string faceText(const Font& font) {
+    std::string text = font.family;
+    if (!font.style.empty()) {
         if (!text.empty()) text += ' ';
-        text += record.style;
+        text += font.style;
     }
     return text;
 }
@@ -104,14 +99,14 @@ void readCandidate(const std::string& given, bool named, Outcome& outcome, std::
         return;
     }
     // What the library will open: a metrics file stands for its outline file.
-    const std::string opened = openedPath(path);
-    FontRead font = readFont(opened);
-    if (!font.usable) {
-        outcome.refuse(given, named, opened == path ? font.reason : inQuotes(opened) + ": " + font.reason);
+    const std::string opened = maintenance::registeredFile(path);
+    maintenance::FontRead read = readFont(opened);
+    if (!read.usable) {
+        outcome.refuse(given, named, opened == path ? read.reason : inQuotes(opened) + ": " + read.reason);
         return;
     }
-    const std::string face = faceOf(font.record);
-    candidates.push_back({given, path, named, font.record, face});
+    const std::string face = maintenance::faceOf(read.font);
+    candidates.push_back({given, path, named, std::move(read.font), face});
 }
 
 // The face of each registration, as the next start-up would read it; none
@@ -119,28 +114,16 @@ void readCandidate(const std::string& given, bool named, Outcome& outcome, std::
 std::map<std::string, const Registration*> registeredFaces(const std::vector<Registration>& registrations) {
     std::map<std::string, const Registration*> faces;
     for (const Registration& registration : registrations)
-        if (const std::optional<FontRecord> record = registeredRecord(registration))
-            faces.emplace(faceOf(*record), &registration);  // the first keeps the face
+        if (const std::optional<Font> font = registeredFont(registration))
+            faces.emplace(maintenance::faceOf(*font), &registration);  // the first keeps the face
     return faces;
 }
 
 // The key a font gets with --name-keys: its family and style joined by a
 // space, or the file's name when the face names neither.
-std::string nameKey(const FontRecord& record, const std::string& path) {
-    const std::string key = faceText(record);
+std::string nameKey(const Font& font, const std::string& path) {
+    const std::string key = faceText(font);
     return key.empty() ? fs::path(path).stem().string() : key;
-}
-
-void write(const char* app, const std::string& key, const void* data, std::size_t length) {
-    if (!platform::profileWriteData(HINI_USERPROFILE, app, key.c_str(), data, length))
-        throw writeError();
-}
-
-// Registers `font` under `key`, with the cache record the library would
-// write for it, so that the next start-up opens no font file.
-void writeRegistration(const std::string& key, const Candidate& font) {
-    write(kFontsApp, key, font.path.data(), font.path.size());
-    write(kCacheApp, key, &font.record, sizeof font.record);
 }
 
 // The decisions, made inside the write transaction: what is registered
@@ -170,7 +153,7 @@ void registerCandidates(const RegisterOptions& options, const std::vector<Candid
             // target): the first in the walk's order stays.
             ++outcome.already;
             if (font.named) {
-                std::cerr << "quelldex: not registering " << named << ": its face " << printable(faceText(font.record))
+                std::cerr << "quelldex: not registering " << named << ": its face " << printable(faceText(font.font))
                           << " is registered from " << inQuotes(earlier->second) << '\n';
                 outcome.failed = true;
             } else {
@@ -193,7 +176,7 @@ void registerCandidates(const RegisterOptions& options, const std::vector<Candid
                 if (font.named) {
                     std::cerr << "quelldex: not registering " << named << ": the key " << inQuotes(key)
                               << " already names " << inQuotes(sameFace->path) << ", of the same face "
-                              << faceText(font.record) << " (give --replace to register this file in its place)\n";
+                              << faceText(font.font) << " (give --replace to register this file in its place)\n";
                     outcome.failed = true;
                 } else {
                     outcome.note(false, "already registered " + inQuotes(key) + " with the same face: " + font.path);
@@ -201,7 +184,7 @@ void registerCandidates(const RegisterOptions& options, const std::vector<Candid
                 continue;
             }
         } else {
-            key = options.nameKeys ? nameKey(font.record, font.path) : compactKeys.next();
+            key = options.nameKeys ? nameKey(font.font, font.path) : compactKeys.next();
         }
 
         const auto taken = pathOfKey.find(key);
@@ -216,7 +199,9 @@ void registerCandidates(const RegisterOptions& options, const std::vector<Candid
             outcome.failed = true;
             continue;
         }
-        writeRegistration(key, font);
+        // With the record the library would write, so that the next
+        // start-up opens no font file.
+        if (!maintenance::writeRegistration(key, font.path, font.font)) throw writeError();
         outcome.written.insert(key);
         facesNow.emplace(font.face, font.path);
         if (taken != pathOfKey.end()) {
@@ -300,19 +285,19 @@ ExitStatus registerCommand(const RegisterOptions& options) {
     std::vector<bool> served;
     std::size_t newServed = 0;
     if (!candidates.empty()) {
-        platform::ProfileWriteTransaction transaction;
+        maintenance::ProfileWriteTransaction transaction;
         if (!transaction.begun())
             throw writeError();
         registerCandidates(options, candidates, outcome);
         keys = listKeys(kFontsApp);
-        served = servedKeys(keys);
+        served = maintenance::servedKeys(keys);
         for (std::size_t i = 0; i < keys.size(); ++i)
             if (served[i] && outcome.written.count(keys[i])) ++newServed;
         if (!transaction.commit())
             throw writeError();
-    } else if (platform::profileState() == platform::ProfileState::Ours) {
+    } else if (maintenance::profileState() == maintenance::ProfileState::Ours) {
         keys = listKeys(kFontsApp);
-        served = servedKeys(keys);
+        served = maintenance::servedKeys(keys);
     }
     outcome.printNotes();
     printSummary(outcome, newServed);
@@ -324,11 +309,11 @@ ExitStatus unregisterCommand(const std::vector<std::string>& keys) {
     requireUsableProfile();
     bool unknown = false;
     std::vector<std::string> removed;
-    if (platform::profileState() == platform::ProfileState::Missing) {
+    if (maintenance::profileState() == maintenance::ProfileState::Missing) {
         for (const std::string& key : keys) std::cerr << "quelldex: unknown key " << inQuotes(key) << '\n';
         return kNothingFound;
     }
-    platform::ProfileWriteTransaction transaction;
+    maintenance::ProfileWriteTransaction transaction;
     if (!transaction.begun())
         throw writeError();
     for (const std::string& key : keys) {
@@ -337,10 +322,7 @@ ExitStatus unregisterCommand(const std::vector<std::string>& keys) {
             unknown = true;
             continue;
         }
-        if (!platform::profileDeleteKey(HINI_USERPROFILE, kFontsApp, key.c_str()))
-            throw writeError();
-        // The record goes too: a compact key may later name another font.
-        platform::profileDeleteKey(HINI_USERPROFILE, kCacheApp, key.c_str());
+        if (!maintenance::removeRegistration(key)) throw writeError();
         removed.push_back(key);
     }
     if (!transaction.commit())

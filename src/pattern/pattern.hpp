@@ -42,8 +42,4 @@ FcResult getString(const FcPattern* p, const char* object, FcChar8** s) noexcept
 FcResult getBool(const FcPattern* p, const char* object, FcBool* b) noexcept;
 FcResult getValue(const FcPattern* p, const char* object, FcValue* v) noexcept;
 
-// The style of the catalogue font the pattern names, which clients cannot
-// ask for; null when it names none. For the tool, which shows it.
-const char* chosenStyle(const FcPattern* p) noexcept;
-
 }  // namespace quelldex::pattern

@@ -68,6 +68,4 @@ FcResult getValue(const FcPattern* p, const char* object, FcValue* v) noexcept {
     return FcResultMatch;
 }
 
-const char* chosenStyle(const FcPattern* p) noexcept { return p && p->entry ? p->entry->record.style : nullptr; }
-
 }  // namespace quelldex::pattern

@@ -5,8 +5,10 @@
 // are answers here too.
 #pragma once
 
-#include "platform/profile.hpp"
-#include "platform/profile_faults.hpp"
+// Its neighbours by their own names: the maintenance interface hands this
+// header to the tool, which compiles without src/ on its include path.
+#include "profile.hpp"
+#include "profile_faults.hpp"
 
 #include <cstddef>
 #include <string>

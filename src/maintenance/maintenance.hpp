@@ -1,0 +1,145 @@
+// The library's maintenance interface: all that the quelldex tool needs of
+// the library beside the public header. The tool answers `match` and `list`
+// through the public header, from the library that clients load; what it
+// reads and writes besides goes through here: the profile's maintenance
+// calls, the rules by which a start-up reads the registrations, the one font
+// reader, and the name cache. The tool compiles against this header and the
+// public one alone (tools/CMakeLists.txt), so what it reports follows the
+// library's own rules, each written once below this folder.
+//
+// Failures are answers, as in the platform: a call that reads or writes the
+// profile returns false when it could not, and profileLastFault() says why.
+// Calls that make strings may throw std::bad_alloc.
+#pragma once
+
+// The platform's profile calls for tools, as the platform declares them. Its
+// profile headers name only each other, so they compile here without the
+// library's source folder on the include path.
+#include "../platform/profile_maintenance.hpp"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quelldex::maintenance {
+
+// ---- The profile ---------------------------------------------------------
+
+using platform::HINI_USERPROFILE;
+using platform::kSingleCallLockWaits;
+using platform::ProfileFault;
+using platform::ProfileSession;
+using platform::ProfileState;
+using platform::ProfileWriteTransaction;
+using platform::profileDeleteApp;
+using platform::profileDeleteKey;
+using platform::profileDeleteKeysNotIn;
+using platform::profileLastFault;
+using platform::profileListKeys;
+using platform::profilePath;
+using platform::profileSetLockWaits;
+using platform::profileState;
+using platform::profileWriteData;
+
+// The value of `key` as bytes, or nothing when the key has none. False when
+// the profile cannot be read: a foreign or unusable file too.
+bool readValue(const char* app, const std::string& key, std::optional<std::string>& value);
+
+// ---- The registrations ---------------------------------------------------
+
+// The profile application of the registrations: a font's key, its path.
+extern const char* const kFontsApp;
+// The bytes of key names a start-up reads: the names that do not fit whole
+// are not served.
+extern const std::size_t kKeyListSize;
+// The longest path a start-up serves.
+extern const std::size_t kLongestServedPath;
+
+struct Registration {
+    std::string key;
+    std::string path;    // the value as registered, up to its first NUL
+    bool served = true;  // false: the start-up's key list has no room for it
+};
+
+// The registrations in the order a start-up enumerates them. False when the
+// profile cannot be read.
+bool readRegistrations(std::vector<Registration>& registrations);
+
+// For each key, in order, whether a start-up reaches it: only names that fit
+// the key list whole, each with its NUL, are served, and an empty name (or
+// one holding a NUL) cannot be listed at all.
+std::vector<bool> servedKeys(const std::vector<std::string>& keys);
+
+// The file a start-up opens for a registered value: a value beginning with a
+// backslash gets the boot drive's letter and a colon in front, and a metrics
+// file ".OFM" (any case) is read from its outline file ".PFB".
+std::string registeredFile(const std::string& value);
+
+// ---- Font files ------------------------------------------------------------
+
+// A font as the library holds it.
+struct Font {
+    std::string family, style;   // as FreeType gave them, within the record's fields
+    std::string record;          // the name cache's record a start-up would write for it
+};
+
+struct FontRead {
+    bool usable = false;
+    std::string reason;   // why not, in words, when not usable
+    Font font;            // when usable
+};
+
+// Starts the font reader for the rest of the process; true when it runs.
+bool startFontReader() noexcept;
+
+// Reads face 0 of the file at `path` (already the file a start-up opens) as
+// a start-up does, with the reader started.
+FontRead readFont(const std::string& path);
+
+// The library's case rule: ASCII letters upper-cased, every other byte kept.
+std::string upperCased(std::string text);
+
+// The font's family and style as the library compares them: upper-cased and
+// joined by a NUL.
+std::string faceOf(const Font& font);
+
+// ---- The name cache --------------------------------------------------------
+
+// The profile application of the name cache: one record per registration
+// key.
+extern const char* const kCacheApp;
+
+// The font the next start-up holds for `registration`: from its cache record
+// while that is fresh, else read from the file it opens (with the reader
+// started); nothing when that file cannot be read. False when the profile
+// cannot be read.
+bool registeredFont(const Registration& registration, std::optional<Font>& font);
+
+// Writes `font` as registered under `key` at `path`, with the cache record a
+// start-up would write, so that the next one opens no font file.
+bool writeRegistration(const std::string& key, const std::string& path, const Font& font) noexcept;
+
+// Removes the registration under `key` and its cache record (a compact key
+// may later name another font). False when the registration could not be
+// removed; the record's removal is not checked.
+bool removeRegistration(const std::string& key) noexcept;
+
+enum class RecordState {
+    Fresh,     // the next start-up reuses it
+    Stale,     // its file changed, or the key's registration opens another one
+    Missing,   // its file has no status
+    Invalid,   // the value is not a record
+};
+
+struct CachedRecord {
+    RecordState state = RecordState::Invalid;
+    std::string path, family, style;   // as stored, when not invalid
+};
+
+// A cached value as the name cache reads it, judged against the value
+// registered under the same key (null when the key is not registered: then
+// by its file alone).
+CachedRecord describeCachedRecord(const std::string& value, const std::string* registeredValue);
+
+}  // namespace quelldex::maintenance
