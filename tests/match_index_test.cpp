@@ -161,5 +161,25 @@ TEST(MatchIndex, ChangingTheCatalogueDropsTheIndex) {
     EXPECT_EQ(positionOf(pattern::chooseFont(request)), 0);
 }
 
+// Asking the index when there is none is a broken contract: an assertion
+// where they are checked, and no font where not.
+TEST(MatchIndex, AskedWithoutAnIndex) {
+    MemoryCatalogue live(Fonts{{"HELVETICA", "REGULAR"}});
+    catalogue::dropFamilyIndex();
+    EXPECT_DEBUG_DEATH(EXPECT_EQ(catalogue::fontsOfFamily("HELVETICA"), nullptr), "QUELLDEX_NEVER");
+    const catalogue::FirstOfEachStyle* none = nullptr;
+    EXPECT_DEBUG_DEATH(none = &catalogue::fontsOfStandIn(catalogue::StandIn::Helvetica), "QUELLDEX_NEVER");
+    if (none) {
+        for (const CatalogueEntry* first : none->first) EXPECT_EQ(first, nullptr);
+    }
+}
+
+// The builds configured to check assertions do.
+TEST(Contracts, CheckedWhereConfigured) {
+#if defined(QUELLDEX_ASSERTIONS) && defined(NDEBUG)
+    FAIL() << "QUELLDEX_ASSERTIONS is on, and NDEBUG still defined";
+#endif
+}
+
 }  // namespace
 }  // namespace quelldex::testing

@@ -193,10 +193,13 @@ FcPublic void FcFini(void) FcNothrow;
 /* Always FcTrue; the catalogue is not rebuilt. */
 FcPublic FcBool FcInitReinitialize(void) FcNothrow;
 
-/* Always FcTrue; the configuration is ignored. */
+/* Always FcTrue; the configuration (null or not) is ignored. */
 FcPublic FcBool FcConfigUptoDate(FcConfig *config) FcNothrow;
 
 /* ---- Patterns ------------------------------------------------------- */
+/* A null pattern, object name or value pointer is refused as an unknown
+ * object is: the add functions return FcFalse and the get functions
+ * FcResultNoMatch, unless a comment says otherwise. */
 
 /* A new empty pattern, or null when memory runs out. */
 FcPublic FcPattern *FcPatternCreate(void) FcNothrow;
@@ -210,14 +213,14 @@ FcPublic FcBool FcPatternAddInteger(FcPattern *p, const char *object, int i) FcN
 /* "pixelsize": FcTrue when stored. */
 FcPublic FcBool FcPatternAddDouble(FcPattern *p, const char *object, double d) FcNothrow;
 
-/* "family", held upper-cased: FcTrue when stored; FcFalse when memory runs
- * out, and the old family is kept. */
+/* "family", held upper-cased: FcTrue when stored. FcFalse otherwise (memory
+ * ran out, or a null text), and the old family is kept. */
 FcPublic FcBool FcPatternAddString(FcPattern *p, const char *object, const FcChar8 *s) FcNothrow;
 
-/* FcTrue for every object; nothing is stored. */
+/* FcTrue for every pattern and object, null too; nothing is stored. */
 FcPublic FcBool FcPatternAddBool(FcPattern *p, const char *object, FcBool b) FcNothrow;
 
-/* FcTrue for every object; nothing is removed. */
+/* FcTrue for every pattern and object, null too; nothing is removed. */
 FcPublic FcBool FcPatternDel(FcPattern *p, const char *object) FcNothrow;
 
 /* Answers only "antialias" (FcTypeBool, FcTrue). */
@@ -236,30 +239,34 @@ FcPublic FcResult FcPatternGetString(const FcPattern *p, const char *object, int
 /* "hinting" and "antialias": always FcTrue. */
 FcPublic FcResult FcPatternGetBool(const FcPattern *p, const char *object, int id, FcBool *b) FcNothrow;
 
-/* Weight 0 becomes 100 and pixel size 0 becomes 12.5. */
+/* Weight 0 becomes 100 and pixel size 0 becomes 12.5 (null is ignored). */
 FcPublic void FcDefaultSubstitute(FcPattern *pattern) FcNothrow;
 
-/* Always FcTrue; changes nothing. */
+/* Always FcTrue, null arguments too; changes nothing. */
 FcPublic FcBool FcConfigSubstitute(FcConfig *config, FcPattern *p, FcMatchKind kind) FcNothrow;
 
 /* ---- Matching and lists --------------------------------------------- */
 
 /* The best registered font for the request, as a new pattern that the
- * caller destroys; null and FcResultNoMatch when there is none. */
+ * caller destroys. Null and FcResultNoMatch when there is none, when p is
+ * null or when memory runs out. `result` may be null. */
 FcPublic FcPattern *FcFontMatch(FcConfig *config, FcPattern *p, FcResult *result) FcNothrow;
 
 /* Every font whose family contains the request's family (all fonts when the
- * request has none), in registration order. Null only when memory runs out. */
+ * request has none), in registration order. Null when p is null or memory
+ * runs out. */
 FcPublic FcFontSet *FcFontList(FcConfig *config, FcPattern *p, FcObjectSet *os) FcNothrow;
 
-/* The same list as FcFontList; the character set is never written. */
+/* The same list as FcFontList; *result, when given, is FcResultMatch with a
+ * set and FcResultNoMatch with null. The character set is never written. */
 FcPublic FcFontSet *FcFontSort(FcConfig *config, FcPattern *p, FcBool trim,
                                FcCharSet **csp, FcResult *result) FcNothrow;
 
 /* Frees the set and every pattern in it (null is ignored). */
 FcPublic void FcFontSetDestroy(FcFontSet *s) FcNothrow;
 
-/* A new empty object set; the names are not read. */
+/* A new empty object set, or null when memory runs out; the names are not
+ * read. */
 FcPublic FcObjectSet *FcObjectSetBuild(const char *first, ...) FcNothrow;
 
 /* Frees the object set (null is ignored). */

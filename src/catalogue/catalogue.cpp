@@ -1,6 +1,7 @@
 #include "catalogue/catalogue.hpp"
 
 #include "catalogue/family_index.hpp"
+#include "support/contract.hpp"
 #include "support/text.hpp"
 
 #include <algorithm>
@@ -69,6 +70,7 @@ void upperCaseNames(CatalogueEntry& entry) noexcept {
 }
 
 void linkEntry(CatalogueEntry* entry) noexcept {
+    if (QUELLDEX_NEVER(!entry)) return;
     entry->next = nullptr;
     Catalogue& state = theCatalogue();
     (state.tail ? state.tail->next : state.head) = entry;

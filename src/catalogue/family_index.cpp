@@ -1,6 +1,7 @@
 #include "catalogue/family_index.hpp"
 
 #include "catalogue/catalogue.hpp"
+#include "support/contract.hpp"
 
 #include <cstdint>
 #include <new>
@@ -174,6 +175,7 @@ void dropFamilyIndex() noexcept {
 bool familyIndexReady() noexcept { return builtIndex != nullptr; }
 
 const FirstOfEachStyle* fontsOfFamily(const char* family) noexcept {
+    if (QUELLDEX_NEVER(!builtIndex)) return nullptr;
     // Longer than a field holds: no font's family.
     const std::size_t length = strnlen(family, kNameFieldSize);
     if (length == kNameFieldSize) return nullptr;
@@ -182,6 +184,8 @@ const FirstOfEachStyle* fontsOfFamily(const char* family) noexcept {
 }
 
 const FirstOfEachStyle& fontsOfStandIn(StandIn standIn) noexcept {
+    static constexpr FirstOfEachStyle kNone = {};
+    if (QUELLDEX_NEVER(!builtIndex)) return kNone;
     return builtIndex->standIns[static_cast<std::size_t>(standIn)];
 }
 

@@ -55,11 +55,12 @@ void dropFamilyIndex() noexcept;
 bool familyIndexReady() noexcept;
 
 // The fonts whose family equals `family` (upper case), or null when none
-// does. Only with the index ready.
+// does. Only with the index ready: without it, an assertion where they are
+// checked, and no font otherwise.
 const FirstOfEachStyle* fontsOfFamily(const char* family) noexcept;
 
 // The fonts whose family contains the stand-in's name (possibly none).
-// Only with the index ready.
+// Only with the index ready, as above.
 const FirstOfEachStyle& fontsOfStandIn(StandIn standIn) noexcept;
 
 }  // namespace quelldex::catalogue

@@ -2,6 +2,7 @@
 
 #include "platform/file_status.hpp"
 #include "platform/read_only_file.hpp"
+#include "support/contract.hpp"
 #include "support/text.hpp"
 
 #include <algorithm>
@@ -141,6 +142,7 @@ bool fail(FontReadFailure* failure, FontReadFailure::Cause cause, int code = 0) 
 
 bool FontReader::buildFontRecord(FontRecord& record, const char* path, FontReadFailure* failure) const noexcept {
     using Cause = FontReadFailure::Cause;
+    if (QUELLDEX_NEVER(!library_)) return fail(failure, Cause::FreeType, FT_Err_Invalid_Library_Handle);
     // The path is looked at once: the file is opened without blocking (a
     // FIFO would otherwise hang the start-up), its status read from the
     // open descriptor, and FreeType reads that same descriptor. It reads

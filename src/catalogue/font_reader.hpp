@@ -43,7 +43,7 @@ public:
     // Fills `record` from face 0 of the font file at `path`. True when the
     // record was filled from the file; otherwise `record` is untouched and
     // `failure`, when given, says why. A name the face lacks keeps the text
-    // `record` held. Needs a running reader.
+    // `record` held. Needs a running reader (not running: a FreeType failure).
     bool buildFontRecord(FontRecord& record, const char* path, FontReadFailure* failure = nullptr) const noexcept;
 
 private:

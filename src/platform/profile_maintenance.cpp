@@ -2,6 +2,7 @@
 #include "platform/profile_maintenance.hpp"
 
 #include "platform/profile_session.hpp"
+#include "support/contract.hpp"
 
 #include <cstring>
 #include <new>
@@ -44,7 +45,7 @@ bool profileListKeys(ProfileHandle profile, const char* app, std::vector<std::st
 
 ProfileWriteTransaction::ProfileWriteTransaction() noexcept {
     SessionStore& session = sessionStore();
-    if (session.depth > 0) return;  // not nested: begun() stays false
+    if (QUELLDEX_NEVER(session.depth > 0)) return;  // not nested: begun() stays false
     session.store = new (std::nothrow) ProfileStore();
     if (!session.store) return;
     owns_ = true;

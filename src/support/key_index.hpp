@@ -5,6 +5,8 @@
 // allocation each.
 #pragma once
 
+#include "support/contract.hpp"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -49,8 +51,10 @@ public:
     }
 
     // Indexes position `at` for a key not yet present; room must have been
-    // made with reserveOneMore().
+    // made with reserveOneMore(). Without it (a full table would never end a
+    // probe) the key is not indexed, and lookups miss it.
     void insert(std::size_t keyHash, std::uint32_t at) noexcept {
+        if (QUELLDEX_NEVER(2 * (count_ + 1) > slots_.size())) return;
         place(slots_, keyHash, at);
         ++count_;
     }
