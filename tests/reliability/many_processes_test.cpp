@@ -4,10 +4,16 @@
 
 #include "platform/profile_maintenance.hpp"
 
+#ifdef QUELLDEX_TOOL_RUNNER
+#include "tool_runner.hpp"
+#endif
+
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
+#include <iostream>
 #include <optional>
 #include <random>
 #include <set>
@@ -159,20 +165,12 @@ struct Changer {
     bool (*remove)(const std::string& key);
 };
 
-#ifdef QUELLDEX_TOOL
-bool runTool(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), {QUELLDEX_TOOL, "--profile", std::getenv("QUELLDEX_PROFILE")});
-    const pid_t pid = fork();
-    if (pid == 0) {
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        if (!freopen("/dev/null", "w", stdout)) _exit(126);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+#ifdef QUELLDEX_TOOL_RUNNER
+// The tool, as a user runs it; its errors are shown when it fails.
+bool toolSucceeds(const std::vector<std::string>& arguments) {
+    const ToolRun run = runTool(std::filesystem::temp_directory_path().string(), arguments);
+    if (run.status != 0) std::cerr << run.err;
+    return run.status == 0;
 }
 #endif
 
@@ -182,9 +180,9 @@ const Changer kChangers[] = {
          return platform::profileWriteString(HINI_USERPROFILE, kFontsApp, key.c_str(), path.c_str());
      },
      [](const std::string& key) { return platform::profileDeleteKey(HINI_USERPROFILE, kFontsApp, key.c_str()); }},
-#ifdef QUELLDEX_TOOL
-    {"quelldex tool", [](const std::string& key, const std::string& path) { return runTool({"register", "--key", key, path}); },
-     [](const std::string& key) { return runTool({"unregister", key}); }},
+#ifdef QUELLDEX_TOOL_RUNNER
+    {"quelldex tool", [](const std::string& key, const std::string& path) { return toolSucceeds({"register", "--key", key, path}); },
+     [](const std::string& key) { return toolSucceeds({"unregister", key}); }},
 #endif
 };
 

@@ -7,6 +7,10 @@
 
 #include "platform/profile_maintenance.hpp"
 
+#ifdef QUELLDEX_TOOL_RUNNER
+#include "tool_runner.hpp"
+#endif
+
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -122,33 +126,13 @@ std::vector<CatalogueFont> makeProfile(TestProfile& profile, bool wal) {
     return fonts;
 }
 
-struct ToolAnswer {
-    int status;
-    std::string err;
-};
-
-#ifdef QUELLDEX_TOOL
-ToolAnswer runTool(const TestProfile& profile, const std::vector<std::string>& arguments) {
-    const std::string errFile = profile.folder() + "/../" + fs::path(profile.folder()).filename().string() + ".err";
-    std::vector<std::string> all{QUELLDEX_TOOL, "--profile", profile.file()};
+#ifdef QUELLDEX_TOOL_RUNNER
+// The tool on `profile`, its output kept outside the profile's folder, which
+// a test may have made read-only.
+ToolRun runToolOn(const TestProfile& profile, const std::vector<std::string>& arguments) {
+    std::vector<std::string> all{"--profile", profile.file()};
     all.insert(all.end(), arguments.begin(), arguments.end());
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        std::vector<char*> argv;
-        for (std::string& argument : all) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        const int out = open("/dev/null", O_WRONLY);
-        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const Bytes err = readFile(errFile);
-    fs::remove(errFile);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, std::string(err.begin(), err.end())};
+    return runTool(fs::temp_directory_path().string(), all);
 }
 #endif
 
@@ -196,7 +180,7 @@ TEST(LockHeldByAnotherProcess, StartUpEndsInTimeAndServesWhatItCouldRead) {
     }
 }
 
-#ifdef QUELLDEX_TOOL
+#ifdef QUELLDEX_TOOL_RUNNER
 // The tool waits longer than a start-up for what the user asked of it, and
 // then says that a lock stood in the way rather than blaming the file.
 TEST(LockHeldByAnotherProcess, TheToolSaysTheProfileIsLocked) {
@@ -214,7 +198,7 @@ TEST(LockHeldByAnotherProcess, TheToolSaysTheProfileIsLocked) {
         makeProfile(profile, false);
         Holder holder(profile.file(), c.sql);
         const Clock::time_point start = Clock::now();
-        const ToolAnswer answer = runTool(profile, c.arguments);
+        const ToolRun answer = runToolOn(profile, c.arguments);
         const long waited = millisecondsSince(start);
         EXPECT_EQ(answer.status, 1);
         EXPECT_NE(answer.err.find("locked by another process"), std::string::npos) << answer.err;
@@ -262,8 +246,8 @@ TEST(KilledWriter, AHotJournalIsRolledBackOrNothingIsServed) {
             EXPECT_EQ(startOnce().fonts, std::vector<CatalogueFont>{});
             EXPECT_EQ(platform::profileState(), platform::ProfileState::Unusable);
             EXPECT_EQ(platform::profileLastFault(), platform::ProfileFault::NoPermission);
-#ifdef QUELLDEX_TOOL
-            const ToolAnswer answer = runTool(p, {"fonts"});
+#ifdef QUELLDEX_TOOL_RUNNER
+            const ToolRun answer = runToolOn(p, {"fonts"});
             EXPECT_EQ(answer.status, 1);
             EXPECT_NE(answer.err.find("no permission"), std::string::npos) << answer.err;
 #endif

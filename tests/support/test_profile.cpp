@@ -21,11 +21,16 @@ namespace quelldex::testing {
 
 namespace {
 
+// The fixture's own connection to a test's profile. Its writes are not
+// flushed to the disk (synchronous=OFF on this connection alone): a test's
+// profile need not outlive a power cut, and the flushes were most of the
+// suite's time. The library's own connections keep synchronous=FULL.
 struct Database {
     sqlite3* db = nullptr;
     explicit Database(const std::string& file) {
         if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) throw std::runtime_error("cannot open " + file);
         sqlite3_busy_timeout(db, 10000);
+        sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     }
     ~Database() { sqlite3_close(db); }
     void exec(const char* sql) {

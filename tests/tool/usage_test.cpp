@@ -109,7 +109,7 @@ TEST(Usage, AForeignProfileFileIsRefusedAndLeftByteIdentical) {
             EXPECT_EQ(readFile(profile.file()), before) << command[0];
         }
         const auto entries = std::distance(std::filesystem::directory_iterator(profile.folder()), {});
-        EXPECT_EQ(entries, 4) << "no journal or draft left beside it";  // profile, fonts, two output files
+        EXPECT_EQ(entries, 2) << "no journal or draft left beside it";  // the profile and the fonts folder
     }
 }
 

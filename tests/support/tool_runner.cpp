@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fcntl.h>
 #include <filesystem>
 #include <sstream>
@@ -41,7 +42,9 @@ pid_t spawnTool(const std::vector<std::string>& args, const char* outFile, const
 pid_t startTool(const std::vector<std::string>& args) { return spawnTool(args, nullptr, nullptr); }
 
 ToolRun runTool(const std::string& scratch, const std::vector<std::string>& args) {
-    const std::string outFile = scratch + "/tool-stdout", errFile = scratch + "/tool-stderr";
+    static std::atomic<unsigned> calls{0};
+    const std::string name = scratch + "/tool-" + std::to_string(getpid()) + "-" + std::to_string(calls++);
+    const std::string outFile = name + ".out", errFile = name + ".err";
     const pid_t child = spawnTool(args, outFile.c_str(), errFile.c_str());
     ToolRun run;
     int status = 0;
@@ -52,6 +55,9 @@ ToolRun runTool(const std::string& scratch, const std::vector<std::string>& args
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.out = readText(outFile);
     run.err = readText(errFile);
+    std::error_code ignored;
+    std::filesystem::remove(outFile, ignored);
+    std::filesystem::remove(errFile, ignored);
     return run;
 }
 

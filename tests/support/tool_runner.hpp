@@ -1,6 +1,7 @@
 // Runs the built quelldex program as a user would, and captures what it
-// says. The child inherits the environment, so a TestProfile in the test
-// points it at that test's own profile.
+// says: the one way every test starts the tool. The child inherits the
+// environment, so a TestProfile in the test points it at that test's own
+// profile. Built only with the tool (QUELLDEX_TOOL_RUNNER is then defined).
 #pragma once
 
 #include "test_profile.hpp"
@@ -18,8 +19,10 @@ struct ToolRun {
     std::string out, err;
 };
 
-// Runs `quelldex ARGS...` and waits for it. The output is captured in
-// `scratch`, a folder that must not be among the folders being registered.
+// Runs `quelldex ARGS...` and waits for it. The output is captured in files
+// of this call's own in `scratch`, a writable folder that must not be among
+// the folders being registered, and removed once read; processes running
+// the tool at once may share one.
 ToolRun runTool(const std::string& scratch, const std::vector<std::string>& args);
 
 // Starts `quelldex ARGS...` without waiting for it (-1 when it could not be
