@@ -3,14 +3,9 @@
 # of a room are found by reading one table. Test files: those below tests/
 # whose names end in _test.* or begin with check_.
 #   cmake -DROOT=<tree> -P check_test_map.cmake
-file(READ ${ROOT}/docs/testing.md page)
-string(FIND "${page}" "<!-- test map: begin -->" begin)
-string(FIND "${page}" "<!-- test map: end -->" end)
-if(begin EQUAL -1 OR end LESS begin)
-    message(FATAL_ERROR "docs/testing.md has no test map (<!-- test map: begin --> ... <!-- test map: end -->)")
-endif()
-math(EXPR length "${end} - ${begin}")
-string(SUBSTRING "${page}" ${begin} ${length} map)
+cmake_minimum_required(VERSION 3.20)
+include(${CMAKE_CURRENT_LIST_DIR}/marked_section.cmake)
+quelldex_marked_section(${ROOT}/docs/testing.md "test map" map)
 
 file(GLOB_RECURSE files RELATIVE ${ROOT} LIST_DIRECTORIES false ${ROOT}/tests/*)
 set(missing "")

@@ -1,8 +1,8 @@
 // Compact registration keys. The library reads the registrations' key names
-// into a fixed 4096-byte list, each with its NUL: readable names such as
-// "Noto Sans Tifinagh Adrar Regular" fill it after about 180 fonts, while
-// keys of one or two characters give about 1,370 fonts room. The family and
-// style live in the font and in its cache record, so nothing is lost.
+// into a fixed 4096-byte list, each with its NUL: keys of one or two
+// characters leave room for several times as many fonts as readable names
+// (docs/profile-format.md, "Known limits"). The family and style live in
+// the font and in its cache record, so nothing is lost.
 #pragma once
 
 #include <cstddef>

@@ -14,11 +14,12 @@ namespace {
 constexpr std::size_t kStandIns = std::size(kStandInNames);
 constexpr std::uint32_t kEmpty = UINT32_MAX;
 
-// A name is hashed eight bytes at a time: the words before the one that
-// holds its NUL, then that word with the bytes from the NUL on as zeros.
-// (A byte at a time, the chain of multiplies was a quarter of the index's
-// making.) A catalogue name is read within its field; a request's name,
-// which may end anywhere in memory, is read no further than its NUL.
+// A name is hashed eight bytes at a time, for an index made at every
+// start-up: the words before the one that holds its NUL, then that word
+// with the bytes from the NUL on as zeros (a byte at a time, the hash is a
+// chain of multiplies as long as the name). A catalogue name is read within
+// its field; a request's name, which may end anywhere in memory, is read no
+// further than its NUL.
 constexpr std::uint64_t kOnes = 0x0101010101010101ull;
 constexpr std::uint64_t kHighs = 0x8080808080808080ull;
 

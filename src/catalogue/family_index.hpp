@@ -1,7 +1,8 @@
 // The catalogue's fonts by family, made once a start-up has filled the
 // catalogue, so that a match finds its answer without passing over every
 // font: a client asks for a font per text run or per style, and a pass
-// costs microseconds per thousand fonts on every call.
+// costs in proportion to the catalogue on every call (docs/performance.md
+// has the figures).
 //
 // A match ranks the fonts of one group (a family, or the families holding
 // a stand-in's name) only by their style class, and keeps the first of the

@@ -16,10 +16,10 @@ namespace quelldex::platform {
 
 namespace {
 
-// A thousand cached records fill about 170 pages of SQLite's usual 4 KiB,
-// and a start-up that rebuilds them all writes each page to the file and
-// its journal: with 64 KiB pages that is a dozen writes of each instead of
-// hundreds, and a warm start reads the profile in a dozen reads.
+// Large pages: a start-up that rebuilds the cache writes each page it
+// changes to the file and to its journal, and a warm start reads every
+// page, so fewer, larger pages mean far fewer writes and reads
+// (docs/performance.md has the figures).
 constexpr const char* kPageSize = "PRAGMA page_size=65536";
 
 constexpr const char* kCreateTable =

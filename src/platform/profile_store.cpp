@@ -155,8 +155,8 @@ ProfileSnapshot* ProfileStore::snapshot() noexcept {
     try {
         auto taken = std::make_unique<ProfileSnapshot>(kMaxSnapshotBytes);
         // Each row's columns are read as values: one call per column rather
-        // than three, which counts in a pass over thousands of rows (the
-        // start-up benchmark shows it). The connection is this thread's
+        // than three, each of which goes through the statement's checks
+        // again, in a pass over every row. The connection is this thread's
         // alone, which reading a column's value directly requires.
         auto bytesOf = [](sqlite3_value* column) {
             const auto* bytes = static_cast<const char*>(sqlite3_value_blob(column));

@@ -56,6 +56,13 @@ for package in "${packages[@]}"; do
     [ -f "$work/${package}_${version}_${arch}.deb" ] || fail "no package $package was built"
 done
 
+# The tool answers match and list through the library clients load: its
+# package depends on the library's, as dpkg-shlibdeps finds it.
+tool_depends=$(dpkg-deb -f "$work/quelldex_${version}_${arch}.deb" Depends)
+[[ ", $tool_depends," =~ ,\ libquelldex1[\ ,] ]] ||
+    fail "the package quelldex does not depend on libquelldex1 (Depends: $tool_depends)"
+echo "debian packages: quelldex depends on libquelldex1 ($tool_depends)"
+
 if command -v lintian >/dev/null; then
     lintian --fail-on error,warning "$work/quelldex_${version}_${arch}.changes" >"$work/lintian.log" 2>&1 ||
         { cat "$work/lintian.log" >&2; fail "lintian reports errors or warnings"; }
@@ -124,14 +131,19 @@ cmake --build "$work/example-build" >>"$work/example.log" 2>&1 ||
 fonts=/usr/share/fonts/truetype/dejavu
 [ -f "$fonts/DejaVuSans-Bold.ttf" ] || fail "$fonts/DejaVuSans-Bold.ttf is missing (Debian: fonts-dejavu-core)"
 export QUELLDEX_PROFILE=$work/profile.sqlite
-"$root/usr/bin/quelldex" register --key Sans "$fonts/DejaVuSans.ttf" >/dev/null
-"$root/usr/bin/quelldex" register --key SansBold "$fonts/DejaVuSans-Bold.ttf" >/dev/null
-for program in "$work/find_font_pkgconfig" "$work/example-build/find_font"; do
+quelldex() { LD_LIBRARY_PATH=$libdir "$root/usr/bin/quelldex" "$@"; }
+quelldex register --key Sans "$fonts/DejaVuSans.ttf" >/dev/null
+quelldex register --key SansBold "$fonts/DejaVuSans-Bold.ttf" >/dev/null
+[ "$(quelldex match "DejaVu Sans:bold")" = "$fonts/DejaVuSans-Bold.ttf" ] ||
+    fail "the unpacked tool does not match DejaVu Sans Bold"
+for program in "$root/usr/bin/quelldex" "$work/find_font_pkgconfig" "$work/example-build/find_font"; do
     loaded=$(LD_LIBRARY_PATH=$libdir ldd "$program" | awk '/libquelldex/ { print $3 }')
     [ "$loaded" = "$libdir/libquelldex.so.1" ] || fail "$program loads '$loaded', not the unpacked library"
+done
+for program in "$work/find_font_pkgconfig" "$work/example-build/find_font"; do
     answer=$(LD_LIBRARY_PATH=$libdir "$program" "DejaVu Sans" Bold | head -n 1)
     [ "$answer" = "file: $fonts/DejaVuSans-Bold.ttf" ] || fail "$program answered '$answer'"
-    "$root/usr/bin/quelldex" check-client "$program" >/dev/null ||
+    quelldex check-client "$program" >/dev/null ||
         fail "quelldex check-client finds functions the library lacks in $program"
 done
 echo "debian packages: the example built against the unpacked packages (pkg-config, find_package) and ran"

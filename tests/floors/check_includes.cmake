@@ -16,14 +16,8 @@ endif()
 
 # The cells of each table row between the markers, as ";"-free text with
 # backticks dropped; a row's cells are joined by "|".
-file(READ ${RULES} page)
-string(FIND "${page}" "<!-- floors: begin -->" begin)
-string(FIND "${page}" "<!-- floors: end -->" end)
-if(begin EQUAL -1 OR end LESS begin)
-    message(FATAL_ERROR "${RULES} has no floors tables (<!-- floors: begin --> ... <!-- floors: end -->)")
-endif()
-math(EXPR length "${end} - ${begin}")
-string(SUBSTRING "${page}" ${begin} ${length} tables)
+include(${CMAKE_CURRENT_LIST_DIR}/../marked_section.cmake)
+quelldex_marked_section(${RULES} floors tables)
 string(REPLACE "`" "" tables "${tables}")
 string(REPLACE ";" "," tables "${tables}")
 string(REPLACE "\n" ";" lines "${tables}")
