@@ -150,6 +150,11 @@ bool entryExists(const std::string& path) noexcept {
     return ::lstat(path.c_str(), &status) == 0;
 }
 
+bool danglingLink(const std::string& path) noexcept {
+    struct stat status;
+    return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode) && !fileExists(path);
+}
+
 ProfileFault faultOfErrno(int error) noexcept {
     switch (error) {
         case EACCES: case EPERM: case EROFS: return ProfileFault::NoPermission;

@@ -47,6 +47,8 @@ std::string fileUri(const std::string& path, const char* query);
 // stat() and lstat() succeed: a link to nothing exists as an entry only.
 bool fileExists(const std::string& path) noexcept;
 bool entryExists(const std::string& path) noexcept;
+// A symbolic link whose target does not exist.
+bool danglingLink(const std::string& path) noexcept;
 
 // The profile's fault for a system error, and for an SQLite result code
 // with the system error behind it.

@@ -42,12 +42,21 @@ void ProfileStore::openExisting() noexcept {
     writeSettingsApplied_ = false;
     if (location_.file.empty()) return;
     struct stat status;
-    if (::stat(location_.file.c_str(), &status) != 0) {
+    bool found = ::stat(location_.file.c_str(), &status) == 0;
+    int error = errno;
+    const bool dangling = !found && error == ENOENT && danglingLink(location_.file);
+    // Another process may have made the profile since the first look (a
+    // command's first write creates it): what is neither there nor a link
+    // to nothing is looked at once more before it counts as missing.
+    if (!found && error == ENOENT && !dangling) {
+        found = ::stat(location_.file.c_str(), &status) == 0;
+        error = errno;
+    }
+    if (!found) {
         // No file is an empty profile; a link to nothing, or a folder we
         // may not look into, is a fault to report rather than a profile
         // to create.
-        const int error = errno;
-        if (error == ENOENT && entryExists(location_.file)) {
+        if (dangling) {
             state_ = ProfileState::Unusable;
             setFault(ProfileFault::DanglingLink);
         } else if (error != ENOENT && error != ENOTDIR) {
