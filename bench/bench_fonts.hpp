@@ -2,14 +2,18 @@
 // and one profile per catalogue size registering the first N of them.
 #pragma once
 
+#include "catalogue/name_cache.hpp"
+#include "catalogue/registrations.hpp"
+
 #include <string>
 #include <vector>
 
 namespace quelldex::bench {
 
 inline constexpr int kSizes[] = {10, 100, 1000};
-inline constexpr const char* kFontsApp = "PM_Fonts";
-inline constexpr const char* kCacheApp = "PM_Fonts_FontConfig_Cache_v1.0";
+// The floors write and read the profile as the library lays it out.
+using catalogue::kCacheApp;
+using catalogue::kFontsApp;
 
 // A temporary folder holding kSizes' largest number of fonts: every fourth
 // a copy of a DejaVu file (real parse cost), the rest fixture fonts of the

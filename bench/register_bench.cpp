@@ -2,6 +2,7 @@
 // into an empty profile, against FreeType reading each font's names and one
 // transaction writing the N registrations and N cache records.
 #include "bench_case.hpp"
+#include "bench_fonts.hpp"
 #include "paired_times.hpp"
 
 #include "commands.hpp"
@@ -29,8 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kRegisterSizes[] = {100, 1000};
-constexpr const char* kFontsApp = "PM_Fonts";
-constexpr const char* kCacheApp = "PM_Fonts_FontConfig_Cache_v1.0";
 
 void check(int rc, sqlite3* db, const char* what) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
