@@ -4,7 +4,6 @@
 #include "catalogue/name_cache.hpp"
 
 #include <algorithm>
-#include <cstring>
 
 namespace quelldex::catalogue {
 
