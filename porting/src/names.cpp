@@ -20,20 +20,6 @@ void add(FcPattern* p, const char* object, FcValue value) {
     if (addValue(p, object, value, true) == AddOutcome::OutOfMemory) throw std::bad_alloc();
 }
 
-FcValue text(const std::string& s) {
-    FcValue v{};
-    v.type = FcTypeString;
-    v.u.s = reinterpret_cast<const FcChar8*>(s.c_str());
-    return v;
-}
-
-FcValue number(double d) {
-    FcValue v{};
-    v.type = FcTypeDouble;
-    v.u.d = d;
-    return v;
-}
-
 NameProperty property(const char* object, NameValue value) {
     NameProperty p;
     p.object = object;
@@ -41,7 +27,7 @@ NameProperty property(const char* object, NameValue value) {
     return p;
 }
 
-NameValue textValue(const char* s) {
+NameValue nameText(const char* s) {
     NameValue v;
     v.text = s;
     return v;
@@ -66,14 +52,14 @@ extern "C" FcPattern* FcNameParse(const FcChar8* name) noexcept {
     const bool done = atBoundary(
         [&] {
             const NameRequest request = requestOf(parseName(reinterpret_cast<const char*>(name)));
-            for (const std::string& family : request.families) add(p, "family", text(family));
+            for (const std::string& family : request.families) add(p, "family", textValue(family.c_str()));
             if (request.weight) FcPatternAddInteger(p, "weight", *request.weight);
             if (request.slant) FcPatternAddInteger(p, "slant", *request.slant);
             if (request.spacing) FcPatternAddInteger(p, "spacing", *request.spacing);
-            if (request.pixelSize) add(p, "pixelsize", number(*request.pixelSize));
-            if (request.pointSize) add(p, "size", number(*request.pointSize));
-            if (request.dpi) add(p, "dpi", number(*request.dpi));
-            if (request.style) add(p, "style", text(*request.style));
+            if (request.pixelSize) add(p, "pixelsize", doubleValue(*request.pixelSize));
+            if (request.pointSize) add(p, "size", doubleValue(*request.pointSize));
+            if (request.dpi) add(p, "dpi", doubleValue(*request.dpi));
+            if (request.style) add(p, "style", textValue(request.style->c_str()));
             return true;
         },
         false);
@@ -96,7 +82,7 @@ extern "C" FcChar8* FcNameUnparse(FcPattern* pat) noexcept {
             if (extras && extras->pointSize) name.sizes.push_back(*extras->pointSize);
             FcValue v;
             if (readValue(pat, "style", 0, &v) == FcResultMatch)
-                name.properties.push_back(property("style", textValue(reinterpret_cast<const char*>(v.u.s))));
+                name.properties.push_back(property("style", nameText(reinterpret_cast<const char*>(v.u.s))));
             for (const char* object : {"slant", "weight", "spacing"}) {
                 int i = 0;
                 if (FcPatternGetInteger(pat, object, 0, &i) == FcResultMatch && i != 0)
@@ -106,7 +92,7 @@ extern "C" FcChar8* FcNameUnparse(FcPattern* pat) noexcept {
             if (FcPatternGetDouble(pat, "pixelsize", 0, &pixels) == FcResultMatch && pixels != 0)
                 name.properties.push_back(property("pixelsize", numberValue(pixels, ValueType::Double)));
             if (extras && extras->dpi) name.properties.push_back(property("dpi", numberValue(*extras->dpi, ValueType::Double)));
-            if (const char* file = fileOf(pat)) name.properties.push_back(property("file", textValue(file)));
+            if (const char* file = fileOf(pat)) name.properties.push_back(property("file", nameText(file)));
             const std::string printed = printName(name);
             char* copy = static_cast<char*>(std::malloc(printed.size() + 1));
             if (!copy) return nullptr;

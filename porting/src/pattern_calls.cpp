@@ -16,28 +16,12 @@ using namespace quelldex::porting;
 
 namespace {
 
-// The pixel size a point size makes at the dots per inch the wider
-// interface assumes when a pattern names none; a pattern that names
-// neither a size nor a dpi gets the library's own default instead.
+// The point size the wider interface assumes for a pattern that names a
+// dpi and no size; a pattern that names neither gets the library's own
+// default pixel size instead.
 constexpr double kDefaultPoints = 12;
-constexpr double kDefaultDpi = 75;
-constexpr double kPointsPerInch = 72;
 
 bool is(const char* object, const char* name) { return object && std::strcmp(object, name) == 0; }
-
-FcValue stringValue(const FcChar8* s) {
-    FcValue v{};
-    v.type = FcTypeString;
-    v.u.s = s;
-    return v;
-}
-
-FcValue doubleValue(double d) {
-    FcValue v{};
-    v.type = FcTypeDouble;
-    v.u.d = d;
-    return v;
-}
 
 // The next value of an FcPatternBuild list, of the type given before it;
 // false for a type that has no value to read.
@@ -77,7 +61,7 @@ extern "C" void FcPatternReference(FcPattern* p) noexcept {
 }
 
 extern "C" FcBool quelldex_porting_FcPatternAddString(FcPattern* p, const char* object, const FcChar8* s) noexcept {
-    return addValue(p, object, stringValue(s), true) == AddOutcome::Stored ? FcTrue : FcFalse;
+    return addValue(p, object, textValue(reinterpret_cast<const char*>(s)), true) == AddOutcome::Stored ? FcTrue : FcFalse;
 }
 
 extern "C" FcBool quelldex_porting_FcPatternAddDouble(FcPattern* p, const char* object, double d) noexcept {
@@ -89,10 +73,7 @@ extern "C" FcBool FcPatternAdd(FcPattern* p, const char* object, FcValue value, 
 }
 
 extern "C" FcBool FcPatternAddCharSet(FcPattern* p, const char* object, const FcCharSet* c) noexcept {
-    FcValue v{};
-    v.type = FcTypeCharSet;
-    v.u.c = c;
-    return addValue(p, object, v, true) == AddOutcome::Stored ? FcTrue : FcFalse;
+    return addValue(p, object, charSetValue(c), true) == AddOutcome::Stored ? FcTrue : FcFalse;
 }
 
 // Neither the library nor the porting library keeps a matrix.

@@ -13,39 +13,6 @@ namespace quelldex::porting {
 
 namespace {
 
-// The pixel size that a point size makes, and the reverse, at the dots per
-// inch the wider interface assumes when a pattern names none.
-constexpr double kDefaultDpi = 75;
-constexpr double kPointsPerInch = 72;
-
-FcValue textValue(const char* text) {
-    FcValue v{};
-    v.type = FcTypeString;
-    v.u.s = reinterpret_cast<const FcChar8*>(text);
-    return v;
-}
-
-FcValue integerValue(int i) {
-    FcValue v{};
-    v.type = FcTypeInteger;
-    v.u.i = i;
-    return v;
-}
-
-FcValue doubleValue(double d) {
-    FcValue v{};
-    v.type = FcTypeDouble;
-    v.u.d = d;
-    return v;
-}
-
-FcValue boolValue(FcBool b) {
-    FcValue v{};
-    v.type = FcTypeBool;
-    v.u.b = b;
-    return v;
-}
-
 FcResult answer(FcValue* out, const FcValue& value) {
     *out = value;
     return FcResultMatch;
@@ -107,12 +74,7 @@ FcResult firstValue(const FcPattern* p, std::string_view object, FcValue* v) {
     if (object == "fontformat") return textFact(p, &FontFacts::fontFormat, v);
     if (object == "outline") return boolFact(p, &FontFacts::outline, v);
     if (object == "scalable") return boolFact(p, &FontFacts::scalable, v);
-    if (object == "charset" && extras && extras->charSet) {
-        FcValue c{};
-        c.type = FcTypeCharSet;
-        c.u.c = extras->charSet;
-        return answer(v, c);
-    }
+    if (object == "charset" && extras && extras->charSet) return answer(v, charSetValue(extras->charSet));
     return FcResultNoMatch;
 }
 
@@ -140,6 +102,46 @@ int clampedInteger(double d) {
 }
 
 }  // namespace
+
+namespace {
+
+FcValue typed(FcType type) {
+    FcValue v{};
+    v.type = type;
+    return v;
+}
+
+}  // namespace
+
+FcValue textValue(const char* text) noexcept {
+    FcValue v = typed(FcTypeString);
+    v.u.s = reinterpret_cast<const FcChar8*>(text);
+    return v;
+}
+
+FcValue integerValue(int i) noexcept {
+    FcValue v = typed(FcTypeInteger);
+    v.u.i = i;
+    return v;
+}
+
+FcValue doubleValue(double d) noexcept {
+    FcValue v = typed(FcTypeDouble);
+    v.u.d = d;
+    return v;
+}
+
+FcValue boolValue(FcBool b) noexcept {
+    FcValue v = typed(FcTypeBool);
+    v.u.b = b;
+    return v;
+}
+
+FcValue charSetValue(const FcCharSet* set) noexcept {
+    FcValue v = typed(FcTypeCharSet);
+    v.u.c = set;
+    return v;
+}
 
 const char* fileOf(const FcPattern* p) noexcept {
     if (const PatternExtras* extras = extrasOf(p); extras && extras->file) return extras->file->c_str();

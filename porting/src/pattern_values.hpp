@@ -12,6 +12,18 @@
 
 namespace quelldex::porting {
 
+// The pixel size a point size makes, and the reverse, at the dots per inch
+// the wider interface assumes when a pattern names none.
+inline constexpr double kDefaultDpi = 75;
+inline constexpr double kPointsPerInch = 72;
+
+// The value records the porting library reads and writes.
+FcValue textValue(const char* text) noexcept;
+FcValue integerValue(int i) noexcept;
+FcValue doubleValue(double d) noexcept;
+FcValue boolValue(FcBool b) noexcept;
+FcValue charSetValue(const FcCharSet* set) noexcept;
+
 // Value `id` of `object` in `p`: FcResultNoMatch when `p` has no such
 // object, FcResultNoId when it has fewer values. Texts point into the
 // pattern, the library's catalogue or the font facts; none is a copy.

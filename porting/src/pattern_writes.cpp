@@ -120,12 +120,8 @@ bool fillUnset(FcPattern* to, const FcPattern* from) noexcept {
         [&] {
             FcValue v;
             if (readValue(to, "family", 0, &v) != FcResultMatch) {
-                for (const std::string& family : familiesOf(from)) {
-                    FcValue text{};
-                    text.type = FcTypeString;
-                    text.u.s = reinterpret_cast<const FcChar8*>(family.c_str());
-                    if (addValue(to, "family", text, true) != AddOutcome::Stored) return false;
-                }
+                for (const std::string& family : familiesOf(from))
+                    if (addValue(to, "family", textValue(family.c_str()), true) != AddOutcome::Stored) return false;
             }
             for (const char* object : {"slant", "weight", "spacing"}) {
                 int mine = 0, theirs = 0;

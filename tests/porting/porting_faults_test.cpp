@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -63,9 +64,9 @@ bool inOrderWithin(const std::vector<std::string>& part, const std::vector<std::
 
 const FcChar8* text(const char* s) { return reinterpret_cast<const FcChar8*>(s); }
 
-// A case: runs the call under `plan` (arming it only around the call) and
-// everything else unarmed; gives back all it made; true when the answer was
-// a documented one.
+// A case: runs the calls under `plan`, armed in one window around them
+// alone, and everything else unarmed; gives back all it made; true when
+// each answer was a documented one.
 using Step = std::function<bool(FaultPlan)>;
 
 class PortingUnderFaults : public ::testing::Test {
@@ -78,8 +79,9 @@ protected:
     void SetUp() override { ASSERT_TRUE(FcInit()); }
 
     // Runs `step` for allocation k = 1, 2, ... failing, in both modes, and
-    // checks each run's blocks and answer. Returns the allocation points.
-    long underEachFailure(const Step& step) {
+    // checks each run's blocks and answer. Returns the allocation points,
+    // which it also reports as a figure line.
+    long underEachFailure(const char* calls, const Step& step) {
         // A clean run first: what is made once is made outside the count.
         if (!step(FaultPlan{})) {
             ADD_FAILURE() << "the call fails without any fault";
@@ -99,6 +101,7 @@ protected:
                 points = std::max(points, k);
             }
         }
+        std::printf("[figures] allocation points, porting library, %s: %ld\n", calls, points);
         return points;
     }
 
@@ -111,7 +114,7 @@ protected:
 PortedProfile* PortingUnderFaults::profile_ = nullptr;
 
 TEST_F(PortingUnderFaults, ParsingAndPrintingNames) {
-    EXPECT_GT(underEachFailure([](FaultPlan plan) {
+    EXPECT_GT(underEachFailure("FcNameParse", [](FaultPlan plan) {
         FcPattern* p;
         {
             ArmedFaults armed(plan);
@@ -124,7 +127,7 @@ TEST_F(PortingUnderFaults, ParsingAndPrintingNames) {
         FcPatternDestroy(p);
         return !p || whole;
     }), 0);
-    EXPECT_GT(underEachFailure([](FaultPlan plan) {
+    EXPECT_GT(underEachFailure("FcNameUnparse", [](FaultPlan plan) {
         FcPattern* p = parsed("Fixture Sans,Nowhere-10:style=Bold");
         FcChar8* printed;
         {
@@ -141,7 +144,7 @@ TEST_F(PortingUnderFaults, ParsingAndPrintingNames) {
 }
 
 TEST_F(PortingUnderFaults, BuildingAndCopyingPatterns) {
-    EXPECT_GT(underEachFailure([](FaultPlan plan) {
+    EXPECT_GT(underEachFailure("FcPatternBuild", [](FaultPlan plan) {
         FcCharSet* chars = FcCharSetCreate();
         FcPattern* p;
         {
@@ -156,7 +159,7 @@ TEST_F(PortingUnderFaults, BuildingAndCopyingPatterns) {
         FcCharSetDestroy(chars);
         return !p || whole;
     }), 0);
-    EXPECT_GT(underEachFailure([](FaultPlan plan) {
+    EXPECT_GT(underEachFailure("FcPatternDuplicate", [](FaultPlan plan) {
         FcPattern* request = parsed("Nowhere,Fixture Sans:bold");
         FcResult result;
         FcPattern* answer = FcFontMatch(nullptr, request, &result);
@@ -172,37 +175,32 @@ TEST_F(PortingUnderFaults, BuildingAndCopyingPatterns) {
         return answered;
     }), 0);
     // Adding to a pattern: the pattern is whole, with or without the value.
-    EXPECT_GT(underEachFailure([](FaultPlan plan) {
+    EXPECT_GT(underEachFailure("FcPatternAddString, FcPatternAddCharSet, FcPatternDel", [](FaultPlan plan) {
         FcPattern* p = parsed("First");
+        FcPattern* other = parsed("Only");
         FcCharSet* chars = FcCharSetCreate();
         FcBool family, charSet, deleted;
         {
             ArmedFaults armed(plan);
             family = FcPatternAddString(p, FC_FAMILY, text("Second"));
             charSet = FcPatternAddCharSet(p, FC_CHARSET, chars);
-        }
-        FcChar8* second = nullptr;
-        FcCharSet* held = nullptr;
-        const bool answered =
-            family == (FcPatternGetString(p, FC_FAMILY, 1, &second) == FcResultMatch) &&
-            charSet == (FcPatternGetCharSet(p, FC_CHARSET, 0, &held) == FcResultMatch);
-        FcPattern* other = parsed("Only");
-        {
-            ArmedFaults armed(plan);
             deleted = FcPatternDel(other, FC_FAMILY);
         }
-        FcChar8* family0 = nullptr;
-        const bool gone = FcPatternGetString(other, FC_FAMILY, 0, &family0) != FcResultMatch;
+        FcChar8* found = nullptr;
+        FcCharSet* held = nullptr;
+        const bool answered = family == (FcPatternGetString(p, FC_FAMILY, 1, &found) == FcResultMatch) &&
+                              charSet == (FcPatternGetCharSet(p, FC_CHARSET, 0, &held) == FcResultMatch) &&
+                              deleted == (FcPatternGetString(other, FC_FAMILY, 0, &found) != FcResultMatch);
         FcPatternDestroy(other);
         FcPatternDestroy(p);
         FcCharSetDestroy(chars);
-        return answered && deleted == gone;
+        return answered;
     }), 0);
 }
 
 TEST_F(PortingUnderFaults, MatchingListingAndSorting) {
     const std::vector<std::string> all = {"bitmap.bdf", "sans.ttf", "sans-bold.ttf", "mono.ttf"};
-    EXPECT_GT(underEachFailure([](FaultPlan plan) {
+    EXPECT_GT(underEachFailure("FcFontMatch", [](FaultPlan plan) {
         FcPattern* request = parsed("Nowhere,Fixture Sans-10:style=Bold");
         FcDefaultSubstitute(request);
         FcResult result;
@@ -216,7 +214,7 @@ TEST_F(PortingUnderFaults, MatchingListingAndSorting) {
         FcPatternDestroy(request);
         return answered;
     }), 0);
-    EXPECT_GT(underEachFailure([](FaultPlan plan) {
+    EXPECT_GT(underEachFailure("FcFontList", [](FaultPlan plan) {
         FcPattern* request = parsed("Fixture Mono,Fixture Sans");
         FcFontSet* listed;
         {
@@ -228,7 +226,7 @@ TEST_F(PortingUnderFaults, MatchingListingAndSorting) {
         FcPatternDestroy(request);
         return answered;
     }), 0);
-    EXPECT_GT(underEachFailure([&](FaultPlan plan) {
+    EXPECT_GT(underEachFailure("FcFontSort, FcFontRenderPrepare", [&](FaultPlan plan) {
         FcPattern* request = parsed("Fixture Sans:bold");
         FcResult result;
         FcFontSet* sorted;
@@ -253,7 +251,7 @@ TEST_F(PortingUnderFaults, MatchingListingAndSorting) {
 // What a font file says of itself is read once per file until FcFini: each
 // run starts the library afresh, so that the file is read under the fault.
 TEST_F(PortingUnderFaults, ReadingWhatAFontSaysOfItself) {
-    EXPECT_GT(underEachFailure([](FaultPlan plan) {
+    EXPECT_GT(underEachFailure("the font facts", [](FaultPlan plan) {
         FcFini();
         FcInit();
         FcPattern* request = parsed("Fixture Sans");
@@ -276,7 +274,7 @@ TEST_F(PortingUnderFaults, ReadingWhatAFontSaysOfItself) {
 }
 
 TEST_F(PortingUnderFaults, ConfigurationsAndTheSystemFonts) {
-    EXPECT_GT(underEachFailure([](FaultPlan plan) {
+    EXPECT_GT(underEachFailure("FcConfigGetCurrent, FcInitLoadConfigAndFonts, FcConfigGetFonts, FcConfigGetFontDirs", [](FaultPlan plan) {
         FcFini();
         FcInit();
         FcFontSet* fonts;
@@ -300,7 +298,7 @@ TEST_F(PortingUnderFaults, ConfigurationsAndTheSystemFonts) {
 }
 
 TEST_F(PortingUnderFaults, SetsAndTexts) {
-    EXPECT_GT(underEachFailure([](FaultPlan plan) {
+    EXPECT_GT(underEachFailure("character sets, object sets, FcStrCopy, FcMatrixCopy", [](FaultPlan plan) {
         FcCharSet *a, *b, *either;
         FcBool added = FcFalse, merged = FcFalse;
         FcObjectSet* os;
@@ -330,19 +328,23 @@ TEST_F(PortingUnderFaults, SetsAndTexts) {
         std::free(matrix);
         return answered;
     }), 0);
-    EXPECT_GT(underEachFailure([](FaultPlan plan) {
+    EXPECT_GT(underEachFailure("FcFontSetAdd", [](FaultPlan plan) {
         FcFontSet* set = FcFontSetCreate();
-        bool consistent = set != nullptr;
-        for (int i = 0; i < 40 && set; ++i) {
-            FcPattern* p = FcPatternCreate();
-            FcBool added;
-            {
-                ArmedFaults armed(plan);
-                added = FcFontSetAdd(set, p);
-            }
-            if (!added) FcPatternDestroy(p);
-            consistent = consistent && set->nfont <= set->sfont;
+        std::vector<FcPattern*> patterns(40);
+        for (FcPattern*& p : patterns) p = FcPatternCreate();
+        std::vector<FcBool> added(patterns.size(), FcFalse);
+        {
+            ArmedFaults armed(plan);
+            for (std::size_t i = 0; i < patterns.size(); ++i) added[i] = FcFontSetAdd(set, patterns[i]);
         }
+        int count = 0;
+        for (std::size_t i = 0; i < patterns.size(); ++i) {
+            if (added[i])
+                ++count;
+            else
+                FcPatternDestroy(patterns[i]);
+        }
+        const bool consistent = set->nfont == count && set->nfont <= set->sfont;
         FcFontSetDestroy(set);
         return consistent;
     }), 0);
