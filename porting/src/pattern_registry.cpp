@@ -2,6 +2,7 @@
 
 #include "char_set.hpp"
 #include "lasting.hpp"
+#include "start.hpp"
 
 #include <memory>
 #include <mutex>
@@ -31,6 +32,7 @@ Registry& registry() { return lasting<Registry>(); }
 PatternExtras::~PatternExtras() { releaseCharSet(charSet); }
 
 bool registerPattern(FcPattern* p) noexcept {
+    touchMarker();
     try {
         Registry& r = registry();
         std::lock_guard hold(r.lock);

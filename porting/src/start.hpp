@@ -9,4 +9,9 @@ namespace quelldex::porting {
 // so that a program that never calls FcInit still finds its fonts.
 bool ensureStarted() noexcept;
 
+// Reads the marker that tells a program built with the porting library
+// ("quelldex-porting <version>"), so that every program that starts the
+// library or makes a pattern links it and no linker drops it.
+void touchMarker() noexcept;
+
 }  // namespace quelldex::porting
