@@ -513,7 +513,14 @@ TEST_F(Porting, PatternBuildLeavesOutWhatARequestCannotHold) {
 
 // ---- Calls that need no fonts ------------------------------------------------------
 
-TEST(PortingSets, FontSetsAndObjectSetsAreFreedByTheLibrary) {
+// An empty profile of their own all the same: none of these calls starts
+// the library, and if one did, it would read no real profile.
+class PortingWithoutFonts : public ::testing::Test {
+protected:
+    PortedProfile profile_{{}};
+};
+
+TEST_F(PortingWithoutFonts, FontSetsAndObjectSetsAreFreedByTheLibrary) {
     FcFontSet* set = FcFontSetCreate();
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->nfont, 0);
@@ -546,7 +553,7 @@ TEST(PortingSets, FontSetsAndObjectSetsAreFreedByTheLibrary) {
     FcFontSetDestroy(nullptr);
 }
 
-TEST(PortingCharSets, SetsHoldCodePointsAndCombine) {
+TEST_F(PortingWithoutFonts, SetsHoldCodePointsAndCombine) {
     FcCharSet* a = FcCharSetCreate();
     for (FcChar32 c : {FcChar32{'a'}, FcChar32{'b'}, FcChar32{'z'}, FcChar32{0x4E2D}, FcChar32{0x10FFFF}})
         ASSERT_TRUE(FcCharSetAddChar(a, c));
@@ -609,7 +616,7 @@ TEST(PortingCharSets, SetsHoldCodePointsAndCombine) {
     FcCharSetDestroy(nullptr);
 }
 
-TEST(PortingMatrices, MultiplyRotateScaleAndShear) {
+TEST_F(PortingWithoutFonts, MultiplyRotateScaleAndShear) {
     const FcMatrix m{1, 2, 3, 4};
     const struct {
         const char* what;
@@ -641,7 +648,7 @@ TEST(PortingMatrices, MultiplyRotateScaleAndShear) {
     EXPECT_FALSE(FcMatrixEqual(&m, nullptr));
 }
 
-TEST(PortingTexts, Utf8InBothDirections) {
+TEST_F(PortingWithoutFonts, Utf8InBothDirections) {
     const struct {
         std::vector<unsigned char> bytes;
         int length;  // what FcUtf8ToUcs4 returns, given all the bytes
@@ -685,7 +692,7 @@ TEST(PortingTexts, Utf8InBothDirections) {
     EXPECT_FALSE(length("a\xE4\xB8", &nchar, &wchar));
 }
 
-TEST(PortingTexts, ComparisonsAndCopies) {
+TEST_F(PortingWithoutFonts, ComparisonsAndCopies) {
     const auto u = [](const char* s) { return reinterpret_cast<const FcChar8*>(s); };
     EXPECT_EQ(FcStrCmpIgnoreCase(u("DejaVu Sans"), u("dejavu sans")), 0);
     EXPECT_LT(FcStrCmpIgnoreCase(u("a"), u("B")), 0);
