@@ -170,7 +170,8 @@ const FontFacts* fontFacts(const char* path) noexcept {
     try {
         FactsCache& facts = cache();
         std::lock_guard hold(facts.lock);
-        if (const auto found = facts.byPath.find(std::string_view(path)); found != facts.byPath.end()) return found->second.get();
+        if (const auto found = facts.byPath.find(std::string_view(path)); found != facts.byPath.end())
+            return found->second.get();
         if (!facts.library && FT_Init_FreeType(&facts.library) != 0) {
             facts.library = nullptr;
             return nullptr;

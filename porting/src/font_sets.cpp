@@ -47,7 +47,9 @@ extern "C" FcFontSet* FcFontSetCreate(void) noexcept {
     return static_cast<FcFontSet*>(std::calloc(1, sizeof(FcFontSet)));
 }
 
-extern "C" FcBool FcFontSetAdd(FcFontSet* s, FcPattern* font) noexcept { return appendFont(s, font) ? FcTrue : FcFalse; }
+extern "C" FcBool FcFontSetAdd(FcFontSet* s, FcPattern* font) noexcept {
+    return appendFont(s, font) ? FcTrue : FcFalse;
+}
 
 // A pattern the program still holds a reference to leaves the set before
 // the library frees the set and the rest of its patterns.

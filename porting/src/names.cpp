@@ -91,7 +91,8 @@ extern "C" FcChar8* FcNameUnparse(FcPattern* pat) noexcept {
             double pixels = 0;
             if (FcPatternGetDouble(pat, "pixelsize", 0, &pixels) == FcResultMatch && pixels != 0)
                 name.properties.push_back(property("pixelsize", numberValue(pixels, ValueType::Double)));
-            if (extras && extras->dpi) name.properties.push_back(property("dpi", numberValue(*extras->dpi, ValueType::Double)));
+            if (extras && extras->dpi)
+                name.properties.push_back(property("dpi", numberValue(*extras->dpi, ValueType::Double)));
             if (const char* file = fileOf(pat)) name.properties.push_back(property("file", nameText(file)));
             const std::string printed = printName(name);
             char* copy = static_cast<char*>(std::malloc(printed.size() + 1));

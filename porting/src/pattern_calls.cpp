@@ -61,7 +61,8 @@ extern "C" void FcPatternReference(FcPattern* p) noexcept {
 }
 
 extern "C" FcBool quelldex_porting_FcPatternAddString(FcPattern* p, const char* object, const FcChar8* s) noexcept {
-    return addValue(p, object, textValue(reinterpret_cast<const char*>(s)), true) == AddOutcome::Stored ? FcTrue : FcFalse;
+    const FcValue value = textValue(reinterpret_cast<const char*>(s));
+    return addValue(p, object, value, true) == AddOutcome::Stored ? FcTrue : FcFalse;
 }
 
 extern "C" FcBool quelldex_porting_FcPatternAddDouble(FcPattern* p, const char* object, double d) noexcept {

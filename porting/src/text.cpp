@@ -11,7 +11,9 @@ namespace {
 // bytes, FC_UTF8_MAX_LEN); a shorter form of one is overlong.
 constexpr FcChar32 kSmallest[FC_UTF8_MAX_LEN + 1] = {0, 0, 0x80, 0x800, 0x10000, 0x200000, 0x4000000};
 
-unsigned char lowerAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c; }
+unsigned char lowerAscii(unsigned char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
 
 template <typename Fold> int compare(const FcChar8* s1, const FcChar8* s2, Fold fold) {
     if (s1 == s2) return 0;

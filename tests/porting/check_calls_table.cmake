@@ -102,7 +102,8 @@ foreach(line IN LISTS header_lines)
 endforeach()
 expect_same_list("${call_names}" "${declared}" "calls.tsv against the calls the header declares")
 expect_same_list("${routed}" "${wrapper_declarations}" "the calls the header routes against the wrappers it declares")
-expect_same_list("${routed}" "${defined_wrappers}" "the calls the header routes against the wrappers the library defines")
+expect_same_list("${routed}" "${defined_wrappers}"
+    "the calls the header routes against the wrappers the library defines")
 
 # ---- objects.tsv ----------------------------------------------------------------------
 read_table(${OBJECTS} object_rows)
@@ -139,7 +140,8 @@ foreach(line IN LISTS doc_lines)
 endforeach()
 foreach(table IN ITEMS call object)
     if(NOT "${doc_${table}_rows}" STREQUAL "${doc_${table}_rows_expected}")
-        expect_same_list("${doc_${table}_rows_expected}" "${doc_${table}_rows}" "docs/porting.md's ${table} rows against the ${table}s' table")
+        expect_same_list("${doc_${table}_rows_expected}" "${doc_${table}_rows}"
+            "docs/porting.md's ${table} rows against the ${table}s' table")
         problem("docs/porting.md's table of ${table}s is not the ${table}s' table, row for row in the same order")
     endif()
 endforeach()

@@ -134,8 +134,8 @@ TEST_F(PortingUnderFaults, ParsingAndPrintingNames) {
             ArmedFaults armed(plan);
             printed = FcNameUnparse(p);
         }
-        const bool whole =
-            printed && std::strcmp(reinterpret_cast<char*>(printed), "FIXTURE SANS,NOWHERE-10:style=Bold:weight=200") == 0;
+        const char* expected = "FIXTURE SANS,NOWHERE-10:style=Bold:weight=200";
+        const bool whole = printed && std::strcmp(reinterpret_cast<char*>(printed), expected) == 0;
         const bool answered = !printed || whole;
         FcStrFree(printed);
         FcPatternDestroy(p);
@@ -264,7 +264,8 @@ TEST_F(PortingUnderFaults, ReadingWhatAFontSaysOfItself) {
             style = FcPatternGetString(fonts->fonts[0], FC_STYLE, 0, &name);
             outline = FcPatternGetBool(fonts->fonts[0], FC_OUTLINE, 0, &isOutline);
         }
-        const bool answered = (style == FcResultNoMatch || std::strcmp(reinterpret_cast<char*>(name), "Regular") == 0) &&
+        const bool answered =
+            (style == FcResultNoMatch || std::strcmp(reinterpret_cast<char*>(name), "Regular") == 0) &&
                               (outline == FcResultNoMatch || isOutline == FcTrue);
         FcFontSetDestroy(fonts);
         FcPatternDestroy(request);
@@ -274,7 +275,8 @@ TEST_F(PortingUnderFaults, ReadingWhatAFontSaysOfItself) {
 }
 
 TEST_F(PortingUnderFaults, ConfigurationsAndTheSystemFonts) {
-    EXPECT_GT(underEachFailure("FcConfigGetCurrent, FcInitLoadConfigAndFonts, FcConfigGetFonts, FcConfigGetFontDirs", [](FaultPlan plan) {
+    const char* calls = "FcConfigGetCurrent, FcInitLoadConfigAndFonts, FcConfigGetFonts, FcConfigGetFontDirs";
+    EXPECT_GT(underEachFailure(calls, [](FaultPlan plan) {
         FcFini();
         FcInit();
         FcFontSet* fonts;
