@@ -17,17 +17,21 @@ else()
     set(QUELLDEX_STATIC ON)
 endif()
 
-# A static libquelldex.a is C++ code: a C program that links it also needs
-# the C++ runtime: what the C++ compiler links beyond the C one. The
-# installed target and the pkg-config file both carry it.
+# A static library of ours is C++ code: a C program that links it also
+# needs the C++ runtime: what the C++ compiler links beyond the C one
+# (QUELLDEX_CXX_RUNTIME_LIBRARIES, which the porting library, always
+# static, carries too). The installed target and the pkg-config file of a
+# static libquelldex.a both carry it.
+set(QUELLDEX_CXX_RUNTIME_LIBRARIES "")
+foreach(lib IN LISTS CMAKE_CXX_IMPLICIT_LINK_LIBRARIES)
+    if(NOT lib IN_LIST CMAKE_C_IMPLICIT_LINK_LIBRARIES)
+        list(APPEND QUELLDEX_CXX_RUNTIME_LIBRARIES ${lib})
+    endif()
+endforeach()
+list(REMOVE_DUPLICATES QUELLDEX_CXX_RUNTIME_LIBRARIES)
 set(QUELLDEX_CXX_RUNTIME "")
 if(QUELLDEX_STATIC)
-    foreach(lib IN LISTS CMAKE_CXX_IMPLICIT_LINK_LIBRARIES)
-        if(NOT lib IN_LIST CMAKE_C_IMPLICIT_LINK_LIBRARIES)
-            list(APPEND QUELLDEX_CXX_RUNTIME ${lib})
-        endif()
-    endforeach()
-    list(REMOVE_DUPLICATES QUELLDEX_CXX_RUNTIME)
+    set(QUELLDEX_CXX_RUNTIME ${QUELLDEX_CXX_RUNTIME_LIBRARIES})
     target_link_libraries(quelldex INTERFACE ${QUELLDEX_CXX_RUNTIME})
 endif()
 

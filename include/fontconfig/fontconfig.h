@@ -262,14 +262,17 @@ FcPublic FcFontSet *FcFontList(FcConfig *config, FcPattern *p, FcObjectSet *os) 
 FcPublic FcFontSet *FcFontSort(FcConfig *config, FcPattern *p, FcBool trim,
                                FcCharSet **csp, FcResult *result) FcNothrow;
 
-/* Frees the set and every pattern in it (null is ignored). */
+/* Frees the set and every pattern in it (null is ignored): each of the
+ * nfont patterns with FcPatternDestroy (a null one is passed over), then
+ * `fonts` and the set with the C runtime's free(). */
 FcPublic void FcFontSetDestroy(FcFontSet *s) FcNothrow;
 
 /* A new empty object set, or null when memory runs out; the names are not
  * read. */
 FcPublic FcObjectSet *FcObjectSetBuild(const char *first, ...) FcNothrow;
 
-/* Frees the object set (null is ignored). */
+/* Frees the object set with the C runtime's free(), not its `objects`
+ * (null is ignored). */
 FcPublic void FcObjectSetDestroy(FcObjectSet *os) FcNothrow;
 
 #ifdef __cplusplus

@@ -147,3 +147,27 @@ for program in "$work/find_font_pkgconfig" "$work/example-build/find_font"; do
         fail "quelldex check-client finds functions the library lacks in $program"
 done
 echo "debian packages: the example built against the unpacked packages (pkg-config, find_package) and ran"
+
+# A program written for the wider interface, built unchanged with the
+# porting library's flags from the unpacked packages, and run on the same
+# fonts; it must get the porting header and carry the porting library's
+# marker.
+cat >"$work/require_porting_header.h" <<'HEADER'
+#include <fontconfig/fontconfig.h>
+#if !defined(QUELLDEX_PORTING_FONTCONFIG_H) || !defined(QUELLDEX_FONTCONFIG_H)
+#error "<fontconfig/fontconfig.h> is not the header the porting library installed"
+#endif
+HEADER
+porting_flags=$(PKG_CONFIG_PATH=$libdir/pkgconfig PKG_CONFIG_SYSROOT_DIR=$root \
+    pkg-config --cflags --libs quelldex-porting)
+ported=$work/terminal_font
+# shellcheck disable=SC2086  # the flags are words
+cc -std=c99 -Wall -Wextra -pedantic -Werror -include "$work/require_porting_header.h" \
+    "$source_dir/tests/porting/programs/terminal_font.c" $porting_flags -o "$ported"
+version_marker="quelldex-porting $version"
+grep -aq "$version_marker" "$ported" || fail "$ported does not carry \"$version_marker\""
+answer=$(LD_LIBRARY_PATH=$libdir "$ported" "DejaVu Sans-12")
+expected="regular: $fonts/DejaVuSans.ttf 12.50
+bold: $fonts/DejaVuSans-Bold.ttf 12.50"
+[ "$answer" = "$expected" ] || fail "$ported answered '$answer'"
+echo "debian packages: a program built with the porting library from the unpacked packages ran"

@@ -1,7 +1,7 @@
 # Installs a configured and built Quelldex tree and checks what lands where.
 #   cmake -DBUILD_DIR=... -DPREFIX=... -DSTAGE=... -DVERSION=... -DSHARED=ON|OFF
 #         -DTOOL=ON|OFF -DMANUAL=ON|OFF -DLIBDIR=... -DINCLUDEDIR=... -DBINDIR=... -DCMAKEDIR=... -DDOCDIR=...
-#         -DMANDIR=...
+#         -DMANDIR=... -DPORTING=ON|OFF
 #         -P install_tree.cmake
 # PREFIX receives the install the later tests build against; STAGE is
 # scratch space for a DESTDIR install, removed afterwards.
@@ -36,6 +36,12 @@ if(SHARED)
 else()
     list(APPEND expected ${LIBDIR}/libquelldex.a)
 endif()
+if(PORTING)
+    list(APPEND expected
+        ${INCLUDEDIR}/quelldex-porting/fontconfig/fontconfig.h
+        ${LIBDIR}/libquelldex-porting.a
+        ${LIBDIR}/pkgconfig/quelldex-porting.pc)
+endif()
 if(TOOL)
     list(APPEND expected ${BINDIR}/quelldex)
     if(MANUAL)
@@ -61,12 +67,18 @@ if(SHARED)
     endif()
 endif()
 
-# The pkg-config file names the prefix it was installed to, not the
+# The pkg-config files name the prefix they were installed to, not the
 # configured one, and the project's version.
-file(STRINGS ${PREFIX}/${LIBDIR}/pkgconfig/quelldex.pc pc_prefix REGEX "^prefix=")
-expect_equal("prefix=${PREFIX}" "${pc_prefix}" "quelldex.pc")
-file(STRINGS ${PREFIX}/${LIBDIR}/pkgconfig/quelldex.pc pc_version REGEX "^Version:")
-expect_equal("Version: ${VERSION}" "${pc_version}" "quelldex.pc")
+set(pc_files quelldex.pc)
+if(PORTING)
+    list(APPEND pc_files quelldex-porting.pc)
+endif()
+foreach(pc IN LISTS pc_files)
+    file(STRINGS ${PREFIX}/${LIBDIR}/pkgconfig/${pc} pc_prefix REGEX "^prefix=")
+    expect_equal("prefix=${PREFIX}" "${pc_prefix}" "${pc}")
+    file(STRINGS ${PREFIX}/${LIBDIR}/pkgconfig/${pc} pc_version REGEX "^Version:")
+    expect_equal("Version: ${VERSION}" "${pc_version}" "${pc}")
+endforeach()
 
 # The CMake version file accepts requests within the same major version, up
 # to the installed one.

@@ -4,14 +4,17 @@
 //     quelldex_make_fixture_profile PROFILE FONT_FILE FAMILY STYLE [FONT_FILE FAMILY STYLE]...
 //
 // Each font is written to FONT_FILE with the given names and registered in
-// PROFILE under the key "FAMILY STYLE", in argument order. Exits non-zero
-// with a message when anything fails.
+// PROFILE under the key "FAMILY STYLE", in argument order: a TrueType font,
+// or a BDF bitmap font when FONT_FILE ends in ".bdf" (FreeType reads its
+// FAMILY_NAME and WEIGHT_NAME). Exits non-zero with a message when anything
+// fails.
 #include "truetype_writer.hpp"
 
 #include <sqlite3.h>
 
 #include <cstdio>
 #include <exception>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 
@@ -41,6 +44,22 @@ void registerFont(const std::string& profile, const std::string& key, const std:
     if (!done) throw std::runtime_error(profile + ": " + error);
 }
 
+// A one-glyph BDF bitmap font of ten pixels.
+void writeBitmapFont(const std::string& file, const std::string& family, const std::string& style) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << "STARTFONT 2.1\nFONT -Quelldex-" << family << "-" << style << "-R-Normal--10-100-75-75-C-60-ISO10646-1\n"
+        << "SIZE 10 75 75\nFONTBOUNDINGBOX 6 10 0 -2\nSTARTPROPERTIES 4\n"
+        << "FAMILY_NAME \"" << family << "\"\nWEIGHT_NAME \"" << style << "\"\nFONT_ASCENT 8\nFONT_DESCENT 2\n"
+        << "ENDPROPERTIES\nCHARS 1\nSTARTCHAR space\nENCODING 32\nSWIDTH 600 0\nDWIDTH 6 0\nBBX 6 10 0 -2\nBITMAP\n";
+    for (int row = 0; row < 10; ++row) out << "00\n";
+    out << "ENDCHAR\nENDFONT\n";
+    if (!out.flush()) throw std::runtime_error(file + ": cannot be written");
+}
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,7 +70,10 @@ int main(int argc, char** argv) {
     try {
         for (int i = 2; i < argc; i += 3) {
             const std::string file = argv[i], family = argv[i + 1], style = argv[i + 2];
-            quelldex::testing::writeTrueType(file, {family, style});
+            if (endsWith(file, ".bdf"))
+                writeBitmapFont(file, family, style);
+            else
+                quelldex::testing::writeTrueType(file, {family, style});
             registerFont(argv[1], family + " " + style, file);
         }
     } catch (const std::exception& error) {

@@ -1,0 +1,271 @@
+/*
+ * Quelldex porting library: <fontconfig/fontconfig.h> for programs written
+ * against the wider Fontconfig C interface.
+ *
+ * This is Quelldex's own header (the 24 functions of libquelldex) plus the
+ * types, constants and declarations of the calls that the porting library,
+ * libquelldex-porting.a, adds; and it routes 18 of the 24 through thin
+ * wrappers of that library, which give the wider interface's answers where
+ * they can be built on the 24 (an implicit start, "file" through
+ * FcPatternGet, family lists, ...). A program keeps its sources and changes
+ * only its build flags: `pkg-config --cflags --libs quelldex-porting`, or
+ * the CMake target Quelldex::porting. docs/porting.md says what each call
+ * does: in full, in part, or inertly, so that programs link and run.
+ *
+ * This header compiles as C99 and as C++.
+ */
+#ifndef QUELLDEX_PORTING_FONTCONFIG_H
+#define QUELLDEX_PORTING_FONTCONFIG_H
+
+/* Quelldex's header, by its path from this file. A quoted include is looked
+ * for first in the including file's own folder, so no include path, and no
+ * order of include paths, can put another fontconfig.h (the system's) in
+ * its place. The installed copy of this header names the installed layout,
+ * include/quelldex/ beside include/quelldex-porting/. */
+#include "../../../include/fontconfig/fontconfig.h"
+#ifndef QUELLDEX_FONTCONFIG_H
+#error "the porting header did not reach Quelldex's own fontconfig.h"
+#endif
+
+#include <stdarg.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- Version -------------------------------------------------------- */
+/* The interface version whose calls and constants this header declares;
+ * programs that test FC_VERSION take that version's paths. */
+#define FC_MAJOR 2
+#define FC_MINOR 13
+#define FC_REVISION 1
+#define FC_VERSION ((FC_MAJOR * 10000) + (FC_MINOR * 100) + (FC_REVISION))
+
+/* ---- Types ---------------------------------------------------------- */
+
+/* A 2x2 transformation, as the wider interface lays it out. */
+struct _FcMatrix {
+    double xx, xy, yx, yy;
+};
+
+#define FcMatrixInit(m) ((m)->xx = (m)->yy = 1, (m)->xy = (m)->yx = 0)
+
+typedef enum _FcSetName {
+    FcSetSystem = 0,
+    FcSetApplication = 1
+} FcSetName;
+
+/* A list of texts, read with FcStrListNext and freed with FcStrListDone. */
+typedef struct _FcStrList FcStrList;
+
+/* ---- More object names ------------------------------------------------ */
+/* They compile so that programs build; docs/porting.md says which are
+ * answered. */
+
+#define FC_FAMILYLANG "familylang"
+#define FC_STYLELANG "stylelang"
+#define FC_FULLNAMELANG "fullnamelang"
+#define FC_ASPECT "aspect"
+#define FC_VERTICAL_LAYOUT "verticallayout"
+#define FC_GLOBAL_ADVANCE "globaladvance"
+#define FC_FT_FACE "ftface"
+#define FC_RASTERIZER "rasterizer"
+#define FC_COLOR "color"
+#define FC_VARIABLE "variable"
+#define FC_SCALE "scale"
+#define FC_SYMBOL "symbol"
+#define FC_MINSPACE "minspace"
+#define FC_CHAR_WIDTH "charwidth"
+#define FC_CHAR_HEIGHT "charheight"
+#define FC_MATRIX "matrix"
+#define FC_FONTVERSION "fontversion"
+#define FC_CAPABILITY "capability"
+#define FC_FONTFORMAT "fontformat"
+#define FC_EMBOLDEN "embolden"
+#define FC_EMBEDDED_BITMAP "embeddedbitmap"
+#define FC_DECORATIVE "decorative"
+#define FC_LCD_FILTER "lcdfilter"
+#define FC_FONT_FEATURES "fontfeatures"
+#define FC_FONT_VARIATIONS "fontvariations"
+#define FC_NAMELANG "namelang"
+#define FC_PRGNAME "prgname"
+#define FC_HASH "hash"
+#define FC_FONT_HAS_HINT "fonthashint"
+#define FC_ORDER "order"
+#define FC_DESKTOP_NAME "desktop"
+
+/* ---- More constants --------------------------------------------------- */
+
+#define FC_RGBA_UNKNOWN 0
+#define FC_RGBA_RGB 1
+#define FC_RGBA_BGR 2
+#define FC_RGBA_VRGB 3
+#define FC_RGBA_VBGR 4
+#define FC_RGBA_NONE 5
+
+#define FC_LCD_NONE 0
+#define FC_LCD_DEFAULT 1
+#define FC_LCD_LIGHT 2
+#define FC_LCD_LEGACY 3
+
+#define FC_CHARSET_MAP_SIZE (256 / 32)
+#define FC_CHARSET_DONE ((FcChar32)-1)
+#define FC_UTF8_MAX_LEN 6
+
+/* ---- Start-up and configurations ---------------------------------------- */
+/* There is one set of fonts, the registered ones: every configuration
+ * object serves it, and the calls that take one ignore it. The calls that
+ * need the fonts start the library (FcInit) when it has not started. */
+
+FcConfig *FcInitLoadConfig(void) FcNothrow;
+FcConfig *FcInitLoadConfigAndFonts(void) FcNothrow;
+FcBool FcInitBringUptoDate(void) FcNothrow;
+int FcGetVersion(void) FcNothrow;
+
+FcConfig *FcConfigCreate(void) FcNothrow;
+FcConfig *FcConfigReference(FcConfig *config) FcNothrow;
+void FcConfigDestroy(FcConfig *config) FcNothrow;
+FcConfig *FcConfigGetCurrent(void) FcNothrow;
+FcBool FcConfigSetCurrent(FcConfig *config) FcNothrow;
+FcBool FcConfigBuildFonts(FcConfig *config) FcNothrow;
+FcFontSet *FcConfigGetFonts(FcConfig *config, FcSetName set) FcNothrow;
+FcStrList *FcConfigGetFontDirs(FcConfig *config) FcNothrow;
+int FcConfigGetRescanInterval(FcConfig *config) FcNothrow;
+FcBool FcConfigSetRescanInterval(FcConfig *config, int rescanInterval) FcNothrow;
+FcBool FcConfigAppFontAddFile(FcConfig *config, const FcChar8 *file) FcNothrow;
+FcBool FcConfigAppFontAddDir(FcConfig *config, const FcChar8 *dir) FcNothrow;
+void FcConfigAppFontClear(FcConfig *config) FcNothrow;
+FcBool FcConfigParseAndLoad(FcConfig *config, const FcChar8 *file, FcBool complain) FcNothrow;
+FcBool FcConfigParseAndLoadFromMemory(FcConfig *config, const FcChar8 *buffer, FcBool complain) FcNothrow;
+
+FcChar8 *FcStrListNext(FcStrList *list) FcNothrow;
+void FcStrListFirst(FcStrList *list) FcNothrow;
+void FcStrListDone(FcStrList *list) FcNothrow;
+
+/* ---- Patterns ------------------------------------------------------- */
+
+FcPattern *FcNameParse(const FcChar8 *name) FcNothrow;
+FcChar8 *FcNameUnparse(FcPattern *pat) FcNothrow;
+
+FcPattern *FcPatternBuild(FcPattern *p, ...) FcNothrow;
+FcPattern *FcPatternVaBuild(FcPattern *p, va_list va) FcNothrow;
+FcPattern *FcPatternDuplicate(const FcPattern *p) FcNothrow;
+void FcPatternReference(FcPattern *p) FcNothrow;
+FcBool FcPatternEqual(const FcPattern *pa, const FcPattern *pb) FcNothrow;
+FcBool FcPatternEqualSubset(const FcPattern *pa, const FcPattern *pb, const FcObjectSet *os) FcNothrow;
+FcBool FcPatternAdd(FcPattern *p, const char *object, FcValue value, FcBool append) FcNothrow;
+FcBool FcPatternAddCharSet(FcPattern *p, const char *object, const FcCharSet *c) FcNothrow;
+FcResult FcPatternGetCharSet(const FcPattern *p, const char *object, int n, FcCharSet **c) FcNothrow;
+FcBool FcPatternAddMatrix(FcPattern *p, const char *object, const FcMatrix *m) FcNothrow;
+FcResult FcPatternGetMatrix(const FcPattern *p, const char *object, int n, FcMatrix **m) FcNothrow;
+
+FcPattern *FcFontRenderPrepare(FcConfig *config, FcPattern *pat, FcPattern *font) FcNothrow;
+
+/* ---- Object sets and font sets ---------------------------------------- */
+
+FcObjectSet *FcObjectSetCreate(void) FcNothrow;
+FcBool FcObjectSetAdd(FcObjectSet *os, const char *object) FcNothrow;
+FcObjectSet *FcObjectSetVaBuild(const char *first, va_list va) FcNothrow;
+
+/* A set that FcFontSetDestroy frees: the set and its `fonts` array come
+ * from the C runtime's heap, and the set owns every pattern added. */
+FcFontSet *FcFontSetCreate(void) FcNothrow;
+FcBool FcFontSetAdd(FcFontSet *s, FcPattern *font) FcNothrow;
+
+/* ---- Character sets --------------------------------------------------- */
+/* The sets a program builds itself; no font reports one. */
+
+FcCharSet *FcCharSetCreate(void) FcNothrow;
+FcCharSet *FcCharSetNew(void) FcNothrow;
+void FcCharSetDestroy(FcCharSet *fcs) FcNothrow;
+FcCharSet *FcCharSetCopy(FcCharSet *src) FcNothrow;
+FcBool FcCharSetAddChar(FcCharSet *fcs, FcChar32 ucs4) FcNothrow;
+FcBool FcCharSetDelChar(FcCharSet *fcs, FcChar32 ucs4) FcNothrow;
+FcBool FcCharSetHasChar(const FcCharSet *fcs, FcChar32 ucs4) FcNothrow;
+FcChar32 FcCharSetCount(const FcCharSet *a) FcNothrow;
+FcBool FcCharSetEqual(const FcCharSet *a, const FcCharSet *b) FcNothrow;
+FcBool FcCharSetIsSubset(const FcCharSet *a, const FcCharSet *b) FcNothrow;
+FcChar32 FcCharSetIntersectCount(const FcCharSet *a, const FcCharSet *b) FcNothrow;
+FcChar32 FcCharSetSubtractCount(const FcCharSet *a, const FcCharSet *b) FcNothrow;
+FcCharSet *FcCharSetIntersect(const FcCharSet *a, const FcCharSet *b) FcNothrow;
+FcCharSet *FcCharSetUnion(const FcCharSet *a, const FcCharSet *b) FcNothrow;
+FcCharSet *FcCharSetSubtract(const FcCharSet *a, const FcCharSet *b) FcNothrow;
+FcBool FcCharSetMerge(FcCharSet *a, const FcCharSet *b, FcBool *changed) FcNothrow;
+FcChar32 FcCharSetFirstPage(const FcCharSet *a, FcChar32 map[FC_CHARSET_MAP_SIZE], FcChar32 *next) FcNothrow;
+FcChar32 FcCharSetNextPage(const FcCharSet *a, FcChar32 map[FC_CHARSET_MAP_SIZE], FcChar32 *next) FcNothrow;
+
+/* ---- Matrices --------------------------------------------------------- */
+
+FcMatrix *FcMatrixCopy(const FcMatrix *mat) FcNothrow;
+FcBool FcMatrixEqual(const FcMatrix *mat1, const FcMatrix *mat2) FcNothrow;
+void FcMatrixMultiply(FcMatrix *result, const FcMatrix *a, const FcMatrix *b) FcNothrow;
+void FcMatrixRotate(FcMatrix *m, double c, double s) FcNothrow;
+void FcMatrixScale(FcMatrix *m, double sx, double sy) FcNothrow;
+void FcMatrixShear(FcMatrix *m, double sh, double sv) FcNothrow;
+
+/* ---- Texts ------------------------------------------------------------ */
+
+int FcUtf8ToUcs4(const FcChar8 *src, FcChar32 *dst, int len) FcNothrow;
+int FcUcs4ToUtf8(FcChar32 ucs4, FcChar8 dest[FC_UTF8_MAX_LEN]) FcNothrow;
+FcBool FcUtf8Len(const FcChar8 *string, int len, int *nchar, int *wchar) FcNothrow;
+int FcStrCmp(const FcChar8 *s1, const FcChar8 *s2) FcNothrow;
+int FcStrCmpIgnoreCase(const FcChar8 *s1, const FcChar8 *s2) FcNothrow;
+FcChar8 *FcStrCopy(const FcChar8 *s) FcNothrow;
+void FcStrFree(FcChar8 *s) FcNothrow;
+
+/* ---- Calls of libquelldex, routed through the porting library ----------- */
+/* Each wrapper keeps the library's answer and adds what the wider interface
+ * documents and the 24 can give: the implicit start, family lists, the `id`
+ * of the get calls, "file" and the other values through FcPatternGet,
+ * reference counts, and the answers a font file gives for itself. The
+ * wrappers' names are the porting library's own, so they never stand in
+ * for another library's functions of the same name. */
+
+FcPattern *quelldex_porting_FcPatternCreate(void) FcNothrow;
+void quelldex_porting_FcPatternDestroy(FcPattern *p) FcNothrow;
+FcBool quelldex_porting_FcPatternAddDouble(FcPattern *p, const char *object, double d) FcNothrow;
+FcBool quelldex_porting_FcPatternAddString(FcPattern *p, const char *object, const FcChar8 *s) FcNothrow;
+FcBool quelldex_porting_FcPatternDel(FcPattern *p, const char *object) FcNothrow;
+FcResult quelldex_porting_FcPatternGet(const FcPattern *p, const char *object, int id, FcValue *v) FcNothrow;
+FcResult quelldex_porting_FcPatternGetInteger(const FcPattern *p, const char *object, int id, int *i) FcNothrow;
+FcResult quelldex_porting_FcPatternGetDouble(const FcPattern *p, const char *object, int id, double *d) FcNothrow;
+FcResult quelldex_porting_FcPatternGetString(const FcPattern *p, const char *object, int id, FcChar8 **s) FcNothrow;
+FcResult quelldex_porting_FcPatternGetBool(const FcPattern *p, const char *object, int id, FcBool *b) FcNothrow;
+void quelldex_porting_FcDefaultSubstitute(FcPattern *pattern) FcNothrow;
+FcPattern *quelldex_porting_FcFontMatch(FcConfig *config, FcPattern *p, FcResult *result) FcNothrow;
+FcFontSet *quelldex_porting_FcFontList(FcConfig *config, FcPattern *p, FcObjectSet *os) FcNothrow;
+FcFontSet *quelldex_porting_FcFontSort(FcConfig *config, FcPattern *p, FcBool trim, FcCharSet **csp,
+                                       FcResult *result) FcNothrow;
+void quelldex_porting_FcFontSetDestroy(FcFontSet *s) FcNothrow;
+FcObjectSet *quelldex_porting_FcObjectSetBuild(const char *first, ...) FcNothrow;
+void quelldex_porting_FcObjectSetDestroy(FcObjectSet *os) FcNothrow;
+void quelldex_porting_FcFini(void) FcNothrow;
+
+/* The porting library's own sources call the library's functions
+ * themselves, and define QUELLDEX_PORTING_INSIDE to see them unrouted. */
+#ifndef QUELLDEX_PORTING_INSIDE
+#define FcPatternCreate quelldex_porting_FcPatternCreate
+#define FcPatternDestroy quelldex_porting_FcPatternDestroy
+#define FcPatternAddDouble quelldex_porting_FcPatternAddDouble
+#define FcPatternAddString quelldex_porting_FcPatternAddString
+#define FcPatternDel quelldex_porting_FcPatternDel
+#define FcPatternGet quelldex_porting_FcPatternGet
+#define FcPatternGetInteger quelldex_porting_FcPatternGetInteger
+#define FcPatternGetDouble quelldex_porting_FcPatternGetDouble
+#define FcPatternGetString quelldex_porting_FcPatternGetString
+#define FcPatternGetBool quelldex_porting_FcPatternGetBool
+#define FcDefaultSubstitute quelldex_porting_FcDefaultSubstitute
+#define FcFontMatch quelldex_porting_FcFontMatch
+#define FcFontList quelldex_porting_FcFontList
+#define FcFontSort quelldex_porting_FcFontSort
+#define FcFontSetDestroy quelldex_porting_FcFontSetDestroy
+#define FcObjectSetBuild quelldex_porting_FcObjectSetBuild
+#define FcObjectSetDestroy quelldex_porting_FcObjectSetDestroy
+#define FcFini quelldex_porting_FcFini
+#endif
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* QUELLDEX_PORTING_FONTCONFIG_H */

@@ -1,0 +1,205 @@
+// Configurations, as inert objects: there is one set of fonts, the
+// registered ones, and every configuration serves it. The objects count
+// references as the wider interface's do, so that programs that create,
+// share and destroy them run; the calls that need the fonts start the
+// library when it has not started.
+#include "c_boundary.hpp"
+#include "font_facts.hpp"
+#include "lasting.hpp"
+#include "start.hpp"
+
+#include <fontconfig/fontconfig.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+struct Configuration {
+    int references = 1;
+};
+
+// The current configuration holds one reference of the porting library's
+// own, dropped at FcFini; the system font set lives as long.
+struct Current {
+    std::mutex lock;
+    Configuration* configuration = nullptr;
+    FcFontSet* systemFonts = nullptr;
+};
+
+Current& current() { return quelldex::porting::lasting<Current>(); }
+
+Configuration* own(FcConfig* config) { return reinterpret_cast<Configuration*>(config); }
+FcConfig* handle(Configuration* config) { return reinterpret_cast<FcConfig*>(config); }
+
+FcConfig* newConfiguration() {
+    return quelldex::porting::atBoundary([] { return handle(new Configuration); }, static_cast<FcConfig*>(nullptr));
+}
+
+// Drops a reference that is not the current configuration's own.
+void release(Configuration* config) {
+    if (config && --config->references == 0) delete config;
+}
+
+// The current configuration, made when there is none; the caller holds the
+// lock. Null when memory runs out.
+Configuration* currentLocked(Current& state) {
+    if (!state.configuration) state.configuration = own(newConfiguration());
+    return state.configuration;
+}
+
+struct StrList {
+    std::vector<std::string> texts;
+    std::size_t next = 0;
+};
+
+}  // namespace
+
+using namespace quelldex::porting;
+
+extern "C" FcConfig* FcInitLoadConfig(void) noexcept { return newConfiguration(); }
+
+extern "C" FcConfig* FcInitLoadConfigAndFonts(void) noexcept {
+    ensureStarted();
+    return newConfiguration();
+}
+
+extern "C" FcBool FcInitBringUptoDate(void) noexcept { return FcTrue; }
+
+extern "C" int FcGetVersion(void) noexcept { return FC_VERSION; }
+
+extern "C" FcConfig* FcConfigCreate(void) noexcept { return newConfiguration(); }
+
+extern "C" FcConfig* FcConfigGetCurrent(void) noexcept {
+    ensureStarted();
+    Current& state = current();
+    std::lock_guard hold(state.lock);
+    return handle(currentLocked(state));
+}
+
+extern "C" FcConfig* FcConfigReference(FcConfig* config) noexcept {
+    if (!config) config = FcConfigGetCurrent();
+    if (config) ++own(config)->references;
+    return config;
+}
+
+// The current configuration keeps the reference the porting library holds
+// even when a program drops one too many: FcFini frees it.
+extern "C" void FcConfigDestroy(FcConfig* config) noexcept {
+    if (!config) return;
+    Current& state = current();
+    std::lock_guard hold(state.lock);
+    Configuration* destroyed = own(config);
+    if (destroyed == state.configuration && destroyed->references == 1) return;
+    release(destroyed);
+}
+
+extern "C" FcBool FcConfigSetCurrent(FcConfig* config) noexcept {
+    ensureStarted();
+    if (!config) return FcTrue;
+    Current& state = current();
+    std::lock_guard hold(state.lock);
+    if (own(config) == state.configuration) return FcTrue;
+    ++own(config)->references;
+    release(state.configuration);
+    state.configuration = own(config);
+    return FcTrue;
+}
+
+extern "C" FcBool FcConfigBuildFonts(FcConfig*) noexcept { return ensureStarted() ? FcTrue : FcFalse; }
+
+// The registered fonts, listed once and kept until FcFini; the set belongs
+// to the porting library. No program adds fonts of its own here, so the
+// application set is null, as in the wider interface before one is added.
+extern "C" FcFontSet* FcConfigGetFonts(FcConfig*, FcSetName set) noexcept {
+    if (set != FcSetSystem) return nullptr;
+    ensureStarted();
+    Current& state = current();
+    std::lock_guard hold(state.lock);
+    if (!state.systemFonts) {
+        FcPattern* everything = quelldex_porting_FcPatternCreate();
+        if (!everything) return nullptr;
+        state.systemFonts = quelldex_porting_FcFontList(nullptr, everything, nullptr);
+        quelldex_porting_FcPatternDestroy(everything);
+    }
+    return state.systemFonts;
+}
+
+// The folders that hold the registered fonts, each once, in the order of
+// the fonts.
+extern "C" FcStrList* FcConfigGetFontDirs(FcConfig*) noexcept {
+    ensureStarted();
+    return atBoundary(
+        []() -> FcStrList* {
+            FcPattern* everything = FcPatternCreate();
+            FcFontSet* fonts = everything ? FcFontList(nullptr, everything, nullptr) : nullptr;
+            FcPatternDestroy(everything);
+            if (!fonts) return nullptr;
+            struct SetCloser {
+                FcFontSet* fonts;
+                ~SetCloser() { FcFontSetDestroy(fonts); }
+            } closer{fonts};
+            auto list = std::make_unique<StrList>();
+            std::unordered_set<std::string> seen;
+            for (int i = 0; i < fonts->nfont; ++i) {
+                FcChar8* file = nullptr;
+                if (FcPatternGetString(fonts->fonts[i], "file", 0, &file) != FcResultMatch) continue;
+                std::string folder(reinterpret_cast<const char*>(file));
+                const std::size_t slash = folder.find_last_of('/');
+                folder.resize(slash == std::string::npos ? 0 : slash == 0 ? 1 : slash);
+                if (!folder.empty() && seen.insert(folder).second) list->texts.push_back(folder);
+            }
+            return reinterpret_cast<FcStrList*>(list.release());
+        },
+        static_cast<FcStrList*>(nullptr));
+}
+
+extern "C" FcChar8* FcStrListNext(FcStrList* list) noexcept {
+    StrList* texts = reinterpret_cast<StrList*>(list);
+    if (!texts || texts->next >= texts->texts.size()) return nullptr;
+    return reinterpret_cast<FcChar8*>(texts->texts[texts->next++].data());
+}
+
+extern "C" void FcStrListFirst(FcStrList* list) noexcept {
+    if (list) reinterpret_cast<StrList*>(list)->next = 0;
+}
+
+extern "C" void FcStrListDone(FcStrList* list) noexcept { delete reinterpret_cast<StrList*>(list); }
+
+// Nothing is rescanned: the library serves the registrations as they stood
+// when it started.
+extern "C" int FcConfigGetRescanInterval(FcConfig*) noexcept { return 0; }
+
+extern "C" FcBool FcConfigSetRescanInterval(FcConfig*, int) noexcept { return FcTrue; }
+
+// Accepted and ignored: the library serves registered fonts alone, so a
+// program's own fonts must be registered (`quelldex register`) to be found.
+extern "C" FcBool FcConfigAppFontAddFile(FcConfig*, const FcChar8*) noexcept { return FcTrue; }
+
+extern "C" FcBool FcConfigAppFontAddDir(FcConfig*, const FcChar8*) noexcept { return FcTrue; }
+
+extern "C" void FcConfigAppFontClear(FcConfig*) noexcept {}
+
+// Accepted and ignored: the library reads no configuration files.
+extern "C" FcBool FcConfigParseAndLoad(FcConfig*, const FcChar8*, FcBool) noexcept { return FcTrue; }
+
+extern "C" FcBool FcConfigParseAndLoadFromMemory(FcConfig*, const FcChar8*, FcBool) noexcept { return FcTrue; }
+
+// Everything the porting library keeps for the running library goes before
+// the library stops: the system font set, the current configuration's own
+// reference and the facts read from font files.
+extern "C" void quelldex_porting_FcFini(void) noexcept {
+    {
+        Current& state = current();
+        std::lock_guard hold(state.lock);
+        quelldex_porting_FcFontSetDestroy(state.systemFonts);
+        state.systemFonts = nullptr;
+        release(state.configuration);
+        state.configuration = nullptr;
+    }
+    forgetFontFacts();
+    FcFini();
+}

@@ -1,0 +1,35 @@
+// What a font file says of itself, for the objects the 24 leave unanswered
+// on purpose: "outline", "scalable", "style", "fullname", "postscriptname"
+// and "fontformat". Read with FreeType from face 0 of the file, the face
+// the library serves, so that each answer is true for the font a pattern
+// names, whatever its format (a bitmap font answers FcFalse for both
+// "outline" and "scalable").
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace quelldex::porting {
+
+struct FontFacts {
+    bool outline = false;   // the glyphs are outlines (FreeType: scalable)
+    bool scalable = false;  // outlines, or colour bitmaps, which are drawn at any size
+    std::optional<std::string> style;           // FreeType's style name
+    std::optional<std::string> fullName;        // the name table's full name; a Type 1 font's FullName
+    std::optional<std::string> postscriptName;  // FreeType's PostScript name
+    std::optional<std::string> fontFormat;      // FreeType's format name: "TrueType", "CFF", "Type 1", "PCF", ...
+};
+
+// The facts of the font file at `path`, read the first time they are asked
+// for and kept until forgetFontFacts(): the texts stay valid until then, as
+// the library's own texts stay valid until FcFini. Null when the path is no
+// regular file FreeType can open, or memory runs out. The file is opened
+// without blocking and read by position, so a FIFO or a file cut while it
+// is read gives null, never a wait or a signal.
+const FontFacts* fontFacts(const char* path) noexcept;
+
+// Forgets every file's facts and stops the FreeType instance they were read
+// with (at FcFini).
+void forgetFontFacts() noexcept;
+
+}  // namespace quelldex::porting

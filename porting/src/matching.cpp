@@ -1,0 +1,277 @@
+// Matching, lists and sorting, routed: each starts the library when it has
+// not started, tries a family list in turn, reads the weight and slant of a
+// style text and the monospace family of a request, and puts the best font
+// first in a sort. The library chooses every font; the porting library only
+// chooses what to ask it.
+#include "c_boundary.hpp"
+#include "font_sets.hpp"
+#include "name_text.hpp"
+#include "pattern_registry.hpp"
+#include "pattern_values.hpp"
+#include "pattern_writes.hpp"
+#include "start.hpp"
+
+#include <fontconfig/fontconfig.h>
+
+#include <cstring>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+using namespace quelldex::porting;
+
+namespace {
+
+template <typename T> T* need(T* made) {
+    if (!made) throw std::bad_alloc();
+    return made;
+}
+
+// A pattern or a set the library made and nobody registered, freed by the
+// library unless released.
+template <typename T, void (*destroy)(T*)> class LibraryObject {
+public:
+    explicit LibraryObject(T* object = nullptr) : object_(object) {}
+    LibraryObject(LibraryObject&& other) noexcept : object_(other.release()) {}
+    LibraryObject& operator=(LibraryObject&&) = delete;
+    ~LibraryObject() { destroy(object_); }
+    T* get() const { return object_; }
+    T* release() { return std::exchange(object_, nullptr); }
+
+private:
+    T* object_;
+};
+using LibraryPattern = LibraryObject<FcPattern, FcPatternDestroy>;
+using LibrarySet = LibraryObject<FcFontSet, FcFontSetDestroy>;
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+bool isMonospace(std::string_view family) {
+    return sameIgnoringCase(family, "monospace") || sameIgnoringCase(family, "mono");
+}
+
+// The wider interface's generic families. The library's fallback rules
+// read their words (SANS), and the porting library reads monospace.
+bool isGeneric(std::string_view family) {
+    return isMonospace(family) || sameIgnoringCase(family, "sans-serif") || sameIgnoringCase(family, "sans") ||
+           sameIgnoringCase(family, "serif");
+}
+
+// A request for the library alone.
+LibraryPattern libraryRequest(const std::optional<std::string>& family, int slant, int weight, int spacing,
+                              double pixels) {
+    LibraryPattern request{need(FcPatternCreate())};
+    if (family && !FcPatternAddString(request.get(), "family", reinterpret_cast<const FcChar8*>(family->c_str())))
+        throw std::bad_alloc();
+    FcPatternAddInteger(request.get(), "slant", slant);
+    FcPatternAddInteger(request.get(), "weight", weight);
+    FcPatternAddInteger(request.get(), "spacing", spacing);
+    FcPatternAddDouble(request.get(), "pixelsize", pixels);
+    return request;
+}
+
+LibrarySet listAll() {
+    LibraryPattern everything{need(FcPatternCreate())};
+    return LibrarySet{need(FcFontList(nullptr, everything.get(), nullptr))};
+}
+
+std::string fileText(const FcPattern* font) {
+    FcChar8* file = nullptr;
+    return FcPatternGetString(font, "file", 0, &file) == FcResultMatch ? reinterpret_cast<const char*>(file) : "";
+}
+
+// Whether a registered font's family is `family` itself, as the library's
+// first stage asks, rather than only containing it.
+bool familyRegistered(const std::string& family) {
+    const LibraryPattern request = libraryRequest(family, 0, 0, 0, 0);
+    FcChar8* wanted = nullptr;
+    FcPatternGetString(request.get(), "family", 0, &wanted);
+    const LibrarySet listed{need(FcFontList(nullptr, request.get(), nullptr))};
+    for (int i = 0; i < listed.get()->nfont; ++i) {
+        FcChar8* own = nullptr;
+        if (FcPatternGetString(listed.get()->fonts[i], "family", 0, &own) == FcResultMatch &&
+            std::strcmp(reinterpret_cast<const char*>(own), reinterpret_cast<const char*>(wanted)) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The family of a list that the library is asked for: the first that a
+// registered font has; when none has, the first generic one, whose
+// fallback the library chooses by its words; else the first.
+std::optional<std::string> chooseFamily(const std::vector<std::string>& families) {
+    if (families.size() <= 1) return families.empty() ? std::nullopt : std::optional(families.front());
+    for (const std::string& family : families)
+        if (familyRegistered(family)) return family;
+    for (const std::string& family : families)
+        if (isGeneric(family)) return family;
+    return families.front();
+}
+
+// The library's match for `p`, not registered; null when there is none.
+FcPattern* matchForLibrary(const FcPattern* p, FcResult* result) {
+    const PatternExtras* extras = extrasOf(p);
+    const std::vector<std::string> families = familiesOf(p);
+    int slant = 0, weight = 0, spacing = 0;
+    double pixels = 0;
+    FcPatternGetInteger(p, "slant", 0, &slant);
+    FcPatternGetInteger(p, "weight", 0, &weight);
+    FcPatternGetInteger(p, "spacing", 0, &spacing);
+    FcPatternGetDouble(p, "pixelsize", 0, &pixels);
+    const StyleReading style = extras && extras->style ? readStyle(*extras->style) : StyleReading{};
+    const std::optional<std::string> family = chooseFamily(families);
+    const int askedSlant = slant ? slant : style.slant.value_or(0);
+    const int askedWeight = weight ? weight : style.weight.value_or(0);
+    const int askedSpacing = spacing ? spacing : family && isMonospace(*family) ? FC_MONO : 0;
+    const bool asGiven = families.size() <= 1 && !(extras && extras->familyRemoved) && askedSlant == slant &&
+                         askedWeight == weight && askedSpacing == spacing;
+    if (asGiven) return FcFontMatch(nullptr, const_cast<FcPattern*>(p), result);
+    const LibraryPattern request = libraryRequest(family, askedSlant, askedWeight, askedSpacing, pixels);
+    return FcFontMatch(nullptr, request.get(), result);
+}
+
+// Moves each font of `from` whose file is not yet in `seen` to the end of
+// `to`, in order.
+void moveUnseen(FcFontSet* to, FcFontSet* from, std::unordered_set<std::string>& seen) {
+    for (int i = 0; i < from->nfont; ++i) {
+        FcPattern* font = from->fonts[i];
+        if (!font || !seen.insert(fileText(font)).second) continue;
+        if (!appendFont(to, font)) throw std::bad_alloc();
+        from->fonts[i] = nullptr;
+    }
+}
+
+// The library's list for `p`, not registered: for a family list, the fonts
+// of each family in turn, each font once.
+LibrarySet listForLibrary(const FcPattern* p) {
+    const PatternExtras* extras = extrasOf(p);
+    const std::vector<std::string> families = familiesOf(p);
+    if (families.size() <= 1 && !(extras && extras->familyRemoved))
+        return LibrarySet{need(FcFontList(nullptr, const_cast<FcPattern*>(p), nullptr))};
+    if (families.empty()) return listAll();
+    LibrarySet fonts{need(FcFontSetCreate())};
+    std::unordered_set<std::string> seen;
+    for (const std::string& family : families) {
+        const LibraryPattern request = libraryRequest(family, 0, 0, 0, 0);
+        const LibrarySet listed{need(FcFontList(nullptr, request.get(), nullptr))};
+        moveUnseen(fonts.get(), listed.get(), seen);
+    }
+    return fonts;
+}
+
+// Registers every font of `set`; one that cannot be registered is left out,
+// as the library leaves out a font it cannot list.
+FcFontSet* registered(LibrarySet& set) {
+    int kept = 0;
+    for (int i = 0; i < set.get()->nfont; ++i) {
+        FcPattern* font = set.get()->fonts[i];
+        if (!font) continue;
+        if (registerPattern(font))
+            set.get()->fonts[kept++] = font;
+        else
+            FcPatternDestroy(font);
+    }
+    set.get()->nfont = kept;
+    return set.release();
+}
+
+}  // namespace
+
+// The answer also carries the request's point size and dpi, as the
+// library's answer carries its pixel size.
+extern "C" FcPattern* quelldex_porting_FcFontMatch(FcConfig*, FcPattern* p, FcResult* result) noexcept {
+    return atBoundary(
+        [&]() -> FcPattern* {
+            if (!p) {
+                if (result) *result = FcResultNoMatch;
+                return nullptr;
+            }
+            ensureStarted();
+            LibraryPattern answer{matchForLibrary(p, result)};
+            if (!answer.get() || !registerPattern(answer.get())) return nullptr;
+            FcPattern* chosen = answer.release();
+            const PatternExtras* extras = extrasOf(p);
+            if (extras && (extras->pointSize || extras->dpi)) {
+                PatternExtras* copy = editExtras(chosen);
+                if (!copy) {
+                    quelldex_porting_FcPatternDestroy(chosen);
+                    return nullptr;
+                }
+                copy->pointSize = extras->pointSize;
+                copy->dpi = extras->dpi;
+            }
+            return chosen;
+        },
+        static_cast<FcPattern*>(nullptr));
+}
+
+extern "C" FcFontSet* quelldex_porting_FcFontList(FcConfig*, FcPattern* p, FcObjectSet*) noexcept {
+    return atBoundary(
+        [&]() -> FcFontSet* {
+            if (!p) return nullptr;
+            ensureStarted();
+            LibrarySet fonts = listForLibrary(p);
+            return registered(fonts);
+        },
+        static_cast<FcFontSet*>(nullptr));
+}
+
+// Every registered font, the best first: the match's font, then the fonts
+// of the requested families, then the others, each group in registration
+// order. No font reports its characters, so `trim` removes none and no
+// character set is made: *csp is set to null.
+extern "C" FcFontSet* quelldex_porting_FcFontSort(FcConfig*, FcPattern* p, FcBool, FcCharSet** csp,
+                                                  FcResult* result) noexcept {
+    if (csp) *csp = nullptr;
+    if (result) *result = FcResultNoMatch;
+    return atBoundary(
+        [&]() -> FcFontSet* {
+            if (!p) return nullptr;
+            ensureStarted();
+            LibrarySet family = listForLibrary(p);
+            const LibraryPattern best{matchForLibrary(p, nullptr)};
+            LibrarySet everything = listAll();
+            LibrarySet sorted{need(FcFontSetCreate())};
+            std::unordered_set<std::string> seen;
+            if (best.get()) {
+                const std::string file = fileText(best.get());
+                for (FcFontSet* from : {family.get(), everything.get()}) {
+                    for (int i = 0; i < from->nfont && seen.empty(); ++i) {
+                        if (!from->fonts[i] || fileText(from->fonts[i]) != file) continue;
+                        if (!appendFont(sorted.get(), from->fonts[i])) throw std::bad_alloc();
+                        from->fonts[i] = nullptr;
+                        seen.insert(file);
+                    }
+                }
+            }
+            moveUnseen(sorted.get(), family.get(), seen);
+            moveUnseen(sorted.get(), everything.get(), seen);
+            FcFontSet* answer = registered(sorted);
+            if (result) *result = FcResultMatch;
+            return answer;
+        },
+        static_cast<FcFontSet*>(nullptr));
+}
+
+// The font's values, and the request's where the font has none (its pixel
+// size, for one, and the weight and slant it asked for).
+extern "C" FcPattern* FcFontRenderPrepare(FcConfig*, FcPattern* pat, FcPattern* font) noexcept {
+    if (!pat || !font) return nullptr;
+    FcPattern* prepared = FcPatternDuplicate(font);
+    if (prepared && !fillUnset(prepared, pat)) {
+        quelldex_porting_FcPatternDestroy(prepared);
+        return nullptr;
+    }
+    return prepared;
+}

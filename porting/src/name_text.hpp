@@ -1,0 +1,101 @@
+// The interface's text form of a pattern, read into its parts and written
+// back, and what a Quelldex request holds of it:
+//
+//     FAMILY[,FAMILY]...[-SIZE[,SIZE]...][:OBJECT=VALUE[,VALUE]...|:CONSTANT]...
+//
+// "Times,Arial-12:bold:slant=italic" is two families, a point size and two
+// properties. A backslash takes the next character literally ("AT\&T",
+// "Foo\-Bar", "a\:b"). Named constants stand for an object and a value, bare
+// (":bold") or after `=` (":weight=bold"); letter case does not matter in
+// them, nor in Bool words (true/false, yes/no, on/off, 1/0).
+//
+// Plain C++ with no pattern in sight, so that the porting library's
+// FcNameParse/FcNameUnparse and the tool's commands read one grammar.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quelldex::porting {
+
+// The type of an object's values in the interface.
+enum class ValueType { Text, Integer, Double, Bool, Matrix, CharSet, LangSet };
+
+struct NameValue {
+    std::string text;                 // as written, escapes removed
+    ValueType type = ValueType::Text;
+    double number = 0;                // Integer and Double values; Bool: 1 or 0
+    std::array<double, 4> matrix{};   // Matrix values: xx xy yx yy
+    bool valid = true;                // false: the text is no value of the type
+};
+
+struct NameProperty {
+    std::string object;               // for a bare constant, the constant's object
+    std::vector<NameValue> values;    // empty for a bare word that names nothing
+    std::string bare;                 // the word, when written without `=` (":bold")
+    bool known = true;                // an object of the interface
+};
+
+struct ParsedName {
+    std::vector<std::string> families;   // empty ones left out, outer spaces trimmed
+    std::vector<double> sizes;           // the points after '-'
+    std::vector<NameProperty> properties;  // in the text's order
+    std::vector<std::string> badSizes;   // texts after '-' that are no number
+};
+
+// Reads any text: what is no element of the form is reported in the result
+// (badSizes, invalid values, unknown objects), never refused. Throws only
+// std::bad_alloc.
+ParsedName parseName(std::string_view text);
+
+// The text form of `name`, with every character escaped that the form
+// would read otherwise; parseName gives back the same parts.
+std::string printName(const ParsedName& name);
+
+// What a request made from a name holds: the library's properties (family,
+// weight, slant, spacing, pixel size), and what the porting library keeps
+// beside a request (the other families, the point size, the style, the dpi).
+// For each object the first valid value counts, as the interface prefers
+// the first of a list.
+struct NameRequest {
+    std::vector<std::string> families;   // the family part, then family= values
+    std::optional<int> weight, slant, spacing;
+    std::optional<double> pixelSize, pointSize, dpi;
+    std::optional<std::string> style;
+    // What a libquelldex request cannot hold, one phrase each: families after
+    // the first, a point size, a style (and the weight and slant read from
+    // it when the name gives none), other objects, values that are none.
+    std::vector<std::string> notes;
+};
+
+NameRequest requestOf(const ParsedName& name);
+
+// The weight and slant that a style text names by its words: "Bold Italic"
+// 200 and 100, "SemiBold" and "Semi Bold" 180, "Book Oblique" 75 and 110.
+// Words that name neither ("Condensed") are passed over.
+struct StyleReading {
+    std::optional<int> weight, slant;
+};
+StyleReading readStyle(std::string_view style);
+
+// The type of an object the interface names; nullopt for any other name.
+std::optional<ValueType> objectType(std::string_view object);
+
+// A named constant: "bold" is weight 200. Letter case is ignored; where a
+// name stands for two objects ("normal": weight and width), `object`
+// chooses, and without it the first listed wins.
+struct NamedConstant {
+    const char* name;
+    const char* object;
+    int value;
+};
+const NamedConstant* findConstant(std::string_view name, std::string_view object = {});
+
+// A number as the text form writes it: the shortest text that reads back
+// as the same double ("12", "10.5").
+std::string formatNumber(double value);
+
+}  // namespace quelldex::porting

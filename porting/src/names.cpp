@@ -1,0 +1,104 @@
+// FcNameParse and FcNameUnparse: the interface's text form of a pattern,
+// read and written through name_text, the one home of its grammar.
+#include "c_boundary.hpp"
+#include "name_text.hpp"
+#include "pattern_registry.hpp"
+#include "pattern_values.hpp"
+#include "pattern_writes.hpp"
+
+#include <fontconfig/fontconfig.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+using namespace quelldex::porting;
+
+namespace {
+
+void add(FcPattern* p, const char* object, FcValue value) {
+    if (addValue(p, object, value, true) == AddOutcome::OutOfMemory) throw std::bad_alloc();
+}
+
+NameProperty property(const char* object, NameValue value) {
+    NameProperty p;
+    p.object = object;
+    p.values.push_back(std::move(value));
+    return p;
+}
+
+NameValue nameText(const char* s) {
+    NameValue v;
+    v.text = s;
+    return v;
+}
+
+NameValue numberValue(double d, ValueType type) {
+    NameValue v;
+    v.type = type;
+    v.number = d;
+    v.text = formatNumber(d);
+    return v;
+}
+
+}  // namespace
+
+// What a request cannot hold is left out (requestOf's notes say what); a
+// style text also gives the weight and slant its words name.
+extern "C" FcPattern* FcNameParse(const FcChar8* name) noexcept {
+    if (!name) return nullptr;
+    FcPattern* p = quelldex_porting_FcPatternCreate();
+    if (!p) return nullptr;
+    const bool done = atBoundary(
+        [&] {
+            const NameRequest request = requestOf(parseName(reinterpret_cast<const char*>(name)));
+            for (const std::string& family : request.families) add(p, "family", textValue(family.c_str()));
+            if (request.weight) FcPatternAddInteger(p, "weight", *request.weight);
+            if (request.slant) FcPatternAddInteger(p, "slant", *request.slant);
+            if (request.spacing) FcPatternAddInteger(p, "spacing", *request.spacing);
+            if (request.pixelSize) add(p, "pixelsize", doubleValue(*request.pixelSize));
+            if (request.pointSize) add(p, "size", doubleValue(*request.pointSize));
+            if (request.dpi) add(p, "dpi", doubleValue(*request.dpi));
+            if (request.style) add(p, "style", textValue(request.style->c_str()));
+            return true;
+        },
+        false);
+    if (done) return p;
+    quelldex_porting_FcPatternDestroy(p);
+    return nullptr;
+}
+
+// The values a pattern holds: its families, the point size it was given,
+// then style, slant, weight, spacing and pixel size (0 reads as unset, as
+// in the library), dpi and file. The text comes from the C runtime's heap:
+// free() or FcStrFree releases it.
+extern "C" FcChar8* FcNameUnparse(FcPattern* pat) noexcept {
+    if (!pat) return nullptr;
+    return atBoundary(
+        [&]() -> FcChar8* {
+            ParsedName name;
+            name.families = familiesOf(pat);
+            const PatternExtras* extras = extrasOf(pat);
+            if (extras && extras->pointSize) name.sizes.push_back(*extras->pointSize);
+            FcValue v;
+            if (readValue(pat, "style", 0, &v) == FcResultMatch)
+                name.properties.push_back(property("style", nameText(reinterpret_cast<const char*>(v.u.s))));
+            for (const char* object : {"slant", "weight", "spacing"}) {
+                int i = 0;
+                if (FcPatternGetInteger(pat, object, 0, &i) == FcResultMatch && i != 0)
+                    name.properties.push_back(property(object, numberValue(i, ValueType::Integer)));
+            }
+            double pixels = 0;
+            if (FcPatternGetDouble(pat, "pixelsize", 0, &pixels) == FcResultMatch && pixels != 0)
+                name.properties.push_back(property("pixelsize", numberValue(pixels, ValueType::Double)));
+            if (extras && extras->dpi)
+                name.properties.push_back(property("dpi", numberValue(*extras->dpi, ValueType::Double)));
+            if (const char* file = fileOf(pat)) name.properties.push_back(property("file", nameText(file)));
+            const std::string printed = printName(name);
+            char* copy = static_cast<char*>(std::malloc(printed.size() + 1));
+            if (!copy) return nullptr;
+            std::memcpy(copy, printed.c_str(), printed.size() + 1);
+            return reinterpret_cast<FcChar8*>(copy);
+        },
+        static_cast<FcChar8*>(nullptr));
+}

@@ -1,0 +1,153 @@
+# Keeps the porting library's tables, its documentation, its header and
+# its symbols in step:
+#   - porting/calls.tsv lists exactly the wider interface's calls that the
+#     library defines (nm) and the header declares, each once, as
+#     NAME<tab>HOW<tab>TEXT with HOW full, partial or inert;
+#   - porting/objects.tsv rows are OBJECT<tab>CALL<tab>TEXT, CALL a call of
+#     calls.tsv or one the header routes;
+#   - the header routes exactly the calls whose wrappers the library defines;
+#   - docs/porting.md carries both tables row for row, in the same order,
+#     and the routed calls.
+#   cmake -DCALLS=... -DOBJECTS=... -DDOC=... -DHEADER=... -DLIBRARY=... -DNM=... -P check_calls_table.cmake
+cmake_minimum_required(VERSION 3.20)
+include(${CMAKE_CURRENT_LIST_DIR}/../packaging/packaging_checks.cmake)
+
+function(problem text)
+    message(FATAL_ERROR "The porting library's tables are out of step: ${text}")
+endfunction()
+
+# The rows of a table file: comment lines (#) and empty lines left out;
+# each row three tab-separated fields, the last one sentence without a
+# final full stop.
+function(read_table file out_var)
+    file(STRINGS ${file} lines ENCODING UTF-8)
+    set(rows "")
+    foreach(line IN LISTS lines)
+        if(line MATCHES "^#" OR line STREQUAL "")
+            continue()
+        endif()
+        if(NOT line MATCHES "^([^\t]+)\t([^\t]+)\t([^\t]+)$")
+            problem("${file}: not three tab-separated fields: ${line}")
+            continue()
+        endif()
+        if(CMAKE_MATCH_3 MATCHES "\\.$")
+            problem("${file}: the text ends in a full stop: ${line}")
+        endif()
+        list(APPEND rows "${line}")
+    endforeach()
+    set(${out_var} "${rows}" PARENT_SCOPE)
+endfunction()
+
+# The three fields of a row, into the three variables named.
+macro(split_row row first second third)
+    string(REPLACE "\t" ";" fields "${row}")
+    list(GET fields 0 ${first})
+    list(GET fields 1 ${second})
+    list(GET fields 2 ${third})
+endmacro()
+
+# ---- calls.tsv --------------------------------------------------------------
+read_table(${CALLS} call_rows)
+set(call_names "")
+set(doc_call_rows_expected "")
+foreach(row IN LISTS call_rows)
+    split_row("${row}" name how text)
+    if(NOT name MATCHES "^Fc[A-Za-z0-9]+$")
+        problem("${CALLS}: not a call's name: ${name}")
+    endif()
+    if(NOT how MATCHES "^(full|partial|inert)$")
+        problem("${CALLS}: ${name}: HOW is ${how}, not full, partial or inert")
+    endif()
+    if(name IN_LIST call_names)
+        problem("${CALLS}: ${name} is listed twice")
+    endif()
+    list(APPEND call_names ${name})
+    list(APPEND doc_call_rows_expected "| `${name}` | ${how} | ${text} |")
+endforeach()
+
+# ---- The library's symbols ------------------------------------------------------
+execute_process(COMMAND ${NM} --defined-only -g ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${NM} could not read ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "[0-9a-fA-F]+ T [A-Za-z_][A-Za-z0-9_]*" defined "${symbols}")
+set(defined_calls "")
+set(defined_wrappers "")
+foreach(symbol IN LISTS defined)
+    string(REGEX REPLACE "^.* T " "" symbol "${symbol}")
+    if(symbol MATCHES "^Fc")
+        list(APPEND defined_calls ${symbol})
+    elseif(symbol MATCHES "^quelldex_porting_(Fc.*)$")
+        list(APPEND defined_wrappers ${CMAKE_MATCH_1})
+    endif()
+endforeach()
+expect_same_list("${call_names}" "${defined_calls}" "calls.tsv against the calls the library defines")
+
+# ---- The header -------------------------------------------------------------------
+file(STRINGS ${HEADER} header_lines)
+set(declared "")
+set(routed "")
+set(wrapper_declarations "")
+foreach(line IN LISTS header_lines)
+    if(line MATCHES "^#define (Fc[A-Za-z0-9]+) quelldex_porting_(Fc[A-Za-z0-9]+)$")
+        if(NOT CMAKE_MATCH_1 STREQUAL CMAKE_MATCH_2)
+            problem("${HEADER}: ${CMAKE_MATCH_1} is routed to the wrapper of ${CMAKE_MATCH_2}")
+        endif()
+        list(APPEND routed ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^[A-Za-z].*[ *]quelldex_porting_(Fc[A-Za-z0-9]+)\\(")
+        list(APPEND wrapper_declarations ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^[A-Za-z].*[ *](Fc[A-Za-z0-9]+)\\(")
+        list(APPEND declared ${CMAKE_MATCH_1})
+    endif()
+endforeach()
+expect_same_list("${call_names}" "${declared}" "calls.tsv against the calls the header declares")
+expect_same_list("${routed}" "${wrapper_declarations}" "the calls the header routes against the wrappers it declares")
+expect_same_list("${routed}" "${defined_wrappers}"
+    "the calls the header routes against the wrappers the library defines")
+
+# ---- objects.tsv ----------------------------------------------------------------------
+read_table(${OBJECTS} object_rows)
+set(doc_object_rows_expected "")
+set(object_keys "")
+foreach(row IN LISTS object_rows)
+    split_row("${row}" object call text)
+    if(NOT object MATCHES "^[a-z]+$")
+        problem("${OBJECTS}: not an object's name: ${object}")
+    endif()
+    if(NOT call IN_LIST call_names AND NOT call IN_LIST routed)
+        problem("${OBJECTS}: ${object}: ${call} is neither in calls.tsv nor routed by the header")
+    endif()
+    if("${object} ${call}" IN_LIST object_keys)
+        problem("${OBJECTS}: ${object} through ${call} is listed twice")
+    endif()
+    list(APPEND object_keys "${object} ${call}")
+    list(APPEND doc_object_rows_expected "| `${object}` | `${call}` | ${text} |")
+endforeach()
+
+# ---- docs/porting.md ------------------------------------------------------------------
+file(STRINGS ${DOC} doc_lines ENCODING UTF-8)
+set(doc_call_rows "")
+set(doc_object_rows "")
+set(doc_routed "")
+foreach(line IN LISTS doc_lines)
+    if(line MATCHES "^\\| `Fc[A-Za-z0-9]+` \\| (full|partial|inert) \\| ")
+        list(APPEND doc_call_rows "${line}")
+    elseif(line MATCHES "^\\| `[a-z]+` \\| `Fc[A-Za-z0-9]+` \\| ")
+        list(APPEND doc_object_rows "${line}")
+    elseif(line MATCHES "^\\| `(Fc[A-Za-z0-9]+)` \\| [^|]+ \\|$")
+        list(APPEND doc_routed ${CMAKE_MATCH_1})
+    endif()
+endforeach()
+foreach(table IN ITEMS call object)
+    if(NOT "${doc_${table}_rows}" STREQUAL "${doc_${table}_rows_expected}")
+        expect_same_list("${doc_${table}_rows_expected}" "${doc_${table}_rows}"
+            "docs/porting.md's ${table} rows against the ${table}s' table")
+        problem("docs/porting.md's table of ${table}s is not the ${table}s' table, row for row in the same order")
+    endif()
+endforeach()
+expect_same_list("${routed}" "${doc_routed}" "docs/porting.md's routed calls against the header's")
+
+list(LENGTH call_names calls)
+list(LENGTH object_rows objects)
+list(LENGTH routed routes)
+message(STATUS "${calls} calls, ${objects} object answers, ${routes} routed calls: in step")

@@ -1,0 +1,70 @@
+#include "ported_profile.hpp"
+
+#include <fontconfig/fontconfig.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace quelldex::testing {
+
+namespace {
+
+// Runs the fixture tool with `arguments`, without a shell.
+void runFixtureTool(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    std::string tool = QUELLDEX_FIXTURE_TOOL;
+    argv.push_back(tool.data());
+    std::vector<std::string> copies = arguments;
+    for (std::string& argument : copies) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error(tool + " failed");
+}
+
+}  // namespace
+
+PortedProfile::PortedProfile(const std::vector<FixtureFont>& fonts) {
+    char pattern[] = "/tmp/quelldex-porting-XXXXXX";
+    if (!mkdtemp(pattern)) throw std::runtime_error("no temporary folder");
+    folder_ = pattern;
+    std::vector<std::string> arguments{path("profile.sqlite")};
+    for (const FixtureFont& font : fonts) {
+        arguments.push_back(path(font.file));
+        arguments.push_back(font.family);
+        arguments.push_back(font.style);
+    }
+    try {
+        if (!fonts.empty()) runFixtureTool(arguments);
+    } catch (...) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+        throw;
+    }
+    if (const char* saved = std::getenv("QUELLDEX_PROFILE")) {
+        savedProfile_ = saved;
+        hadProfile_ = true;
+    }
+    setenv("QUELLDEX_PROFILE", path("profile.sqlite").c_str(), 1);
+}
+
+PortedProfile::~PortedProfile() {
+    FcFini();
+    if (hadProfile_)
+        setenv("QUELLDEX_PROFILE", savedProfile_.c_str(), 1);
+    else
+        unsetenv("QUELLDEX_PROFILE");
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+}
+
+}  // namespace quelldex::testing

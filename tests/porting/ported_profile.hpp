@@ -1,0 +1,36 @@
+// A profile of the test's own for tests of the porting library, which link
+// libquelldex as a ported program does (never its internals): a temporary
+// folder with fixture fonts written and registered by
+// quelldex_make_fixture_profile, and QUELLDEX_PROFILE pointing at it while
+// the object lives.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quelldex::testing {
+
+struct FixtureFont {
+    std::string file;  // a name in the folder; ".bdf" makes a bitmap font
+    std::string family, style;
+};
+
+class PortedProfile {
+public:
+    // Registers the fonts in this order. Throws std::runtime_error when the
+    // fixture tool fails.
+    explicit PortedProfile(const std::vector<FixtureFont>& fonts);
+    ~PortedProfile();  // stops the library (FcFini), restores the variable, removes the folder
+    PortedProfile(const PortedProfile&) = delete;
+    PortedProfile& operator=(const PortedProfile&) = delete;
+
+    std::string path(const std::string& name) const { return folder_ + "/" + name; }
+    const std::string& folder() const { return folder_; }
+
+private:
+    std::string folder_;
+    std::string savedProfile_;
+    bool hadProfile_ = false;
+};
+
+}  // namespace quelldex::testing

@@ -1,0 +1,709 @@
+// The porting library's calls, and the library's calls routed through it,
+// as a ported program makes them: through the drop-in header, against
+// libquelldex itself, on fixture profiles of the tests' own.
+#include "ported_profile.hpp"
+
+#include <fontconfig/fontconfig.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace quelldex::testing {
+namespace {
+
+#ifndef QUELLDEX_PORTING_FONTCONFIG_H
+#error "the tests must see the porting library's header"
+#endif
+
+// Registered in this order: a walk that takes the first font gets the
+// bitmap font.
+const std::vector<FixtureFont> kFonts = {
+    {"bitmap.bdf", "Fixture Bitmap", "Bold"},
+    {"sans.ttf", "Fixture Sans", "Regular"},
+    {"sans-bold.ttf", "Fixture Sans", "Bold"},
+    {"sans-italic.ttf", "Fixture Sans", "Italic"},
+    {"sans-narrow.ttf", "Fixture Sans Narrow", "Regular"},
+    {"mono.ttf", "Fixture Mono", "Regular"},
+    {"courier.ttf", "Courier", "Regular"},
+    {"helvetica.ttf", "Helvetica", "Regular"},
+};
+
+std::string baseName(const FcChar8* path) {
+    const std::string text(reinterpret_cast<const char*>(path));
+    return text.substr(text.find_last_of('/') + 1);
+}
+
+// The file a pattern names, by its name in the profile's folder.
+std::string fileName(const FcPattern* p) {
+    FcChar8* file = nullptr;
+    if (!p) return "<no pattern>";
+    return FcPatternGetString(p, FC_FILE, 0, &file) == FcResultMatch ? baseName(file) : "<no file>";
+}
+
+std::vector<std::string> fileNames(const FcFontSet* set) {
+    std::vector<std::string> names;
+    for (int i = 0; set && i < set->nfont; ++i) names.push_back(fileName(set->fonts[i]));
+    return names;
+}
+
+FcPattern* prepared(const char* name) {
+    FcPattern* request = FcNameParse(reinterpret_cast<const FcChar8*>(name));
+    FcConfigSubstitute(nullptr, request, FcMatchPattern);
+    FcDefaultSubstitute(request);
+    return request;
+}
+
+// What a program that parses `name` and matches it gets.
+std::string matchedFile(const char* name) {
+    FcPattern* request = prepared(name);
+    FcResult result = FcResultNoMatch;
+    FcPattern* answer = FcFontMatch(nullptr, request, &result);
+    const std::string file = answer ? fileName(answer) : "<none>";
+    FcPatternDestroy(answer);
+    FcPatternDestroy(request);
+    return file;
+}
+
+std::string text(const FcPattern* p, const char* object, int id = 0) {
+    FcChar8* s = nullptr;
+    const FcResult result = FcPatternGetString(p, object, id, &s);
+    return result == FcResultMatch ? reinterpret_cast<const char*>(s) : "<" + std::to_string(result) + ">";
+}
+
+class Porting : public ::testing::Test {
+protected:
+    PortedProfile profile_{kFonts};
+};
+
+// ---- Start-up and configurations -----------------------------------------
+
+TEST_F(Porting, StartsOnTheFirstCallThatNeedsTheFonts) {
+    EXPECT_EQ(matchedFile("Fixture Sans"), "sans.ttf");  // no FcInit before it
+    FcFini();
+    ASSERT_NE(FcConfigGetCurrent(), nullptr);
+    EXPECT_EQ(matchedFile("Fixture Mono"), "mono.ttf");
+}
+
+TEST_F(Porting, ConfigurationsAreInertObjectsThatCountReferences) {
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    ASSERT_NE(config, nullptr);
+    EXPECT_TRUE(FcConfigSetCurrent(config));
+    EXPECT_EQ(FcConfigGetCurrent(), config);
+    EXPECT_EQ(FcConfigReference(config), config);
+    FcConfigDestroy(config);
+    FcConfigDestroy(config);
+    FcConfigDestroy(config);  // one too many: the current one stays until FcFini
+    EXPECT_EQ(FcConfigGetCurrent(), config);
+    FcConfig* made = FcConfigReference(FcConfigCreate());
+    FcConfigDestroy(made);
+    FcConfigDestroy(made);
+    FcConfigDestroy(nullptr);
+
+    const struct {
+        const char* call;
+        FcBool answer;
+    } inert[] = {
+        {"FcConfigSetRescanInterval", FcConfigSetRescanInterval(config, 30)},
+        {"FcConfigAppFontAddDir", FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>("/nowhere"))},
+        {"FcConfigAppFontAddFile", FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>("/no.ttf"))},
+        {"FcConfigParseAndLoad", FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>("/no.conf"), FcTrue)},
+        {"FcConfigParseAndLoadFromMemory",
+         FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>("<fontconfig/>"), FcTrue)},
+        {"FcInitBringUptoDate", FcInitBringUptoDate()},
+        {"FcConfigBuildFonts", FcConfigBuildFonts(config)},
+    };
+    for (const auto& call : inert) EXPECT_EQ(call.answer, FcTrue) << call.call;
+    FcConfigAppFontClear(config);
+    EXPECT_EQ(FcConfigGetRescanInterval(config), 0);
+    EXPECT_EQ(FcGetVersion(), FC_VERSION);
+    EXPECT_EQ(matchedFile("Fixture Sans"), "sans.ttf");
+}
+
+TEST_F(Porting, TheSystemFontsAreTheRegisteredOnes) {
+    FcFontSet* fonts = FcConfigGetFonts(nullptr, FcSetSystem);
+    ASSERT_NE(fonts, nullptr);
+    std::vector<std::string> expected;
+    for (const FixtureFont& font : kFonts) expected.push_back(font.file);
+    EXPECT_EQ(fileNames(fonts), expected);
+    EXPECT_EQ(FcConfigGetFonts(FcConfigGetCurrent(), FcSetSystem), fonts);  // kept, not made again
+    EXPECT_EQ(FcConfigGetFonts(nullptr, FcSetApplication), nullptr);
+
+    FcStrList* folders = FcConfigGetFontDirs(nullptr);
+    ASSERT_NE(folders, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        const FcChar8* folder = FcStrListNext(folders);
+        ASSERT_NE(folder, nullptr);
+        EXPECT_EQ(reinterpret_cast<const char*>(folder), profile_.folder());
+        EXPECT_EQ(FcStrListNext(folders), nullptr);
+        FcStrListFirst(folders);
+    }
+    FcStrListDone(folders);
+}
+
+// ---- What patterns answer ---------------------------------------------------
+
+TEST_F(Porting, FcPatternGetGivesFileAndEveryValueTheLibraryAnswers) {
+    FcPattern* request = prepared("Fixture Sans:bold");
+    FcResult result;
+    FcPattern* answer = FcFontMatch(nullptr, request, &result);
+    ASSERT_NE(answer, nullptr);
+    FcValue v;
+    ASSERT_EQ(FcPatternGet(answer, FC_FILE, 0, &v), FcResultMatch);
+    ASSERT_EQ(v.type, FcTypeString);
+    EXPECT_EQ(baseName(v.u.s), "sans-bold.ttf");
+    const struct {
+        const char* object;
+        FcType type;
+        double number;  // integers, doubles and bools
+    } values[] = {
+        {FC_WEIGHT, FcTypeInteger, 200}, {FC_SLANT, FcTypeInteger, 0},    {FC_INDEX, FcTypeInteger, 0},
+        {FC_HINT_STYLE, FcTypeInteger, 3}, {FC_PIXEL_SIZE, FcTypeDouble, 12.5}, {FC_SIZE, FcTypeDouble, 12},
+        {FC_HINTING, FcTypeBool, 1},     {FC_ANTIALIAS, FcTypeBool, 1},  {FC_OUTLINE, FcTypeBool, 1},
+    };
+    for (const auto& expected : values) {
+        SCOPED_TRACE(expected.object);
+        ASSERT_EQ(FcPatternGet(answer, expected.object, 0, &v), FcResultMatch);
+        ASSERT_EQ(v.type, expected.type);
+        EXPECT_EQ(v.type == FcTypeInteger ? v.u.i : v.type == FcTypeBool ? v.u.b : v.u.d, expected.number);
+        EXPECT_EQ(FcPatternGet(answer, expected.object, 1, &v), FcResultNoId);
+    }
+    ASSERT_EQ(FcPatternGet(answer, FC_FAMILY, 0, &v), FcResultMatch);
+    EXPECT_STREQ(reinterpret_cast<const char*>(v.u.s), "FIXTURE SANS");
+
+    // A loop that reads values until a get fails ends; types convert as in
+    // the wider interface.
+    int count = 0;
+    FcChar8* s;
+    while (FcPatternGetString(answer, FC_FILE, count, &s) == FcResultMatch) ++count;
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(FcPatternGetString(answer, FC_WEIGHT, 0, &s), FcResultTypeMismatch);
+    double weight = 0;
+    EXPECT_EQ(FcPatternGetDouble(answer, FC_WEIGHT, 0, &weight), FcResultMatch);
+    EXPECT_EQ(weight, 200);
+    int pixels = 0;
+    EXPECT_EQ(FcPatternGetInteger(answer, FC_PIXEL_SIZE, 0, &pixels), FcResultMatch);
+    EXPECT_EQ(pixels, 12);
+    EXPECT_EQ(FcPatternGet(request, FC_FILE, 0, &v), FcResultNoMatch);
+    EXPECT_EQ(FcPatternGet(answer, FC_LANG, 0, &v), FcResultNoMatch);
+    FcPatternDestroy(answer);
+    FcPatternDestroy(request);
+}
+
+TEST_F(Porting, AFontAnswersWhatItsFileSays) {
+    struct Facts {
+        const char* file;
+        FcBool outline, scalable;
+        const char *style, *format, *fullName, *postscriptName;  // null: no answer
+    };
+    const Facts expected[] = {
+        {"bitmap.bdf", FcFalse, FcFalse, "Bold", "BDF", nullptr, nullptr},
+        {"sans-italic.ttf", FcTrue, FcTrue, "Italic", "TrueType", "Fixture Sans Italic", "FixtureSans-Italic"},
+    };
+    FcPattern* everything = FcPatternCreate();
+    FcFontSet* fonts = FcFontList(nullptr, everything, nullptr);
+    ASSERT_NE(fonts, nullptr);
+    for (const Facts& facts : expected) {
+        SCOPED_TRACE(facts.file);
+        const FcPattern* font = nullptr;
+        for (int i = 0; i < fonts->nfont; ++i)
+            if (fileName(fonts->fonts[i]) == facts.file) font = fonts->fonts[i];
+        ASSERT_NE(font, nullptr);
+        FcBool outline = 7, scalable = 7;
+        EXPECT_EQ(FcPatternGetBool(font, FC_OUTLINE, 0, &outline), FcResultMatch);
+        EXPECT_EQ(FcPatternGetBool(font, FC_SCALABLE, 0, &scalable), FcResultMatch);
+        EXPECT_EQ(outline, facts.outline);
+        EXPECT_EQ(scalable, facts.scalable);
+        const auto answer = [](const char* s) { return s ? std::string(s) : "<1>"; };
+        EXPECT_EQ(text(font, FC_STYLE), answer(facts.style));
+        EXPECT_EQ(text(font, FC_FONTFORMAT), answer(facts.format));
+        EXPECT_EQ(text(font, FC_FULLNAME), answer(facts.fullName));
+        EXPECT_EQ(text(font, FC_POSTSCRIPT_NAME), answer(facts.postscriptName));
+    }
+    // A request names no font: it answers none of these, but its own style.
+    FcBool b;
+    EXPECT_EQ(FcPatternGetBool(everything, FC_OUTLINE, 0, &b), FcResultNoMatch);
+    EXPECT_EQ(text(everything, FC_STYLE), "<1>");
+    EXPECT_TRUE(FcPatternAddString(everything, FC_STYLE, reinterpret_cast<const FcChar8*>("Bold")));
+    EXPECT_EQ(text(everything, FC_STYLE), "Bold");
+    FcFontSetDestroy(fonts);
+    FcPatternDestroy(everything);
+}
+
+// ---- Requests: family lists, styles, sizes ------------------------------------
+
+TEST_F(Porting, FamilyListsStylesAndMonospaceChooseWhatToAsk) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Fixture Sans", "sans.ttf"},
+        {"Nowhere,Fixture Mono", "mono.ttf"},
+        {"Fixture Mono,Fixture Sans", "mono.ttf"},
+        {"Fixture,Fixture Sans Narrow", "sans-narrow.ttf"},  // a family that only contains the text is none
+        {"Nowhere,Elsewhere", "<none>"},                     // Times New Roman, the fallback, is not registered
+        {"Nowhere,sans\\-serif", "helvetica.ttf"},
+        {"Nowhere,sans-serif", "helvetica.ttf"},  // "sans", and "serif" a size that is no number
+        {"Nowhere,monospace,serif", "courier.ttf"},
+        {"monospace", "courier.ttf"},
+        {"Fixture Sans:bold", "sans-bold.ttf"},
+        {"Fixture Sans:style=Bold", "sans-bold.ttf"},
+        {"Fixture Sans:style=Italic", "sans-italic.ttf"},
+        {"Fixture Sans:style=Bold:weight=regular", "sans.ttf"},
+    };
+    for (const auto& [name, file] : cases) EXPECT_EQ(matchedFile(name), file) << name;
+}
+
+TEST_F(Porting, AddingFamiliesAppendsAndDeletingThemEmptiesTheList) {
+    FcPattern* p = FcPatternCreate();
+    const auto add = [&](const char* family) {
+        return FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    };
+    ASSERT_TRUE(add("Nowhere"));
+    ASSERT_TRUE(add("Fixture Mono"));
+    EXPECT_EQ(text(p, FC_FAMILY, 0), "NOWHERE");
+    EXPECT_EQ(text(p, FC_FAMILY, 1), "FIXTURE MONO");
+    EXPECT_EQ(text(p, FC_FAMILY, 2), "<3>");  // FcResultNoId
+    FcResult result;
+    FcPattern* answer = FcFontMatch(nullptr, p, &result);
+    EXPECT_EQ(fileName(answer), "mono.ttf");
+    EXPECT_EQ(text(answer, FC_FAMILY), "FIXTURE MONO");
+    FcPatternDestroy(answer);
+
+    FcValue first{};
+    first.type = FcTypeString;
+    first.u.s = reinterpret_cast<const FcChar8*>("Courier");
+    ASSERT_TRUE(FcPatternAdd(p, FC_FAMILY, first, FcFalse));
+    EXPECT_EQ(text(p, FC_FAMILY, 0), "COURIER");
+    EXPECT_EQ(text(p, FC_FAMILY, 1), "NOWHERE");
+
+    ASSERT_TRUE(FcPatternDel(p, FC_FAMILY));
+    EXPECT_EQ(text(p, FC_FAMILY), "<1>");
+    FcFontSet* all = FcFontList(nullptr, p, nullptr);
+    EXPECT_EQ(all->nfont, static_cast<int>(kFonts.size()));
+    FcFontSetDestroy(all);
+    ASSERT_TRUE(add("Fixture Sans"));
+    EXPECT_EQ(text(p, FC_FAMILY, 0), "FIXTURE SANS");
+    EXPECT_EQ(text(p, FC_FAMILY, 1), "<3>");
+    EXPECT_TRUE(FcPatternAddInteger(p, FC_WEIGHT, FC_WEIGHT_BOLD));
+    EXPECT_TRUE(FcPatternDel(p, FC_WEIGHT));
+    answer = FcFontMatch(nullptr, p, &result);
+    EXPECT_EQ(fileName(answer), "sans.ttf");
+    FcPatternDestroy(answer);
+    FcPatternDestroy(p);
+}
+
+TEST_F(Porting, APointSizeMakesThePixelSize) {
+    const struct {
+        const char* name;
+        double pixels, points;
+    } cases[] = {
+        {"Fixture Sans", 12.5, 12},
+        {"Fixture Sans-10", 10 * 75.0 / 72, 10},
+        {"Fixture Sans-12:dpi=150", 25, 12},
+        {"Fixture Sans:pixelsize=30", 30, 30 * 72.0 / 75},
+        {"Fixture Sans-10:pixelsize=30", 30, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FcPattern* request = prepared(c.name);
+        FcResult result;
+        FcPattern* answer = FcFontMatch(nullptr, request, &result);
+        for (const FcPattern* p : {request, answer}) {
+            double pixels = 0, points = 0;
+            EXPECT_EQ(FcPatternGetDouble(p, FC_PIXEL_SIZE, 0, &pixels), FcResultMatch);
+            EXPECT_EQ(FcPatternGetDouble(p, FC_SIZE, 0, &points), FcResultMatch);
+            EXPECT_NEAR(pixels, c.pixels, 1e-9);
+            EXPECT_NEAR(points, c.points, 1e-9);
+        }
+        FcPatternDestroy(answer);
+        FcPatternDestroy(request);
+    }
+}
+
+// ---- References, copies, comparisons --------------------------------------------
+
+TEST_F(Porting, ReferencesKeepPatternsAliveThroughDestroyCalls) {
+    FcPattern* request = prepared("Fixture Sans:bold");
+    FcResult result;
+    FcPattern* answer = FcFontMatch(nullptr, request, &result);
+    FcPatternReference(answer);
+    FcPatternDestroy(answer);
+    EXPECT_EQ(fileName(answer), "sans-bold.ttf");
+    FcPatternDestroy(answer);
+
+    FcFontSet* fonts = FcFontList(nullptr, request, nullptr);
+    ASSERT_GE(fonts->nfont, 2);
+    FcPattern* kept = fonts->fonts[1];
+    FcPatternReference(kept);
+    FcFontSetDestroy(fonts);
+    EXPECT_EQ(fileName(kept), "sans-bold.ttf");
+    FcPatternDestroy(kept);
+    FcPatternDestroy(request);
+}
+
+TEST_F(Porting, ADuplicateNamesTheSameFontAndHoldsTheSameValues) {
+    FcPattern* request = prepared("Nowhere,Fixture Sans-10:style=Bold");
+    FcCharSet* chars = FcCharSetCreate();
+    FcCharSetAddChar(chars, 'Q');
+    FcPatternAddCharSet(request, FC_CHARSET, chars);
+    FcCharSetDestroy(chars);  // the pattern holds a reference of its own
+    FcResult result;
+    FcPattern* answer = FcFontMatch(nullptr, request, &result);
+
+    FcPattern* requestCopy = FcPatternDuplicate(request);
+    FcPattern* answerCopy = FcPatternDuplicate(answer);
+    EXPECT_TRUE(FcPatternEqual(requestCopy, request));
+    EXPECT_TRUE(FcPatternEqual(answerCopy, answer));
+    EXPECT_FALSE(FcPatternEqual(answerCopy, request));
+    FcPatternDestroy(answer);
+    FcPatternDestroy(request);
+
+    EXPECT_EQ(fileName(answerCopy), "sans-bold.ttf");  // the font, though the answer is gone
+    EXPECT_EQ(text(answerCopy, FC_STYLE), "Bold");
+    EXPECT_EQ(text(requestCopy, FC_FAMILY, 1), "FIXTURE SANS");
+    EXPECT_EQ(text(requestCopy, FC_STYLE), "Bold");
+    FcCharSet* held = nullptr;
+    ASSERT_EQ(FcPatternGetCharSet(requestCopy, FC_CHARSET, 0, &held), FcResultMatch);
+    EXPECT_TRUE(FcCharSetHasChar(held, 'Q'));
+
+    FcObjectSet* families = FcObjectSetBuild(FC_FAMILY, FC_SIZE, static_cast<char*>(nullptr));
+    FcPattern* other = FcPatternDuplicate(requestCopy);
+    FcPatternAddInteger(other, FC_WEIGHT, FC_WEIGHT_LIGHT);
+    EXPECT_FALSE(FcPatternEqual(other, requestCopy));
+    EXPECT_TRUE(FcPatternEqualSubset(other, requestCopy, families));
+    FcPatternAddDouble(other, FC_SIZE, 11);
+    EXPECT_FALSE(FcPatternEqualSubset(other, requestCopy, families));
+    FcObjectSetDestroy(families);
+    FcPatternDestroy(other);
+    FcPatternDestroy(answerCopy);
+    FcPatternDestroy(requestCopy);
+}
+
+// ---- Lists and sorting ----------------------------------------------------------
+
+TEST_F(Porting, SortPutsTheBestFirstThenTheFamilyThenEveryOtherFont) {
+    const struct {
+        const char* name;
+        std::vector<std::string> files;
+    } cases[] = {
+        {"Fixture Sans:bold",
+         {"sans-bold.ttf", "sans.ttf", "sans-italic.ttf", "sans-narrow.ttf", "bitmap.bdf", "mono.ttf", "courier.ttf",
+          "helvetica.ttf"}},
+        {"Fixture Mono,sans\\-serif",
+         {"mono.ttf", "bitmap.bdf", "sans.ttf", "sans-bold.ttf", "sans-italic.ttf", "sans-narrow.ttf", "courier.ttf",
+          "helvetica.ttf"}},
+        {"Nowhere",
+         {"bitmap.bdf", "sans.ttf", "sans-bold.ttf", "sans-italic.ttf", "sans-narrow.ttf", "mono.ttf", "courier.ttf",
+          "helvetica.ttf"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FcPattern* request = prepared(c.name);
+        FcCharSet* coverage = FcCharSetCreate();  // overwritten with null: no font reports its characters
+        FcCharSet* const made = coverage;
+        FcResult result = FcResultNoMatch;
+        FcFontSet* sorted = FcFontSort(nullptr, request, FcTrue, &coverage, &result);
+        EXPECT_EQ(result, FcResultMatch);
+        EXPECT_EQ(coverage, nullptr);
+        EXPECT_EQ(fileNames(sorted), c.files);
+        FcFontSetDestroy(sorted);
+        FcCharSetDestroy(made);
+        FcPatternDestroy(request);
+    }
+}
+
+TEST_F(Porting, AListCoversEachFamilyOfAFamilyList) {
+    const struct {
+        const char* name;
+        std::vector<std::string> files;
+    } cases[] = {
+        {"Fixture Mono,Courier", {"mono.ttf", "courier.ttf"}},
+        {"Courier,Fixture Sans Narrow,Fixture Sans",
+         {"courier.ttf", "sans-narrow.ttf", "sans.ttf", "sans-bold.ttf", "sans-italic.ttf"}},
+        {"Nowhere", {}},
+    };
+    for (const auto& c : cases) {
+        FcPattern* request = FcNameParse(reinterpret_cast<const FcChar8*>(c.name));
+        FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FILE, static_cast<char*>(nullptr));
+        FcFontSet* listed = FcFontList(nullptr, request, objects);
+        EXPECT_EQ(fileNames(listed), c.files) << c.name;
+        FcFontSetDestroy(listed);
+        FcObjectSetDestroy(objects);
+        FcPatternDestroy(request);
+    }
+}
+
+TEST_F(Porting, RenderPrepareTakesTheFontAndWhatTheRequestAsked) {
+    FcPattern* request = prepared("Fixture Sans-10:bold");
+    FcResult result;
+    FcFontSet* sorted = FcFontSort(nullptr, request, FcFalse, nullptr, &result);
+    ASSERT_GE(sorted->nfont, 1);
+    FcPattern* font = FcFontRenderPrepare(nullptr, request, sorted->fonts[0]);
+    FcFontSetDestroy(sorted);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(fileName(font), "sans-bold.ttf");
+    EXPECT_EQ(text(font, FC_FAMILY), "FIXTURE SANS");
+    double pixels = 0;
+    int weight = 0;
+    EXPECT_EQ(FcPatternGetDouble(font, FC_PIXEL_SIZE, 0, &pixels), FcResultMatch);
+    EXPECT_EQ(FcPatternGetInteger(font, FC_WEIGHT, 0, &weight), FcResultMatch);
+    EXPECT_NEAR(pixels, 10 * 75.0 / 72, 1e-9);
+    EXPECT_EQ(weight, FC_WEIGHT_BOLD);
+    EXPECT_EQ(FcFontRenderPrepare(nullptr, request, nullptr), nullptr);
+    FcPatternDestroy(font);
+    FcPatternDestroy(request);
+}
+
+// ---- The text form, and building patterns ------------------------------------------
+
+TEST_F(Porting, NamesParseIntoRequestsAndPrintBack) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Fixture Sans,Nowhere-10:style=Bold:weight=200", "FIXTURE SANS,NOWHERE-10:style=Bold:weight=200"},
+        {"a\\-b:italic:mono:pixelsize=9.5:dpi=96:foundry=x", "A\\-B:slant=100:spacing=100:pixelsize=9.5:dpi=96"},
+        {"", ""},
+    };
+    for (const auto& [name, printed] : cases) {
+        FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>(name));
+        ASSERT_NE(p, nullptr) << name;
+        FcChar8* unparsed = FcNameUnparse(p);
+        EXPECT_STREQ(reinterpret_cast<const char*>(unparsed), printed);
+        FcStrFree(unparsed);
+        FcPatternDestroy(p);
+    }
+    EXPECT_EQ(FcNameParse(nullptr), nullptr);
+    EXPECT_EQ(FcNameUnparse(nullptr), nullptr);
+
+    FcPattern* request = prepared("Fixture Mono");
+    FcResult result;
+    FcPattern* answer = FcFontMatch(nullptr, request, &result);
+    char* unparsed = reinterpret_cast<char*>(FcNameUnparse(answer));
+    EXPECT_NE(std::strstr(unparsed, (":file=" + profile_.path("mono.ttf")).c_str()), nullptr) << unparsed;
+    std::free(unparsed);
+    FcPatternDestroy(answer);
+    FcPatternDestroy(request);
+}
+
+TEST_F(Porting, PatternBuildLeavesOutWhatARequestCannotHold) {
+    FcCharSet* chars = FcCharSetCreate();
+    FcPattern* p = FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, "Fixture Sans", FC_WEIGHT, FcTypeInteger,
+                                  FC_WEIGHT_BOLD, FC_LANG, FcTypeString, "de", FC_WIDTH, FcTypeInteger,
+                                  FC_WIDTH_NORMAL, FC_SIZE, FcTypeInteger, 11, FC_OUTLINE, FcTypeBool, FcTrue,
+                                  FC_CHARSET, FcTypeCharSet, chars, FC_MATRIX, FcTypeMatrix, nullptr,
+                                  static_cast<char*>(nullptr));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(text(p, FC_FAMILY), "FIXTURE SANS");
+    EXPECT_EQ(text(p, FC_LANG), "<1>");
+    double size = 0;
+    FcCharSet* held = nullptr;
+    EXPECT_EQ(FcPatternGetDouble(p, FC_SIZE, 0, &size), FcResultMatch);
+    EXPECT_EQ(size, 11);
+    EXPECT_EQ(FcPatternGetCharSet(p, FC_CHARSET, 0, &held), FcResultMatch);
+    EXPECT_EQ(held, chars);
+
+    EXPECT_EQ(FcPatternBuild(p, FC_SLANT, FcTypeInteger, FC_SLANT_ITALIC, static_cast<char*>(nullptr)), p);
+    EXPECT_EQ(FcPatternBuild(p, FC_STYLE, FcTypeVoid, static_cast<char*>(nullptr)), nullptr);  // p is kept
+    FcResult result;
+    FcPattern* answer = FcFontMatch(nullptr, p, &result);
+    EXPECT_EQ(fileName(answer), "sans-bold.ttf");  // bold outweighs italic
+    FcPatternDestroy(answer);
+    FcPatternDestroy(p);
+    FcCharSetDestroy(chars);
+}
+
+// ---- Calls that need no fonts ------------------------------------------------------
+
+// An empty profile of their own all the same: none of these calls starts
+// the library, and if one did, it would read no real profile.
+class PortingWithoutFonts : public ::testing::Test {
+protected:
+    PortedProfile profile_{{}};
+};
+
+TEST_F(PortingWithoutFonts, FontSetsAndObjectSetsAreFreedByTheLibrary) {
+    FcFontSet* set = FcFontSetCreate();
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->nfont, 0);
+    EXPECT_EQ(set->fonts, nullptr);
+    FcPattern* kept = FcPatternCreate();
+    FcPatternReference(kept);
+    ASSERT_TRUE(FcFontSetAdd(set, kept));
+    for (int i = 1; i < 33; ++i) ASSERT_TRUE(FcFontSetAdd(set, FcPatternCreate()));
+    EXPECT_EQ(set->nfont, 33);
+    EXPECT_EQ(set->sfont, 64);
+    EXPECT_FALSE(FcFontSetAdd(nullptr, kept));
+    EXPECT_FALSE(FcFontSetAdd(set, nullptr));
+    FcFontSetDestroy(set);
+    EXPECT_TRUE(FcPatternAddInteger(kept, FC_WEIGHT, 1));  // still held
+    FcPatternDestroy(kept);
+
+    FcObjectSet* os = FcObjectSetCreate();
+    EXPECT_TRUE(FcObjectSetAdd(os, FC_FAMILY));
+    EXPECT_TRUE(FcObjectSetAdd(os, FC_FAMILY));
+    EXPECT_TRUE(FcObjectSetAdd(os, FC_STYLE));
+    EXPECT_FALSE(FcObjectSetAdd(os, nullptr));
+    ASSERT_EQ(os->nobject, 2);
+    EXPECT_STREQ(os->objects[1], FC_STYLE);
+    FcObjectSetDestroy(os);
+    FcObjectSet* built = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, static_cast<char*>(nullptr));
+    ASSERT_EQ(built->nobject, 3);
+    EXPECT_STREQ(built->objects[2], FC_FILE);
+    FcObjectSetDestroy(built);
+    FcObjectSetDestroy(nullptr);
+    FcFontSetDestroy(nullptr);
+}
+
+TEST_F(PortingWithoutFonts, SetsHoldCodePointsAndCombine) {
+    FcCharSet* a = FcCharSetCreate();
+    for (FcChar32 c : {FcChar32{'a'}, FcChar32{'b'}, FcChar32{'z'}, FcChar32{0x4E2D}, FcChar32{0x10FFFF}})
+        ASSERT_TRUE(FcCharSetAddChar(a, c));
+    EXPECT_FALSE(FcCharSetAddChar(a, 0x110000));
+    EXPECT_FALSE(FcCharSetAddChar(nullptr, 'a'));
+    EXPECT_EQ(FcCharSetCount(a), 5u);
+    EXPECT_TRUE(FcCharSetDelChar(a, 'z'));
+    EXPECT_TRUE(FcCharSetDelChar(a, 'q'));
+    EXPECT_EQ(FcCharSetCount(a), 4u);
+    EXPECT_TRUE(FcCharSetHasChar(a, 0x4E2D));
+    EXPECT_FALSE(FcCharSetHasChar(a, 'z'));
+
+    FcCharSet* b = FcCharSetNew();
+    FcCharSetAddChar(b, 'b');
+    FcCharSetAddChar(b, 'c');
+    FcCharSet* both = FcCharSetIntersect(a, b);
+    FcCharSet* either = FcCharSetUnion(a, b);
+    FcCharSet* onlyA = FcCharSetSubtract(a, b);
+    const struct {
+        const char* what;
+        FcChar32 count, expected;
+    } counts[] = {
+        {"intersection", FcCharSetCount(both), 1},       {"union", FcCharSetCount(either), 5},
+        {"difference", FcCharSetCount(onlyA), 3},        {"intersect count", FcCharSetIntersectCount(a, b), 1},
+        {"subtract count", FcCharSetSubtractCount(b, a), 1}, {"empty", FcCharSetCount(nullptr), 0},
+    };
+    for (const auto& c : counts) EXPECT_EQ(c.count, c.expected) << c.what;
+    EXPECT_TRUE(FcCharSetIsSubset(both, a));
+    EXPECT_FALSE(FcCharSetIsSubset(b, a));
+    EXPECT_TRUE(FcCharSetIsSubset(nullptr, a));
+    EXPECT_FALSE(FcCharSetEqual(a, either));
+
+    FcBool changed = FcFalse;
+    EXPECT_TRUE(FcCharSetMerge(a, b, &changed));
+    EXPECT_TRUE(changed);
+    EXPECT_TRUE(FcCharSetEqual(a, either));
+    EXPECT_TRUE(FcCharSetMerge(a, b, &changed));
+    EXPECT_FALSE(changed);
+
+    // The pages: bases and bitmaps of 256 code points.
+    FcChar32 map[FC_CHARSET_MAP_SIZE];
+    FcChar32 next = 0;
+    std::vector<FcChar32> bases;
+    for (FcChar32 base = FcCharSetFirstPage(a, map, &next); base != FC_CHARSET_DONE;
+         base = FcCharSetNextPage(a, map, &next)) {
+        bases.push_back(base);
+        if (base == 0) {
+            EXPECT_EQ(map['a' >> 5], (1u << ('a' & 31)) | (1u << ('b' & 31)) | (1u << ('c' & 31)));
+        }
+    }
+    EXPECT_EQ(bases, (std::vector<FcChar32>{0, 0x4E00, 0x10FF00}));
+    EXPECT_EQ(FcCharSetFirstPage(nullptr, map, &next), FC_CHARSET_DONE);
+
+    // A copy is another reference to the same set.
+    FcCharSet* copy = FcCharSetCopy(a);
+    EXPECT_EQ(copy, a);
+    FcCharSetDestroy(copy);
+    EXPECT_TRUE(FcCharSetHasChar(a, 'c'));
+    for (FcCharSet* set : {a, b, both, either, onlyA}) FcCharSetDestroy(set);
+    FcCharSetDestroy(nullptr);
+}
+
+TEST_F(PortingWithoutFonts, MultiplyRotateScaleAndShear) {
+    const FcMatrix m{1, 2, 3, 4};
+    const struct {
+        const char* what;
+        void (*apply)(FcMatrix*);
+        FcMatrix expected;
+    } cases[] = {
+        {"multiply", [](FcMatrix* x) { const FcMatrix b{5, 6, 7, 8}; FcMatrixMultiply(x, x, &b); }, {19, 22, 43, 50}},
+        {"rotate", [](FcMatrix* x) { FcMatrixRotate(x, 0, 1); }, {-3, -4, 1, 2}},
+        {"scale", [](FcMatrix* x) { FcMatrixScale(x, 2, 3); }, {2, 4, 9, 12}},
+        {"shear", [](FcMatrix* x) { FcMatrixShear(x, 1, 0); }, {4, 6, 3, 4}},
+    };
+    for (const auto& c : cases) {
+        FcMatrix x = m;
+        c.apply(&x);
+        EXPECT_TRUE(FcMatrixEqual(&x, &c.expected)) << c.what << ": " << x.xx << " " << x.xy << " " << x.yx << " "
+                                                    << x.yy;
+    }
+    FcMatrix identity;
+    FcMatrixInit(&identity);
+    FcMatrix rotated = identity;
+    FcMatrixRotate(&rotated, std::cos(0.5), std::sin(0.5));
+    EXPECT_DOUBLE_EQ(rotated.xy, -std::sin(0.5));
+    FcMatrix* copy = FcMatrixCopy(&m);
+    EXPECT_TRUE(FcMatrixEqual(copy, &m));
+    EXPECT_FALSE(FcMatrixEqual(copy, &identity));
+    std::free(copy);
+    EXPECT_EQ(FcMatrixCopy(nullptr), nullptr);
+    EXPECT_TRUE(FcMatrixEqual(nullptr, nullptr));
+    EXPECT_FALSE(FcMatrixEqual(&m, nullptr));
+}
+
+TEST_F(PortingWithoutFonts, Utf8InBothDirections) {
+    const struct {
+        std::vector<unsigned char> bytes;
+        int length;  // what FcUtf8ToUcs4 returns, given all the bytes
+        FcChar32 code;
+    } cases[] = {
+        {{'A'}, 1, 'A'},
+        {{0xC3, 0xA9}, 2, 0xE9},
+        {{0xE4, 0xB8, 0xAD}, 3, 0x4E2D},
+        {{0xF0, 0x9F, 0x98, 0x80}, 4, 0x1F600},
+        {{0xFD, 0xBF, 0xBF, 0xBF, 0xBF, 0xBF}, 6, 0x7FFFFFFF},
+        {{0xE4, 0xB8}, -1, 0},        // cut short
+        {{0xE4, 0x41, 0xAD}, -1, 0},  // not continued
+        {{0x80}, -1, 0},              // a stray continuation byte
+        {{0xC0, 0x80}, -1, 0},        // overlong
+        {{0xFE}, -1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        FcChar32 code = 0;
+        EXPECT_EQ(FcUtf8ToUcs4(c.bytes.data(), &code, static_cast<int>(c.bytes.size())), c.length);
+        if (c.length < 0) continue;
+        EXPECT_EQ(code, c.code);
+        FcChar8 back[FC_UTF8_MAX_LEN];
+        ASSERT_EQ(FcUcs4ToUtf8(c.code, back), c.length);
+        EXPECT_EQ(std::vector<unsigned char>(back, back + c.length), c.bytes);
+    }
+    FcChar8 none[FC_UTF8_MAX_LEN];
+    EXPECT_EQ(FcUcs4ToUtf8(0x80000000, none), 0);
+
+    const auto length = [](const char* s, int* nchar, int* wchar) {
+        return FcUtf8Len(reinterpret_cast<const FcChar8*>(s), static_cast<int>(std::strlen(s)), nchar, wchar);
+    };
+    int nchar = 0, wchar = 0;
+    EXPECT_TRUE(length("a\xC3\xA9", &nchar, &wchar));
+    EXPECT_EQ(nchar, 2);
+    EXPECT_EQ(wchar, 1);
+    EXPECT_TRUE(length("a\xE4\xB8\xAD", &nchar, &wchar));
+    EXPECT_EQ(wchar, 2);
+    EXPECT_TRUE(length("\xF0\x9F\x98\x80", &nchar, &wchar));
+    EXPECT_EQ(wchar, 4);
+    EXPECT_FALSE(length("a\xE4\xB8", &nchar, &wchar));
+}
+
+TEST_F(PortingWithoutFonts, ComparisonsAndCopies) {
+    const auto u = [](const char* s) { return reinterpret_cast<const FcChar8*>(s); };
+    EXPECT_EQ(FcStrCmpIgnoreCase(u("DejaVu Sans"), u("dejavu sans")), 0);
+    EXPECT_LT(FcStrCmpIgnoreCase(u("a"), u("B")), 0);
+    EXPECT_GT(FcStrCmp(u("a"), u("B")), 0);
+    EXPECT_LT(FcStrCmpIgnoreCase(nullptr, u("a")), 0);
+    EXPECT_EQ(FcStrCmp(nullptr, nullptr), 0);
+    FcChar8* copy = FcStrCopy(u("Sans"));
+    EXPECT_STREQ(reinterpret_cast<const char*>(copy), "Sans");
+    FcStrFree(copy);
+    EXPECT_EQ(FcStrCopy(nullptr), nullptr);
+}
+
+}  // namespace
+}  // namespace quelldex::testing

@@ -1,0 +1,406 @@
+// Allocation failure in every call of the porting library: each call runs
+// with its first allocation failing, then its second, and so on until a
+// run in which none failed, once with that allocation alone failing and
+// once with every later one too. The allocator counts libquelldex's,
+// FreeType's and the C++ runtime's allocations as well. Every run must give
+// back every block and give one of the documented answers: null, FcFalse,
+// a shorter list, or the whole answer.
+#include "failing_allocator.hpp"
+#include "ported_profile.hpp"
+
+#include <fontconfig/fontconfig.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quelldex::testing {
+namespace {
+
+using faults::ArmedFaults;
+using faults::FaultPlan;
+
+const std::vector<FixtureFont> kFonts = {
+    {"bitmap.bdf", "Fixture Bitmap", "Bold"},
+    {"sans.ttf", "Fixture Sans", "Regular"},
+    {"sans-bold.ttf", "Fixture Sans", "Bold"},
+    {"mono.ttf", "Fixture Mono", "Regular"},
+};
+
+std::string fileName(const FcPattern* p) {
+    FcChar8* file = nullptr;
+    if (!p || FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch) return "";
+    const std::string path(reinterpret_cast<const char*>(file));
+    return path.substr(path.find_last_of('/') + 1);
+}
+
+std::vector<std::string> fileNames(const FcFontSet* set) {
+    std::vector<std::string> names;
+    for (int i = 0; set && i < set->nfont; ++i) names.push_back(fileName(set->fonts[i]));
+    return names;
+}
+
+bool eachOnceWithin(std::vector<std::string> part, std::vector<std::string> whole) {
+    std::sort(part.begin(), part.end());
+    std::sort(whole.begin(), whole.end());
+    return std::includes(whole.begin(), whole.end(), part.begin(), part.end()) &&
+           std::adjacent_find(part.begin(), part.end()) == part.end();
+}
+
+bool inOrderWithin(const std::vector<std::string>& part, const std::vector<std::string>& whole) {
+    std::size_t at = 0;
+    for (const std::string& name : part) {
+        while (at < whole.size() && whole[at] != name) ++at;
+        if (at++ == whole.size()) return false;
+    }
+    return true;
+}
+
+const FcChar8* text(const char* s) { return reinterpret_cast<const FcChar8*>(s); }
+
+// A case: runs the calls under `plan`, armed in one window around them
+// alone, and everything else unarmed; gives back all it made; true when
+// each answer was a documented one.
+using Step = std::function<bool(FaultPlan)>;
+
+class PortingUnderFaults : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { profile_ = new PortedProfile(kFonts); }
+    static void TearDownTestSuite() {
+        delete profile_;
+        profile_ = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(FcInit()); }
+
+    // Runs `step` for allocation k = 1, 2, ... failing, in both modes, and
+    // checks each run's blocks and answer. Returns the allocation points,
+    // which it also reports as a figure line.
+    long underEachFailure(const char* calls, const Step& step) {
+        // A clean run first: what is made once is made outside the count.
+        if (!step(FaultPlan{})) {
+            ADD_FAILURE() << "the call fails without any fault";
+            return 0;
+        }
+        long points = 0;
+        for (bool persistent : {false, true}) {
+            for (long k = 1;; ++k) {
+                SCOPED_TRACE("allocation " + std::to_string(k) + (persistent ? " and every later one" : "") +
+                             " failing");
+                const long before = faults::liveBlocks();
+                const bool answered = step(FaultPlan{k, persistent});
+                const bool faulted = faults::faultsInjected() > 0;
+                EXPECT_TRUE(answered) << "an answer the call does not document";
+                EXPECT_EQ(faults::liveBlocks(), before) << "blocks leaked";
+                if (!faulted || HasFailure()) break;
+                points = std::max(points, k);
+            }
+        }
+        std::printf("[figures] allocation points, porting library, %s: %ld\n", calls, points);
+        return points;
+    }
+
+    // A pattern as FcNameParse makes it, without faults.
+    static FcPattern* parsed(const char* name) { return FcNameParse(text(name)); }
+
+    static PortedProfile* profile_;
+};
+
+PortedProfile* PortingUnderFaults::profile_ = nullptr;
+
+TEST_F(PortingUnderFaults, ParsingAndPrintingNames) {
+    EXPECT_GT(underEachFailure("FcNameParse", [](FaultPlan plan) {
+        FcPattern* p;
+        {
+            ArmedFaults armed(plan);
+            p = FcNameParse(text("Fixture Sans,Nowhere-10:style=Bold:dpi=96"));
+        }
+        FcChar8* second = nullptr;
+        double size = 0;
+        const bool whole = p && FcPatternGetString(p, FC_FAMILY, 1, &second) == FcResultMatch &&
+                           FcPatternGetDouble(p, FC_SIZE, 0, &size) == FcResultMatch && size == 10;
+        FcPatternDestroy(p);
+        return !p || whole;
+    }), 0);
+    EXPECT_GT(underEachFailure("FcNameUnparse", [](FaultPlan plan) {
+        FcPattern* p = parsed("Fixture Sans,Nowhere-10:style=Bold");
+        FcChar8* printed;
+        {
+            ArmedFaults armed(plan);
+            printed = FcNameUnparse(p);
+        }
+        const char* expected = "FIXTURE SANS,NOWHERE-10:style=Bold:weight=200";
+        const bool whole = printed && std::strcmp(reinterpret_cast<char*>(printed), expected) == 0;
+        const bool answered = !printed || whole;
+        FcStrFree(printed);
+        FcPatternDestroy(p);
+        return answered;
+    }), 0);
+}
+
+TEST_F(PortingUnderFaults, BuildingAndCopyingPatterns) {
+    EXPECT_GT(underEachFailure("FcPatternBuild", [](FaultPlan plan) {
+        FcCharSet* chars = FcCharSetCreate();
+        FcPattern* p;
+        {
+            ArmedFaults armed(plan);
+            p = FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, "Fixture Sans", FC_FAMILY, FcTypeString, "Mono",
+                               FC_WEIGHT, FcTypeInteger, FC_WEIGHT_BOLD, FC_SIZE, FcTypeDouble, 11.0, FC_CHARSET,
+                               FcTypeCharSet, chars, static_cast<char*>(nullptr));
+        }
+        FcCharSet* held = nullptr;
+        const bool whole = p && FcPatternGetCharSet(p, FC_CHARSET, 0, &held) == FcResultMatch && held == chars;
+        FcPatternDestroy(p);
+        FcCharSetDestroy(chars);
+        return !p || whole;
+    }), 0);
+    EXPECT_GT(underEachFailure("FcPatternDuplicate", [](FaultPlan plan) {
+        FcPattern* request = parsed("Nowhere,Fixture Sans:bold");
+        FcResult result;
+        FcPattern* answer = FcFontMatch(nullptr, request, &result);
+        FcPattern* copy;
+        {
+            ArmedFaults armed(plan);
+            copy = FcPatternDuplicate(answer);
+        }
+        FcPatternDestroy(answer);
+        const bool answered = !copy || fileName(copy) == "sans-bold.ttf";
+        FcPatternDestroy(copy);
+        FcPatternDestroy(request);
+        return answered;
+    }), 0);
+    // Adding to a pattern: the pattern is whole, with or without the value.
+    EXPECT_GT(underEachFailure("FcPatternAddString, FcPatternAddCharSet, FcPatternDel", [](FaultPlan plan) {
+        FcPattern* p = parsed("First");
+        FcPattern* other = parsed("Only");
+        FcCharSet* chars = FcCharSetCreate();
+        FcBool family, charSet, deleted;
+        {
+            ArmedFaults armed(plan);
+            family = FcPatternAddString(p, FC_FAMILY, text("Second"));
+            charSet = FcPatternAddCharSet(p, FC_CHARSET, chars);
+            deleted = FcPatternDel(other, FC_FAMILY);
+        }
+        FcChar8* found = nullptr;
+        FcCharSet* held = nullptr;
+        const bool answered = family == (FcPatternGetString(p, FC_FAMILY, 1, &found) == FcResultMatch) &&
+                              charSet == (FcPatternGetCharSet(p, FC_CHARSET, 0, &held) == FcResultMatch) &&
+                              deleted == (FcPatternGetString(other, FC_FAMILY, 0, &found) != FcResultMatch);
+        FcPatternDestroy(other);
+        FcPatternDestroy(p);
+        FcCharSetDestroy(chars);
+        return answered;
+    }), 0);
+}
+
+TEST_F(PortingUnderFaults, MatchingListingAndSorting) {
+    const std::vector<std::string> all = {"bitmap.bdf", "sans.ttf", "sans-bold.ttf", "mono.ttf"};
+    EXPECT_GT(underEachFailure("FcFontMatch", [](FaultPlan plan) {
+        FcPattern* request = parsed("Nowhere,Fixture Sans-10:style=Bold");
+        FcDefaultSubstitute(request);
+        FcResult result;
+        FcPattern* answer;
+        {
+            ArmedFaults armed(plan);
+            answer = FcFontMatch(nullptr, request, &result);
+        }
+        const bool answered = !answer || fileName(answer) == "sans-bold.ttf";
+        FcPatternDestroy(answer);
+        FcPatternDestroy(request);
+        return answered;
+    }), 0);
+    EXPECT_GT(underEachFailure("FcFontList", [](FaultPlan plan) {
+        FcPattern* request = parsed("Fixture Mono,Fixture Sans");
+        FcFontSet* listed;
+        {
+            ArmedFaults armed(plan);
+            listed = FcFontList(nullptr, request, nullptr);
+        }
+        const bool answered = !listed || inOrderWithin(fileNames(listed), {"mono.ttf", "sans.ttf", "sans-bold.ttf"});
+        FcFontSetDestroy(listed);
+        FcPatternDestroy(request);
+        return answered;
+    }), 0);
+    EXPECT_GT(underEachFailure("FcFontSort, FcFontRenderPrepare", [&](FaultPlan plan) {
+        FcPattern* request = parsed("Fixture Sans:bold");
+        FcResult result;
+        FcFontSet* sorted;
+        FcPattern* prepared = nullptr;
+        {
+            ArmedFaults armed(plan);
+            sorted = FcFontSort(nullptr, request, FcTrue, nullptr, &result);
+            if (sorted && sorted->nfont > 0) prepared = FcFontRenderPrepare(nullptr, request, sorted->fonts[0]);
+        }
+        // A list the library shortened leaves a font of the family among
+        // the others, and a match it could not make leaves no font first:
+        // each font is there at most once.
+        const bool answered = (!sorted || eachOnceWithin(fileNames(sorted), all)) &&
+                              (!prepared || fileName(prepared) == fileName(sorted->fonts[0]));
+        FcPatternDestroy(prepared);
+        FcFontSetDestroy(sorted);
+        FcPatternDestroy(request);
+        return answered;
+    }), 0);
+}
+
+// What a font file says of itself is read once per file until FcFini: each
+// run starts the library afresh, so that the file is read under the fault.
+TEST_F(PortingUnderFaults, ReadingWhatAFontSaysOfItself) {
+    EXPECT_GT(underEachFailure("the font facts", [](FaultPlan plan) {
+        FcFini();
+        FcInit();
+        FcPattern* request = parsed("Fixture Sans");
+        FcFontSet* fonts = FcFontList(nullptr, request, nullptr);
+        FcResult style = FcResultNoMatch, outline = FcResultNoMatch;
+        FcChar8* name = nullptr;
+        FcBool isOutline = FcFalse;
+        if (fonts && fonts->nfont > 0) {
+            ArmedFaults armed(plan);
+            style = FcPatternGetString(fonts->fonts[0], FC_STYLE, 0, &name);
+            outline = FcPatternGetBool(fonts->fonts[0], FC_OUTLINE, 0, &isOutline);
+        }
+        const bool answered =
+            (style == FcResultNoMatch || std::strcmp(reinterpret_cast<char*>(name), "Regular") == 0) &&
+                              (outline == FcResultNoMatch || isOutline == FcTrue);
+        FcFontSetDestroy(fonts);
+        FcPatternDestroy(request);
+        FcFini();
+        return answered;
+    }), 0);
+}
+
+TEST_F(PortingUnderFaults, ConfigurationsAndTheSystemFonts) {
+    const char* calls = "FcConfigGetCurrent, FcInitLoadConfigAndFonts, FcConfigGetFonts, FcConfigGetFontDirs";
+    EXPECT_GT(underEachFailure(calls, [](FaultPlan plan) {
+        FcFini();
+        FcInit();
+        FcFontSet* fonts;
+        FcConfig *current, *loaded;
+        FcStrList* folders;
+        {
+            ArmedFaults armed(plan);
+            current = FcConfigGetCurrent();
+            loaded = FcInitLoadConfigAndFonts();
+            fonts = FcConfigGetFonts(nullptr, FcSetSystem);
+            folders = FcConfigGetFontDirs(nullptr);
+        }
+        const bool answered =
+            (!fonts || inOrderWithin(fileNames(fonts), {"bitmap.bdf", "sans.ttf", "sans-bold.ttf", "mono.ttf"})) &&
+            (!folders || !FcStrListNext(folders) || !FcStrListNext(folders));  // a shorter list, or the one folder
+        FcStrListDone(folders);
+        FcConfigDestroy(loaded);
+        FcFini();  // frees the current configuration and the system fonts
+        return answered && (!current || current != loaded);
+    }), 0);
+}
+
+TEST_F(PortingUnderFaults, SetsAndTexts) {
+    EXPECT_GT(underEachFailure("character sets, object sets, FcStrCopy, FcMatrixCopy", [](FaultPlan plan) {
+        FcCharSet *a, *b, *either;
+        FcBool added = FcFalse, merged = FcFalse;
+        FcObjectSet* os;
+        FcChar8* copy;
+        FcMatrix* matrix;
+        const FcMatrix m{1, 2, 3, 4};
+        {
+            ArmedFaults armed(plan);
+            a = FcCharSetCreate();
+            b = FcCharSetCreate();
+            if (a) added = FcCharSetAddChar(a, 'a') && FcCharSetAddChar(a, 0x4E2D);
+            if (b) FcCharSetAddChar(b, 'b');
+            either = FcCharSetUnion(a, b);
+            if (a && b) merged = FcCharSetMerge(a, b, nullptr);
+            os = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, static_cast<char*>(nullptr));
+            copy = FcStrCopy(text("Sans"));
+            matrix = FcMatrixCopy(&m);
+        }
+        const bool answered = (!either || (FcCharSetIsSubset(a, either) && FcCharSetIsSubset(b, either))) &&
+                              (!merged || FcCharSetIsSubset(b, a)) && (!added || FcCharSetHasChar(a, 0x4E2D)) &&
+                              (!os || os->nobject == 3) &&
+                              (!copy || std::strcmp(reinterpret_cast<char*>(copy), "Sans") == 0) &&
+                              (!matrix || FcMatrixEqual(matrix, &m));
+        for (FcCharSet* set : {a, b, either}) FcCharSetDestroy(set);
+        FcObjectSetDestroy(os);
+        FcStrFree(copy);
+        std::free(matrix);
+        return answered;
+    }), 0);
+    EXPECT_GT(underEachFailure("FcFontSetAdd", [](FaultPlan plan) {
+        FcFontSet* set = FcFontSetCreate();
+        std::vector<FcPattern*> patterns(40);
+        for (FcPattern*& p : patterns) p = FcPatternCreate();
+        std::vector<FcBool> added(patterns.size(), FcFalse);
+        {
+            ArmedFaults armed(plan);
+            for (std::size_t i = 0; i < patterns.size(); ++i) added[i] = FcFontSetAdd(set, patterns[i]);
+        }
+        int count = 0;
+        for (std::size_t i = 0; i < patterns.size(); ++i) {
+            if (added[i])
+                ++count;
+            else
+                FcPatternDestroy(patterns[i]);
+        }
+        const bool consistent = set->nfont == count && set->nfont <= set->sfont;
+        FcFontSetDestroy(set);
+        return consistent;
+    }), 0);
+}
+
+// These need no memory at all: a registered pattern counts another
+// reference in place, and the rest only read or compute.
+TEST_F(PortingUnderFaults, CallsThatNeedNoMemory) {
+    FcPattern* request = parsed("Fixture Sans:bold");
+    FcResult result;
+    FcPattern* answer = FcFontMatch(nullptr, request, &result);
+    FcPatternGetBool(answer, FC_OUTLINE, 0, nullptr);  // the font's facts are read once, here
+    FcCharSet* chars = FcCharSetCreate();
+    FcCharSetAddChar(chars, 'x');
+    // Checked after the window: a failed check needs memory itself.
+    FcResult file, outline;
+    int utf8;
+    int compared;
+    FcBool has, rescan;
+    FcChar32 count;
+    {
+        ArmedFaults armed(FaultPlan{1, true});
+        FcPatternReference(answer);
+        FcPatternDestroy(answer);
+        FcValue v;
+        FcBool isOutline = FcFalse;
+        FcChar32 code = 0;
+        FcMatrix m;
+        FcMatrixInit(&m);
+        FcMatrixRotate(&m, 0, 1);
+        FcMatrixScale(&m, 2, 2);
+        FcMatrixShear(&m, 1, 0);
+        FcMatrixMultiply(&m, &m, &m);
+        file = FcPatternGet(answer, FC_FILE, 0, &v);
+        outline = FcPatternGetBool(answer, FC_OUTLINE, 0, &isOutline);
+        utf8 = FcUtf8ToUcs4(text("\xC3\xA9"), &code, 2);
+        compared = FcStrCmpIgnoreCase(text("A"), text("a"));
+        has = FcCharSetHasChar(chars, 'x');
+        count = FcCharSetCount(chars);
+        rescan = FcConfigSetRescanInterval(nullptr, 0);
+        FcDefaultSubstitute(request);
+    }
+    EXPECT_EQ(faults::allocationsSeen(), 0);
+    EXPECT_EQ(file, FcResultMatch);
+    EXPECT_EQ(outline, FcResultMatch);
+    EXPECT_EQ(utf8, 2);
+    EXPECT_EQ(compared, 0);
+    EXPECT_TRUE(has);
+    EXPECT_EQ(count, 1u);
+    EXPECT_TRUE(rescan);
+    FcCharSetDestroy(chars);
+    FcPatternDestroy(answer);
+    FcPatternDestroy(request);
+}
+
+}  // namespace
+}  // namespace quelldex::testing
