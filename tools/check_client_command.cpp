@@ -6,6 +6,7 @@
 
 #include "elf_imports.hpp"
 #include "json_output.hpp"
+#include "printable.hpp"
 
 #include <algorithm>
 #include <iostream>
@@ -66,18 +67,19 @@ struct ClientReport {
 };
 
 ClientReport check(const std::string& file) {
-    const ElfImports imports = readElfImports(file);
-    ClientReport report{file, imports.kind, {}, {}, {}};
-    for (const std::string& name : imports.names)
+    const ElfFile elf(file);
+    const std::set<std::string> imports = readElfImports(elf);
+    ClientReport report{file, elf.kind(), {}, {}, {}};
+    for (const std::string& name : imports)
         if (interfaceFunction(name)) (provided(name) ? report.provided : report.missing).push_back(name);
     if (report.provided.empty() && report.missing.empty()) return report;
 
-    const auto imported = [&](const char* name) { return imports.names.count(name) != 0; };
+    const auto imported = [&](const char* name) { return imports.count(name) != 0; };
     if (!imported("FcInit")) {
         // A library may rightly leave it to the program that loads it.
-        const std::string nothing = imports.kind == "executable" ? "nothing else starts the library"
-                                                                 : "unless the program that loads it calls FcInit, "
-                                                                   "nothing starts the library";
+        const std::string nothing = elf.kind() == "executable" ? "nothing else starts the library"
+                                                               : "unless the program that loads it calls FcInit, "
+                                                                 "nothing starts the library";
         report.pitfalls.push_back({"FcInit", "never calls FcInit: " + nothing + ", so every match fails and every "
                                              "list is empty; call FcInit() first and FcFini() last"});
     }
@@ -98,17 +100,18 @@ void printNames(const std::string& label, const std::vector<std::string>& names)
     std::string line = "  " + label + ":";
     for (const std::string& name : names) {
         if (line.size() + 1 + name.size() > 99 && line.size() > indent.size()) {
-            std::cout << line << '\n';
+            std::cout << printable(line) << '\n';
             line = indent.substr(1);
         }
         line += " " + name;
     }
-    std::cout << line << '\n';
+    std::cout << printable(line) << '\n';
 }
 
 void printText(const ClientReport& report) {
     const std::size_t count = report.provided.size() + report.missing.size();
-    std::cout << report.file << " (" << report.kind << "): ";
+    // The file name is the user's, and may hold any byte.
+    std::cout << printable(report.file) << " (" << report.kind << "): ";
     if (count == 0) {
         std::cout << "imports no interface function\n";
         return;
@@ -142,7 +145,7 @@ ExitStatus checkClientCommand(const CheckClientOptions& options) {
             else printText(report);
         } catch (const ToolError& error) {
             // The other files are still checked; the error is this file's line.
-            std::cerr << "quelldex: " << error.what() << '\n';
+            std::cerr << "quelldex: " << printable(error.what()) << '\n';
             if (options.json) list.push_back({{"file", file}, {"error", error.what()}});
             status = kNothingFound;
         }
