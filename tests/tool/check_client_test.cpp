@@ -1,10 +1,12 @@
 // quelldex check-client on clients built from our own sources: what each
-// imports, which of it the library provides, and the pitfalls found; and
+// imports, which of it the library provides and what the porting library
+// does for the rest, the findings with their ranks, and the verdict; and
 // files it must refuse at once, or read safely while they change.
 #include "tool_runner.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <fcntl.h>
@@ -12,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <signal.h>
 #include <sys/stat.h>
@@ -24,93 +27,202 @@ namespace {
 
 using Json = nlohmann::json;
 
-Json checked(const ToolProfile& profile, const std::string& file, int expectedStatus) {
+Json checked(const ToolProfile& profile, const std::string& file, std::optional<int> expectedStatus) {
     const ToolRun run = profile.run({"check-client", "--json", file});
-    EXPECT_EQ(run.status, expectedStatus) << run.err;
+    if (expectedStatus) {
+        EXPECT_EQ(run.status, *expectedStatus) << run.err;
+    }
     EXPECT_EQ(run.err, "");
     const Json report = Json::parse(run.out);
     EXPECT_EQ(report.size(), 1u);
     return report.at(0);
 }
 
-std::vector<std::string> pitfallFunctions(const Json& report) {
-    std::vector<std::string> functions;
-    for (const Json& pitfall : report.at("pitfalls")) functions.push_back(pitfall.at("function"));
-    return functions;
+// "RANK: SUBJECT" for each finding, in the order given.
+std::vector<std::string> findingsOf(const Json& report) {
+    std::vector<std::string> findings;
+    for (const Json& finding : report.at("findings"))
+        findings.push_back(finding.at("rank").get<std::string>() + ": " + finding.at("subject").get<std::string>());
+    return findings;
 }
 
-TEST(CheckClient, ClientUsingOnlyProvidedFunctionsPasses) {
-    ToolProfile profile;
-    const Json report = checked(profile, QUELLDEX_CLIENT_USES_THE_INTERFACE, 0);
-    EXPECT_EQ(report.at("kind"), "executable");
-    EXPECT_EQ(report.at("provided"),
-              Json({"FcDefaultSubstitute", "FcFini", "FcFontMatch", "FcInit", "FcPatternAddString",
-                    "FcPatternCreate", "FcPatternDestroy", "FcPatternGetString"}));
-    EXPECT_EQ(report.at("not_provided"), Json::array());
-    EXPECT_EQ(report.at("pitfalls"), Json::array());
+const Json* findingAbout(const Json& report, const std::string& subject) {
+    for (const Json& finding : report.at("findings"))
+        if (finding.at("subject") == subject) return &finding;
+    return nullptr;
 }
 
-TEST(CheckClient, MissingFunctionIsNamedAndMissingInitIsAPitfall) {
+TEST(CheckClient, EachClientsFindingsRanksAndVerdict) {
+    using Findings = std::vector<std::string>;
+    struct Case {
+        const char* file;
+        int status;
+        const char* verdict;
+        Findings findings;
+    };
+    const Case cases[] = {
+        {QUELLDEX_CLIENT_USES_THE_INTERFACE, 0, "libquelldex", {}},
+        {QUELLDEX_CLIENT_BUILDS_FACE_TABLE, 0, "libquelldex",
+         {"may pick another face: style", "may pick another face: fullname", "note: FcObjectSetBuild"}},
+        {QUELLDEX_CLIENT_READS_FILE_THROUGH_GET, 1, "porting library", {"finds no font: file"}},
+        {QUELLDEX_CLIENT_PARSES_NAMES, 1, "porting library", {"note: FcInit", "note: FcConfigSubstitute"}},
+        {QUELLDEX_CLIENT_ASKS_BY_POSTSCRIPT_NAME, 1, "source changes",
+         {"finds no font: postscriptname", "finds no font: postscriptname"}},
+        {QUELLDEX_CLIENT_SKIPS_BITMAP_FONTS, 1, "source changes",
+         {"finds no font: scalable", "finds no font: outline", "note: FcInitLoadConfigAndFonts",
+          "note: FcObjectSetBuild"}},
+        // "size" shares its bytes with "pixelsize" here: found all the same.
+        {QUELLDEX_CLIENT_REPORTS_FONT_INFO, 1, "source changes",
+         {"finds no font: FcInit", "finds no font: charset", "may pick another face: FcFontSort", "note: size",
+          "note: fontformat", "note: lang", "note: FcConfigSubstitute", "note: monospace", "note: slant"}},
+        // Built with the porting library: "file" through FcPatternGet is
+        // answered there, and the program is ready as it is.
+        {QUELLDEX_CLIENT_PORTED, 0, "porting library", {}},
+    };
+    ToolProfile profile;  // none is written: the findings say what the library would do
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Json report = checked(profile, c.file, c.status);
+        EXPECT_EQ(report.at("verdict"), c.verdict);
+        EXPECT_EQ(findingsOf(report), c.findings);
+        EXPECT_EQ(report.at("profile"), nullptr);
+    }
+}
+
+TEST(CheckClient, MissingFunctionsSayWhatThePortingLibraryDoes) {
     ToolProfile profile;
-    const Json report = checked(profile, QUELLDEX_CLIENT_PARSES_NAMES, 1);
+    const Json report = checked(profile, QUELLDEX_CLIENT_SKIPS_BITMAP_FONTS, 1);
     EXPECT_EQ(report.at("kind"), "shared library");
-    EXPECT_EQ(report.at("not_provided"), Json({"FcNameParse"}));
-    EXPECT_EQ(report.at("provided"),
-              Json({"FcConfigSubstitute", "FcDefaultSubstitute", "FcFontMatch", "FcPatternDestroy"}));
-    EXPECT_EQ(pitfallFunctions(report), (std::vector<std::string>{"FcInit", "FcConfigSubstitute"}));
-
-    const ToolRun text = profile.run({"check-client", QUELLDEX_CLIENT_PARSES_NAMES});
-    EXPECT_EQ(text.status, 1);
-    const std::vector<std::string> lines = linesOf(text.out);
-    ASSERT_EQ(lines.size(), 5u) << text.out;
-    EXPECT_EQ(lines[0], std::string(QUELLDEX_CLIENT_PARSES_NAMES) +
-                            " (shared library): imports 5 interface functions, 1 not provided by Quelldex");
-    EXPECT_EQ(lines[1], "  not provided: FcNameParse");
-    EXPECT_EQ(lines[3].rfind("  pitfall: never calls FcInit", 0), 0u) << lines[3];
-}
-
-// The pitfall is real: the same match read through FcPatternGet finds no
-// file, through FcPatternGetString it does.
-TEST(CheckClient, ReadingTheFileThroughPatternGetIsAPitfall) {
-    ToolProfile profile;
-    const Json report = checked(profile, QUELLDEX_CLIENT_READS_FILE_THROUGH_GET, 0);
-    EXPECT_EQ(pitfallFunctions(report), std::vector<std::string>{"FcPatternGet"});
-    EXPECT_NE(report.at("pitfalls").at(0).at("text").get<std::string>().find("FcPatternGetString"),
+    ASSERT_EQ(report.at("not_provided").size(), 2u);
+    const Json& start = report.at("not_provided").at(1);
+    EXPECT_EQ(start.at("function"), "FcInitLoadConfigAndFonts");
+    EXPECT_EQ(start.at("porting").at("how"), "partial");
+    EXPECT_NE(start.at("porting").at("text").get<std::string>().find("starts the library"), std::string::npos);
+    EXPECT_EQ(report.at("verdict_text"), "needs source changes: 2 findings find no font");
+    // The start-up advice names the call the program starts with.
+    const Json* startUp = findingAbout(report, "FcInitLoadConfigAndFonts");
+    ASSERT_NE(startUp, nullptr);
+    EXPECT_NE(startUp->at("text").get<std::string>().find("call FcInit() in its place"), std::string::npos);
+    EXPECT_NE(startUp->at("porting").get<std::string>().find("FcInitLoadConfigAndFonts starts the library"),
               std::string::npos);
 
+    // A call with no equivalent makes the verdict "needs source changes"
+    // even where every finding is mended.
+    const Json plugin = checked(profile, QUELLDEX_CLIENT_PARSES_NAMES, 1);
+    EXPECT_EQ(plugin.at("not_provided"),
+              Json::array({{{"function", "FcNameParse"},
+                            {"porting", {{"how", "partial"},
+                                         {"text", "reads the interface's text form of a pattern into a request"}}}}}));
+    EXPECT_EQ(plugin.at("verdict_text"), "builds with the porting library (pkg-config quelldex-porting)");
+}
+
+TEST(CheckClient, TheTextSaysTheSameOneLineEach) {
+    ToolProfile profile;
+    const ToolRun text = profile.run({"check-client", QUELLDEX_CLIENT_SKIPS_BITMAP_FONTS});
+    EXPECT_EQ(text.status, 1);
+    const std::vector<std::string> lines = linesOf(text.out);
+    ASSERT_EQ(lines.size(), 10u) << text.out;
+    EXPECT_EQ(lines[0], std::string(QUELLDEX_CLIENT_SKIPS_BITMAP_FONTS) +
+                            " (shared library): imports 10 interface functions, 2 not provided by libquelldex");
+    EXPECT_EQ(lines[1], "  not provided: FcConfigDestroy (porting library, inert: drops a reference to the "
+                        "configuration object; it does not stop the library)");
+    EXPECT_EQ(lines[3].rfind("  provided: FcFontList ", 0), 0u) << lines[3];
+    EXPECT_EQ(lines[5], "  finds no font: reads \"scalable\" with FcPatternGetBool: NoMatch on every font, so a "
+                        "program that skips fonts without it finds none, or ends its loop on the last font: the "
+                        "wrong file every time");
+    EXPECT_EQ(lines[9], "  verdict: needs source changes: 2 findings find no font");
+
+    const ToolRun ported = profile.run({"check-client", QUELLDEX_CLIENT_PORTED});
+    EXPECT_EQ(ported.status, 0);
+    EXPECT_EQ(linesOf(ported.out).at(1), "  built with the porting library (quelldex-porting 1.0.0): its answers apply");
+}
+
+// The findings are real: the same match read through FcPatternGet finds no
+// file, through FcPatternGetString it does; and the start-up the client
+// never makes leaves it without fonts.
+TEST(CheckClient, WhatTheFindingsPredictIsWhatTheClientsGet) {
+    ToolProfile profile;
     const std::string font = profile.font("a.ttf", {"Alpha", "Regular"});
     profile.ok({"register", font});
-    const auto runClient = [&](const char* program) {
+    const auto runClient = [&](const std::string& command) {
         ToolRun run;
         const std::string out = profile.pathOf("client.out");
-        run.status = std::system((std::string(program) + " Alpha >" + out).c_str());
+        run.status = std::system((command + " >" + out + " 2>/dev/null").c_str());
         std::ifstream in(out);
         run.out.assign(std::istreambuf_iterator<char>(in), {});
         return run;
     };
-    EXPECT_EQ(runClient(QUELLDEX_CLIENT_USES_THE_INTERFACE).out, font + "\n");
-    const ToolRun throughGet = runClient(QUELLDEX_CLIENT_READS_FILE_THROUGH_GET);
+    EXPECT_EQ(runClient(std::string(QUELLDEX_CLIENT_USES_THE_INTERFACE) + " Alpha").out, font + "\n");
+    const ToolRun throughGet = runClient(std::string(QUELLDEX_CLIENT_READS_FILE_THROUGH_GET) + " Alpha");
     EXPECT_NE(throughGet.status, 0);
     EXPECT_EQ(throughGet.out, "");
+    EXPECT_EQ(runClient(QUELLDEX_CLIENT_BUILDS_FACE_TABLE).out, "ALPHA / ? (ALPHA), hint style 3\n");
+    EXPECT_NE(runClient(std::string(QUELLDEX_CLIENT_ASKS_BY_POSTSCRIPT_NAME) + " Alpha-Regular").status, 0);
+    EXPECT_EQ(runClient(QUELLDEX_CLIENT_REPORTS_FONT_INFO).out, "");  // never started: no font at all
 }
 
-// Porters often start from a 32-bit build; its imports read the same.
-TEST(CheckClient, ThirtyTwoBitClientReadsTheSame) {
+TEST(CheckClient, TheRegisteredFontsAnswerTheFamiliesAndSlantsAsked) {
+    ToolProfile profile;
+    profile.ok({"register", profile.font("slanted.ttf", {"Slanted Sans", "Book"}),
+                profile.font("slanted-oblique.ttf", {"Slanted Sans", "Oblique"}),
+                profile.font("slanted-italic.ttf", {"Upright Serif", "Italic"}),
+                profile.font("upright-oblique.ttf", {"Upright Serif", "Oblique"})});
+    Json report = checked(profile, QUELLDEX_CLIENT_REPORTS_FONT_INFO, 1);
+    EXPECT_EQ(report.at("profile"), profile.file());
+    const Json* monospace = findingAbout(report, "monospace");
+    ASSERT_NE(monospace, nullptr);
+    EXPECT_EQ(monospace->at("rank"), "finds no font");
+    EXPECT_EQ(monospace->at("about_fonts"), true);
+    const Json* slant = findingAbout(report, "slant");
+    ASSERT_NE(slant, nullptr);
+    EXPECT_EQ(slant->at("rank"), "may pick another face");
+    // A family with an Italic face is not named.
+    EXPECT_EQ(slant->at("text"), "asks for a slant: SLANTED SANS name their slanted faces Oblique, which a slant "
+                                 "request never picks: the upright face comes");
+    // Registering fonts mends what is about the fonts, not the verdict.
+    EXPECT_EQ(report.at("verdict_text"), "needs source changes: 1 finding finds no font");
+
+    const std::string times = profile.font("times.ttf", {"Times New Roman", "Regular"});
+    profile.ok({"register", times});
+    report = checked(profile, QUELLDEX_CLIENT_REPORTS_FONT_INFO, 1);
+    monospace = findingAbout(report, "monospace");
+    ASSERT_NE(monospace, nullptr);
+    EXPECT_EQ(monospace->at("rank"), "note");
+    EXPECT_EQ(monospace->at("text"), "asks for the family \"monospace\": gets " + times +
+                                         ", of the family TIMES NEW ROMAN");
+}
+
+// Porters often start from a 32-bit build; it reads the same, the texts
+// the linker shared included.
+TEST(CheckClient, ThirtyTwoBitClientsReadTheSame) {
     if (std::string(QUELLDEX_I686_CC).empty())
         GTEST_SKIP() << "i686-linux-gnu-gcc not found (Debian: gcc-i686-linux-gnu): no 32-bit client to check";
     ToolProfile profile;
-    const std::string library = profile.pathOf("libclient32.so");
-    const std::string compile = std::string(QUELLDEX_I686_CC) + " -shared -fPIC -I" + QUELLDEX_HEADER_DIR + " " +
-                                QUELLDEX_CLIENT_SOURCE_DIR + "/reads_file_through_get.c -o " + library;
-    ASSERT_EQ(std::system(compile.c_str()), 0) << compile;
-    Json report = checked(profile, library, 0);
-    Json native = checked(profile, QUELLDEX_CLIENT_READS_FILE_THROUGH_GET, 0);
-    EXPECT_EQ(report.at("kind"), "shared library");
-    for (Json* each : {&report, &native}) {
-        each->erase("file");
-        each->erase("kind");
+    struct Case {
+        const char* source;
+        const char* native;
+    };
+    for (const Case& c : {Case{"reads_file_through_get.c", QUELLDEX_CLIENT_READS_FILE_THROUGH_GET},
+                          Case{"reports_font_info.c", QUELLDEX_CLIENT_REPORTS_FONT_INFO}}) {
+        SCOPED_TRACE(c.source);
+        const std::string library = profile.pathOf("libclient32.so");
+        const std::string compile = std::string(QUELLDEX_I686_CC) + " -O2 -shared -fPIC -I" + QUELLDEX_HEADER_DIR +
+                                    " " + QUELLDEX_CLIENT_SOURCE_DIR + "/" + c.source + " -o " + library;
+        ASSERT_EQ(std::system(compile.c_str()), 0) << compile;
+        Json report = checked(profile, library, std::nullopt);
+        Json native = checked(profile, c.native, std::nullopt);
+        EXPECT_EQ(report.at("kind"), "shared library");
+        for (Json* each : {&report, &native}) {
+            // A library, unlike a program, may leave the start to the
+            // program that loads it: that finding and the verdict differ.
+            Json& findings = each->at("findings");
+            findings.erase(std::remove_if(findings.begin(), findings.end(),
+                                          [](const Json& finding) { return finding.at("subject") == "FcInit"; }),
+                           findings.end());
+            for (const char* field : {"file", "kind", "verdict", "verdict_text"}) each->erase(field);
+        }
+        EXPECT_EQ(report, native);
     }
-    EXPECT_EQ(report, native);
 }
 
 TEST(CheckClient, FilesThatAreNotProgramsAreOneLineErrorsAndTheOthersAreStillChecked) {
@@ -134,9 +246,9 @@ TEST(CheckClient, FilesThatAreNotProgramsAreOneLineErrorsAndTheOthersAreStillChe
         EXPECT_EQ(run.out.rfind(QUELLDEX_CLIENT_USES_THE_INTERFACE, 0), 0u) << run.out;  // still checked
     }
     const Json both = Json::parse(profile.ok({"check-client", "--json", QUELLDEX_CLIENT_USES_THE_INTERFACE,
-                                              QUELLDEX_CLIENT_READS_FILE_THROUGH_GET}));
+                                              QUELLDEX_CLIENT_BUILDS_FACE_TABLE, "--profile", profile.file()}));
     ASSERT_EQ(both.size(), 2u);
-    EXPECT_EQ(both[1].at("file"), QUELLDEX_CLIENT_READS_FILE_THROUGH_GET);
+    EXPECT_EQ(both[1].at("file"), QUELLDEX_CLIENT_BUILDS_FACE_TABLE);
     const ToolRun withError = profile.run({"check-client", "--json", text});
     EXPECT_EQ(Json::parse(withError.out),
               Json::array({{{"file", text},
@@ -261,6 +373,7 @@ TEST(CheckClient, FileNamesAreShownEscaped) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0].rfind(shown + " (executable): ", 0), 0u) << lines[0];
     EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(lines.size(), 5u) << run.out;
 
     const ToolRun missing = profile.run({"check-client", hostile + ".absent"});
     EXPECT_EQ(missing.err, "quelldex: cannot check '" + shown + ".absent': No such file or directory\n");

@@ -1,0 +1,37 @@
+/* A plug-in, written for the wider interface, that starts it by loading
+ * the configuration and keeps only outline fonts that scale: here no font
+ * says it is either, so it keeps none. The calls Quelldex lacks are
+ * declared by hand, and the plug-in is linked with them unresolved. */
+#include <fontconfig/fontconfig.h>
+
+#include <stddef.h>
+
+FcConfig *FcInitLoadConfigAndFonts(void);
+void FcConfigDestroy(FcConfig *config);
+
+const char *pluginFirstOutlineFont(void) {
+    static char chosen[4096];
+    FcConfig *config = FcInitLoadConfigAndFonts();
+    FcPattern *request = FcPatternCreate();
+    FcObjectSet *objects = FcObjectSetBuild(FC_FILE, FC_SCALABLE, FC_OUTLINE, (char *)0);
+    FcFontSet *fonts = FcFontList(config, request, objects);
+    const char *found = NULL;
+    int i;
+    for (i = 0; fonts && i < fonts->nfont && !found; ++i) {
+        FcBool scalable = FcFalse, outline = FcFalse;
+        FcChar8 *file = NULL;
+        if (FcPatternGetBool(fonts->fonts[i], FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable) continue;
+        if (FcPatternGetBool(fonts->fonts[i], FC_OUTLINE, 0, &outline) != FcResultMatch || !outline) continue;
+        if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) == FcResultMatch) {
+            size_t n = 0;
+            for (; file[n] && n + 1 < sizeof chosen; ++n) chosen[n] = (char)file[n];
+            chosen[n] = '\0';
+            found = chosen;
+        }
+    }
+    FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(request);
+    FcConfigDestroy(config);
+    return found;
+}
