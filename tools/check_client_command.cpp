@@ -28,6 +28,11 @@ void printLine(const std::string& line) { std::cout << printable(line) << '\n'; 
 ProgramFacts readProgram(const std::string& file) {
     const ElfFile elf(file);
     ProgramFacts facts{file, elf.kind(), readElfImports(elf), {}, std::nullopt};
+    // A program that imports nothing of the interface is not judged: its
+    // texts are not read.
+    if (std::none_of(facts.imports.begin(), facts.imports.end(),
+                     [](const std::string& name) { return name.rfind("Fc", 0) == 0; }))
+        return facts;
     TextsFound texts = findTexts(elf, {objectNameTexts(), genericFamilyTexts(), kPortingMark});
     facts.texts = std::move(texts.texts);
     if (texts.afterPrefix && !texts.afterPrefix->empty() && std::isdigit(static_cast<unsigned char>((*texts.afterPrefix)[0])))
