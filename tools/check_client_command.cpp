@@ -40,12 +40,6 @@ ProgramFacts readProgram(const std::string& file) {
     return facts;
 }
 
-bool needsProfile(const ProgramFacts& facts) {
-    const std::vector<std::string> families = genericFamilyTexts();
-    return facts.texts.count("slant") ||
-           std::any_of(families.begin(), families.end(), [&](const std::string& name) { return facts.texts.count(name); });
-}
-
 // "  label: A B C", wrapped before 100 columns with the names aligned, so
 // that a long import list stays readable in a terminal.
 void printNames(const std::string& label, const std::vector<std::string>& names) {
@@ -136,10 +130,9 @@ ExitStatus checkClientCommand(const CheckClientOptions& options) {
     for (const std::string& file : options.files) {
         try {
             ProgramFacts facts = readProgram(file);
-            for (const std::string& name : genericFamilyTexts())
-                if (facts.texts.count(name) && std::find(families.begin(), families.end(), name) == families.end())
-                    families.push_back(name);
-            profileNeeded = profileNeeded || needsProfile(facts);
+            for (const std::string& name : familiesAsked(facts))
+                if (std::find(families.begin(), families.end(), name) == families.end()) families.push_back(name);
+            profileNeeded = profileNeeded || !families.empty() || asksForSlant(facts);
             programs.push_back({file, std::move(facts), ""});
         } catch (const ToolError& error) {
             programs.push_back({file, std::nullopt, error.what()});

@@ -159,11 +159,18 @@ private:
     const ProgramFacts& facts_;
 };
 
+}  // namespace
+
 bool asksForSlant(const ProgramFacts& facts) {
     return facts.texts.count("slant") && facts.imports.count(callName(kAddInteger));
 }
 
-}  // namespace
+std::vector<std::string> familiesAsked(const ProgramFacts& facts) {
+    std::vector<std::string> names;
+    for (const GenericFamily& family : genericFamilies())
+        if (facts.texts.count(family.name)) names.emplace_back(family.name);
+    return names;
+}
 
 const std::vector<GenericFamily>& genericFamilies() {
     static const std::vector<GenericFamily> families = {

@@ -69,6 +69,11 @@ inline constexpr const char* kPortingMark = "quelldex-porting ";
 // start-up, calls accepted and ignored. Without a verdict yet.
 ClientReport diagnose(const ProgramFacts& facts);
 
+// What addProfileFindings asks of the profile for this program: the
+// generic family names it holds, and whether it asks for a slant.
+std::vector<std::string> familiesAsked(const ProgramFacts& facts);
+bool asksForSlant(const ProgramFacts& facts);
+
 // The findings the registered fonts support: the family names the program
 // holds and what the library answers them with, and the families whose
 // slanted faces are named Oblique when it asks for a slant. `profile` null:
