@@ -82,13 +82,14 @@ std::set<std::uint64_t> referencedAddresses(const ElfFile& elf, const std::vecto
             const unsigned entry = elf.is64() ? 24 : 12, addendAt = 2 * wordBytes;
             if (section.entrySize != entry) continue;
             elf.readPieces(section, 0, budget, [&](const unsigned char* bytes, std::size_t count, std::uint64_t) {
-                for (std::size_t at = 0; at + entry <= count; at += entry) targets.check(elf.word(bytes + at + addendAt));
+                for (std::size_t at = 0; at + entry <= count; at += entry)
+                    targets.check(elf.word(bytes + at + addendAt));
             });
         } else if (section.type == SHT_PROGBITS && (section.flags & SHF_EXECINSTR)) {
             if (!x86) continue;
             // Pieces overlap by 8 bytes: an operand and the 4 bytes before it
             // are always whole in one piece.
-            elf.readPieces(section, 8, budget, [&](const unsigned char* bytes, std::size_t count, std::uint64_t address) {
+            const auto search = [&](const unsigned char* bytes, std::size_t count, std::uint64_t address) {
                 if (count < 8) return;
                 if (!code.positionIndependent) {
                     for (std::size_t at = 4; at + 4 <= count; ++at) code.check(bytes + at, address + at, targets);
@@ -98,12 +99,14 @@ std::set<std::uint64_t> referencedAddresses(const ElfFile& elf, const std::vecto
                 // only the operands after its opcode are looked at.
                 const unsigned char* const last = bytes + count - 6;  // an opcode with its operand whole
                 for (const unsigned char* at = bytes + 2; at <= last; ++at) {
-                    at = static_cast<const unsigned char*>(std::memchr(at, 0x8D, static_cast<std::size_t>(last - at) + 1));
+                    const std::size_t left = static_cast<std::size_t>(last - at) + 1;
+                    at = static_cast<const unsigned char*>(std::memchr(at, 0x8D, left));
                     if (!at) break;
                     const std::size_t operand = static_cast<std::size_t>(at - bytes) + 2;
                     code.check(bytes + operand, address + operand, targets);
                 }
-            });
+            };
+            elf.readPieces(section, 8, budget, search);
         } else if (section.type == SHT_PROGBITS && (section.flags & SHF_WRITE || !elf.positionIndependent())) {
             // Position-independent code keeps its tables of addresses in
             // writable data (.data.rel.ro), their values in relocations;

@@ -35,8 +35,9 @@ ProgramFacts readProgram(const std::string& file) {
         return facts;
     TextsFound texts = findTexts(elf, {objectNameTexts(), genericFamilyTexts(), kPortingMark});
     facts.texts = std::move(texts.texts);
-    if (texts.afterPrefix && !texts.afterPrefix->empty() && std::isdigit(static_cast<unsigned char>((*texts.afterPrefix)[0])))
-        facts.portingVersion = texts.afterPrefix;
+    // The mark is followed by a version: a digit first.
+    const std::optional<std::string>& mark = texts.afterPrefix;
+    if (mark && !mark->empty() && std::isdigit(static_cast<unsigned char>(mark->front()))) facts.portingVersion = mark;
     return facts;
 }
 

@@ -64,11 +64,12 @@ bool ElfFile::readPieces(const ElfSection& section, std::size_t overlap, std::ui
                          const PieceUser& use) const {
     constexpr std::size_t kPiece = 4u << 20;
     if (section.type == SHT_NOBITS || section.size == 0) return true;
-    std::vector<unsigned char> buffer(overlap + static_cast<std::size_t>(std::min<std::uint64_t>(section.size, kPiece)));
+    const auto largest = static_cast<std::size_t>(std::min<std::uint64_t>(section.size, kPiece));
+    std::vector<unsigned char> buffer(overlap + largest);
     std::size_t kept = 0;  // bytes of the piece before, at the start of buffer
     for (std::uint64_t done = 0; done < section.size;) {
         if (budget == 0) return false;
-        const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>({section.size - done, kPiece, budget}));
+        const auto count = static_cast<std::size_t>(std::min<std::uint64_t>({section.size - done, kPiece, budget}));
         readInto(section.offset + done, count, buffer.data() + kept);
         budget -= count;
         use(buffer.data(), kept + count, section.address + done - kept);

@@ -51,9 +51,8 @@ std::vector<std::vector<std::string>> tableRows(std::string_view text, std::size
             if (tab == std::string_view::npos) break;
             start = tab + 1;
         }
-        const bool complete = row.size() == fields && std::none_of(row.begin(), row.end(), [](const std::string& field) {
-            return field.empty();
-        });
+        const auto empty = [](const std::string& field) { return field.empty(); };
+        const bool complete = row.size() == fields && std::none_of(row.begin(), row.end(), empty);
         if (complete) rows.push_back(std::move(row));
         else if (malformed) ++*malformed;
     }

@@ -132,7 +132,8 @@ private:
             const Wanted& text = wanted_[index];
             if (length < text.text.size() || !text.matches(end - text.text.size())) continue;
             if (length == text.text.size()) wholeFound_[index] = true;
-            else if (tailCounts_[index]++ < kMostTailsEach) tails.push_back({start_ + length - text.text.size(), index});
+            else if (tailCounts_[index]++ < kMostTailsEach)
+                tails.push_back({start_ + length - text.text.size(), index});
         }
     }
 

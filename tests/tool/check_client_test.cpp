@@ -134,7 +134,8 @@ TEST(CheckClient, TheTextSaysTheSameOneLineEach) {
 
     const ToolRun ported = profile.run({"check-client", QUELLDEX_CLIENT_PORTED});
     EXPECT_EQ(ported.status, 0);
-    EXPECT_EQ(linesOf(ported.out).at(1), "  built with the porting library (quelldex-porting 1.0.0): its answers apply");
+    EXPECT_EQ(linesOf(ported.out).at(1),
+              "  built with the porting library (quelldex-porting 1.0.0): its answers apply");
 }
 
 // The findings are real: the same match read through FcPatternGet finds no
@@ -250,9 +251,8 @@ TEST(CheckClient, FilesThatAreNotProgramsAreOneLineErrorsAndTheOthersAreStillChe
     ASSERT_EQ(both.size(), 2u);
     EXPECT_EQ(both[1].at("file"), QUELLDEX_CLIENT_BUILDS_FACE_TABLE);
     const ToolRun withError = profile.run({"check-client", "--json", text});
-    EXPECT_EQ(Json::parse(withError.out),
-              Json::array({{{"file", text},
-                            {"error", "cannot check '" + text + "': not an ELF file (an executable or shared library)"}}}));
+    const std::string error = "cannot check '" + text + "': not an ELF file (an executable or shared library)";
+    EXPECT_EQ(Json::parse(withError.out), Json::array({{{"file", text}, {"error", error}}}));
 }
 
 // Damaged programs: each field the reader trusts, set to what no linker
