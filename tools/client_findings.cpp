@@ -113,15 +113,16 @@ public:
             const bool addedHere = object.adds & object.stored & importedCalls();
             unsigned reader = 0;
             if (object.reads && imported(callName(static_cast<Call>(object.reads)))) reader = object.reads;
+            else if (object.otherRead && imported(object.otherRead)) refused(object, object.otherRead);
             else if (imported(callName(kGet)) && !addedHere) reader = kGet;
             if (reader && !(object.answered & reader))
-                refused(object, static_cast<Call>(reader), object.read, "reads", "NoMatch on every font");
+                refused(object, callName(static_cast<Call>(reader)), object.read, "reads", "NoMatch on every font");
             // An add only where it changes what the program gets: most names
             // a program holds are for reading answers.
             if (!object.add.effect) continue;
             for (const Call call : kAccessCalls)
                 if ((object.adds & call & ~kAddBool) && imported(callName(call)) && !(object.stored & call))
-                    refused(object, call, object.add, "adds", "FcFalse");
+                    refused(object, callName(call), object.add, "adds", "FcFalse");
         }
     }
 
@@ -147,13 +148,18 @@ private:
     }
 
     // "reads "style" with FcPatternGetString: NoMatch on every font, so ..."
-    void refused(const ObjectAnswer& object, Call call, const Consequence& consequence, const char* verb,
+    void refused(const ObjectAnswer& object, const char* call, const Consequence& consequence, const char* verb,
                  const char* answer) {
-        std::string text = std::string(verb) + " " + quoted(object.name) + " with " + callName(call) + ": " + answer;
+        std::string text = std::string(verb) + " " + quoted(object.name) + " with " + call + ": " + answer;
         if (consequence.effect) text += std::string(", so ") + consequence.effect;
-        const PortingObject* porting = portingObject(object.name, callName(call));
-        add({consequence.rank, object.name, {callName(call)}, std::move(text),
-             porting ? quoted(object.name) + " through " + callName(call) + " " + porting->text : ""});
+        const PortingObject* porting = portingObject(object.name, call);
+        add({consequence.rank, object.name, {call}, std::move(text),
+             porting ? quoted(object.name) + " through " + call + " " + porting->text : ""});
+    }
+    // A read with a call that libquelldex lacks: no font it serves has a
+    // value of that type, whatever the call.
+    void refused(const ObjectAnswer& object, const char* call) {
+        refused(object, call, object.read, "reads", "no font reports one");
     }
 
     const ProgramFacts& facts_;

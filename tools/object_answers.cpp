@@ -5,17 +5,19 @@ namespace quelldex::tool {
 namespace {
 
 // The value types of the interface, as the typed calls that set and read
-// them: {adds, reads}. Character sets, language sets and matrices have
-// typed calls outside the library's; FcPatternGet reads them all.
+// them: {adds, reads}. Character sets, language sets and matrices are read
+// with calls outside the library's (named); FcPatternGet reads them all.
 struct Type {
     unsigned adds, reads;
+    const char* otherRead = nullptr;
 };
 constexpr Type kString = {kAddString, kGetString};
 constexpr Type kInteger = {kAddInteger, kGetInteger};
 constexpr Type kDouble = {kAddDouble, kGetDouble};
 constexpr Type kBool = {kAddBool, kGetBool};
-constexpr Type kOther = {0, 0};
-constexpr Type kLanguages = {kAddString, 0};  // a language set, which a text also sets
+constexpr Type kCharacters = {0, 0, "FcPatternGetCharSet"};
+constexpr Type kLanguages = {kAddString, 0, "FcPatternGetLangSet"};  // a text sets one too
+constexpr Type kMatrix = {0, 0, "FcPatternGetMatrix"};
 
 constexpr Consequence kNothing = {};
 constexpr Consequence note(const char* effect) { return {Rank::Note, effect}; }
@@ -27,7 +29,7 @@ constexpr const char* kSkipsFonts =
 // with, then what a program gets from a read and from an add it refuses.
 constexpr ObjectAnswer row(const char* name, Type type, unsigned stored, unsigned answered, Consequence read = {},
                            Consequence add = {}) {
-    return {name, type.adds, type.reads, stored, answered, read, add};
+    return {name, type.adds, type.reads, type.otherRead, stored, answered, read, add};
 }
 
 constexpr ObjectAnswer kAnswers[] = {
@@ -51,7 +53,7 @@ constexpr ObjectAnswer kAnswers[] = {
         {Rank::FindsNoFont, "a program that gives up on a failed add finds no font"}),
     row("scalable", kBool, 0, 0, {Rank::FindsNoFont, kSkipsFonts}),
     row("outline", kBool, 0, 0, {Rank::FindsNoFont, kSkipsFonts}),
-    row("charset", kOther, 0, 0,
+    row("charset", kCharacters, 0, 0,
         {Rank::FindsNoFont, "a program that checks a font's characters before it uses it finds none that covers them"}),
     row("width", kInteger, 0, 0, kNothing, {Rank::OtherFace, "a condensed or expanded face is not asked for"}),
     row("size", kDouble, 0, 0, note("the program reports no point size"),
@@ -81,7 +83,7 @@ constexpr ObjectAnswer kAnswers[] = {
     row("minspace", kBool, 0, 0),
     row("decorative", kBool, 0, 0),
     row("fonthashint", kBool, 0, 0),
-    row("matrix", kOther, 0, 0),
+    row("matrix", kMatrix, 0, 0),
 };
 
 }  // namespace

@@ -44,6 +44,7 @@ struct ObjectAnswer {
     const char* name;
     unsigned adds;      // the typed add calls, of the ones above, that the interface sets it with
     unsigned reads;     // the typed read calls (FcPatternGet reads every object besides)
+    const char* otherRead;  // the typed read call outside the library's, or null
     unsigned stored;    // the add calls the library answers FcTrue for it (kAddBool aside)
     unsigned answered;  // the read calls the library answers it for, on the answer of a match
     Consequence read;   // for a program that reads it and is answered NoMatch

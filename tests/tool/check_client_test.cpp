@@ -69,8 +69,8 @@ TEST(CheckClient, EachClientsFindingsRanksAndVerdict) {
         {QUELLDEX_CLIENT_ASKS_BY_POSTSCRIPT_NAME, 1, "source changes",
          {"finds no font: postscriptname", "finds no font: postscriptname"}},
         {QUELLDEX_CLIENT_SKIPS_BITMAP_FONTS, 1, "source changes",
-         {"finds no font: scalable", "finds no font: outline", "note: FcInitLoadConfigAndFonts",
-          "note: FcObjectSetBuild"}},
+         {"finds no font: scalable", "finds no font: outline", "finds no font: charset",
+          "note: FcInitLoadConfigAndFonts", "note: FcObjectSetBuild"}},
         // "size" shares its bytes with "pixelsize" here: found all the same.
         {QUELLDEX_CLIENT_REPORTS_FONT_INFO, 1, "source changes",
          {"finds no font: FcInit", "finds no font: charset", "may pick another face: FcFontSort", "note: size",
@@ -93,12 +93,15 @@ TEST(CheckClient, MissingFunctionsSayWhatThePortingLibraryDoes) {
     ToolProfile profile;
     const Json report = checked(profile, QUELLDEX_CLIENT_SKIPS_BITMAP_FONTS, 1);
     EXPECT_EQ(report.at("kind"), "shared library");
-    ASSERT_EQ(report.at("not_provided").size(), 2u);
+    ASSERT_EQ(report.at("not_provided").size(), 3u);
     const Json& start = report.at("not_provided").at(1);
     EXPECT_EQ(start.at("function"), "FcInitLoadConfigAndFonts");
     EXPECT_EQ(start.at("porting").at("how"), "partial");
     EXPECT_NE(start.at("porting").at("text").get<std::string>().find("starts the library"), std::string::npos);
-    EXPECT_EQ(report.at("verdict_text"), "needs source changes: 2 findings find no font");
+    EXPECT_EQ(report.at("not_provided").at(2),
+              Json({{"function", "FcPatternGetCharSet"}, {"porting", nullptr}}));  // no equivalent
+    EXPECT_EQ(report.at("verdict_text"),
+              "needs source changes: FcPatternGetCharSet has no equivalent, 3 findings find no font");
     // The start-up advice names the call the program starts with.
     const Json* startUp = findingAbout(report, "FcInitLoadConfigAndFonts");
     ASSERT_NE(startUp, nullptr);
@@ -121,16 +124,20 @@ TEST(CheckClient, TheTextSaysTheSameOneLineEach) {
     const ToolRun text = profile.run({"check-client", QUELLDEX_CLIENT_SKIPS_BITMAP_FONTS});
     EXPECT_EQ(text.status, 1);
     const std::vector<std::string> lines = linesOf(text.out);
-    ASSERT_EQ(lines.size(), 10u) << text.out;
+    ASSERT_EQ(lines.size(), 12u) << text.out;
     EXPECT_EQ(lines[0], std::string(QUELLDEX_CLIENT_SKIPS_BITMAP_FONTS) +
-                            " (shared library): imports 10 interface functions, 2 not provided by libquelldex");
+                            " (shared library): imports 11 interface functions, 3 not provided by libquelldex");
     EXPECT_EQ(lines[1], "  not provided: FcConfigDestroy (porting library, inert: drops a reference to the "
                         "configuration object; it does not stop the library)");
-    EXPECT_EQ(lines[3].rfind("  provided: FcFontList ", 0), 0u) << lines[3];
-    EXPECT_EQ(lines[5], "  finds no font: reads \"scalable\" with FcPatternGetBool: NoMatch on every font, so a "
+    EXPECT_EQ(lines[3], "  not provided: FcPatternGetCharSet (no equivalent in the porting library)");
+    EXPECT_EQ(lines[4].rfind("  provided: FcFontList ", 0), 0u) << lines[4];
+    EXPECT_EQ(lines[6], "  finds no font: reads \"scalable\" with FcPatternGetBool: NoMatch on every font, so a "
                         "program that skips fonts without it finds none, or ends its loop on the last font: the "
                         "wrong file every time");
-    EXPECT_EQ(lines[9], "  verdict: needs source changes: 2 findings find no font");
+    EXPECT_EQ(lines[8], "  finds no font: reads \"charset\" with FcPatternGetCharSet: no font reports one, so a "
+                        "program that checks a font's characters before it uses it finds none that covers them");
+    EXPECT_EQ(lines[11], "  verdict: needs source changes: FcPatternGetCharSet has no equivalent, 3 findings find "
+                         "no font");
 
     const ToolRun ported = profile.run({"check-client", QUELLDEX_CLIENT_PORTED});
     EXPECT_EQ(ported.status, 0);

@@ -1,13 +1,15 @@
 /* A plug-in, written for the wider interface, that starts it by loading
- * the configuration and keeps only outline fonts that scale: here no font
- * says it is either, so it keeps none. The calls Quelldex lacks are
- * declared by hand, and the plug-in is linked with them unresolved. */
+ * the configuration and keeps only outline fonts that scale and cover a
+ * character: here no font says it is either, or covers anything, so it
+ * keeps none. The calls Quelldex lacks are declared by hand, and the
+ * plug-in is linked with them unresolved. */
 #include <fontconfig/fontconfig.h>
 
 #include <stddef.h>
 
 FcConfig *FcInitLoadConfigAndFonts(void);
 void FcConfigDestroy(FcConfig *config);
+FcResult FcPatternGetCharSet(const FcPattern *p, const char *object, int n, FcCharSet **c);
 
 const char *pluginFirstOutlineFont(void) {
     static char chosen[4096];
@@ -20,8 +22,10 @@ const char *pluginFirstOutlineFont(void) {
     for (i = 0; fonts && i < fonts->nfont && !found; ++i) {
         FcBool scalable = FcFalse, outline = FcFalse;
         FcChar8 *file = NULL;
+        FcCharSet *characters = NULL;
         if (FcPatternGetBool(fonts->fonts[i], FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable) continue;
         if (FcPatternGetBool(fonts->fonts[i], FC_OUTLINE, 0, &outline) != FcResultMatch || !outline) continue;
+        if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &characters) != FcResultMatch) continue;
         if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) == FcResultMatch) {
             size_t n = 0;
             for (; file[n] && n + 1 < sizeof chosen; ++n) chosen[n] = (char)file[n];
