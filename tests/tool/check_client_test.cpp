@@ -2,6 +2,7 @@
 // imports, which of it the library provides and what the porting library
 // does for the rest, the findings with their ranks, and the verdict; and
 // files it must refuse at once, or read safely while they change.
+#include "porting_tables.hpp"
 #include "tool_runner.hpp"
 
 #include <gtest/gtest.h>
@@ -89,33 +90,40 @@ TEST(CheckClient, EachClientsFindingsRanksAndVerdict) {
     }
 }
 
+// What the porting library does comes from its own table (the texts there
+// may change; the report must follow them).
+Json portingOf(const char* call) {
+    const tool::PortingCall* row = tool::portingCall(call);
+    return row ? Json{{"how", row->how}, {"text", row->text}} : Json(nullptr);
+}
+
 TEST(CheckClient, MissingFunctionsSayWhatThePortingLibraryDoes) {
+    ASSERT_NE(tool::portingCall("FcInitLoadConfigAndFonts"), nullptr);
     ToolProfile profile;
     const Json report = checked(profile, QUELLDEX_CLIENT_SKIPS_BITMAP_FONTS, 1);
     EXPECT_EQ(report.at("kind"), "shared library");
-    ASSERT_EQ(report.at("not_provided").size(), 3u);
-    const Json& start = report.at("not_provided").at(1);
-    EXPECT_EQ(start.at("function"), "FcInitLoadConfigAndFonts");
-    EXPECT_EQ(start.at("porting").at("how"), "partial");
-    EXPECT_NE(start.at("porting").at("text").get<std::string>().find("starts the library"), std::string::npos);
-    EXPECT_EQ(report.at("not_provided").at(2),
-              Json({{"function", "FcPatternGetCharSet"}, {"porting", nullptr}}));  // no equivalent
+    Json missing = Json::array();
+    for (const char* call : {"FcConfigDestroy", "FcInitLoadConfigAndFonts", "FcPatternGetCharSet"})
+        missing.push_back({{"function", call}, {"porting", portingOf(call)}});
+    EXPECT_EQ(report.at("not_provided"), missing);
+    // A call with no equivalent makes the verdict "needs source changes".
+    EXPECT_EQ(report.at("not_provided").at(2).at("porting"), nullptr);
     EXPECT_EQ(report.at("verdict_text"),
               "needs source changes: FcPatternGetCharSet has no equivalent, 3 findings find no font");
-    // The start-up advice names the call the program starts with.
+    // The start-up advice names the call the program starts with, and what
+    // that call does in the porting library.
     const Json* startUp = findingAbout(report, "FcInitLoadConfigAndFonts");
     ASSERT_NE(startUp, nullptr);
     EXPECT_NE(startUp->at("text").get<std::string>().find("call FcInit() in its place"), std::string::npos);
-    EXPECT_NE(startUp->at("porting").get<std::string>().find("FcInitLoadConfigAndFonts starts the library"),
-              std::string::npos);
+    EXPECT_EQ(startUp->at("porting"),
+              "FcInitLoadConfigAndFonts " + tool::portingCall("FcInitLoadConfigAndFonts")->text);
 
-    // A call with no equivalent makes the verdict "needs source changes"
-    // even where every finding is mended.
+    // Every call provided there, and every finding mended: the porting
+    // library is the verdict.
+    ASSERT_NE(tool::portingCall("FcNameParse"), nullptr);
     const Json plugin = checked(profile, QUELLDEX_CLIENT_PARSES_NAMES, 1);
     EXPECT_EQ(plugin.at("not_provided"),
-              Json::array({{{"function", "FcNameParse"},
-                            {"porting", {{"how", "partial"},
-                                         {"text", "reads the interface's text form of a pattern into a request"}}}}}));
+              Json::array({{{"function", "FcNameParse"}, {"porting", portingOf("FcNameParse")}}}));
     EXPECT_EQ(plugin.at("verdict_text"), "builds with the porting library (pkg-config quelldex-porting)");
 }
 
@@ -127,8 +135,10 @@ TEST(CheckClient, TheTextSaysTheSameOneLineEach) {
     ASSERT_EQ(lines.size(), 12u) << text.out;
     EXPECT_EQ(lines[0], std::string(QUELLDEX_CLIENT_SKIPS_BITMAP_FONTS) +
                             " (shared library): imports 11 interface functions, 3 not provided by libquelldex");
-    EXPECT_EQ(lines[1], "  not provided: FcConfigDestroy (porting library, inert: drops a reference to the "
-                        "configuration object; it does not stop the library)");
+    const tool::PortingCall* destroy = tool::portingCall("FcConfigDestroy");
+    ASSERT_NE(destroy, nullptr);
+    EXPECT_EQ(lines[1],
+              "  not provided: FcConfigDestroy (porting library, " + destroy->how + ": " + destroy->text + ")");
     EXPECT_EQ(lines[3], "  not provided: FcPatternGetCharSet (no equivalent in the porting library)");
     EXPECT_EQ(lines[4].rfind("  provided: FcFontList ", 0), 0u) << lines[4];
     EXPECT_EQ(lines[6], "  finds no font: reads \"scalable\" with FcPatternGetBool: NoMatch on every font, so a "
