@@ -28,6 +28,7 @@ void registerStartupBenchmarks();
 void registerProcessBenchmarks();
 void registerQueryBenchmarks();
 void registerRegisterBenchmarks();
+void registerCheckClientBenchmarks();
 
 }  // namespace quelldex::bench
 
@@ -42,12 +43,14 @@ constexpr double kMemoryLimitBytes = 700;
 
 // What a target bounds, at the largest catalogue: the median ratio of the
 // case to its floor, or the case's time over its time at the smallest
-// catalogue (TARGET name with "_growth").
+// catalogue (TARGET name with "_growth"). A case that runs at one size of
+// its own names it.
 enum class Bound { Ratio, Growth };
 struct Target {
     const char* caseName;
     Bound bound;
     double limit;
+    int n = kLargest;
 };
 constexpr Target kTargets[] = {
     {"warm", Bound::Ratio, 1.15},          {"cold", Bound::Ratio, 1.2},
@@ -55,6 +58,7 @@ constexpr Target kTargets[] = {
     {"match_present", Bound::Growth, 2.0}, {"match_absent", Bound::Ratio, 0.1},
     {"match_absent", Bound::Growth, 2.0},  {"list_all", Bound::Ratio, 2.0},
     {"list_family", Bound::Ratio, 2.0},    {"register", Bound::Ratio, 1.3},
+    {"check_client", Bound::Ratio, 3.0, 100},  // N: the program's size in MB
 };
 
 // Keeps, for every repetition, the counters a case reports: its CPU time
@@ -180,7 +184,7 @@ int report(const Collector& collector) {
     std::printf("\n");
     for (const Target& target : kTargets) {
         if (target.bound == Bound::Ratio)
-            std::printf("TARGET %s %.3f %.2f\n", target.caseName, collector.ratio(target.caseName, kLargest),
+            std::printf("TARGET %s %.3f %.2f\n", target.caseName, collector.ratio(target.caseName, target.n),
                         target.limit);
         else
             std::printf("TARGET %s_growth %.2f %.2f\n", target.caseName,
@@ -213,6 +217,7 @@ int main(int argc, char** argv) {
         registerProcessBenchmarks();
         registerQueryBenchmarks();
         registerRegisterBenchmarks();
+        registerCheckClientBenchmarks();
         Collector collector;
         benchmark::RunSpecifiedBenchmarks(&collector);
         std::fputc('\n', stderr);

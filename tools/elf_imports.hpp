@@ -1,20 +1,17 @@
 // The functions an ELF executable or shared library imports: the undefined
 // names of its dynamic symbol table, which the dynamic linker must find in
-// the libraries it loads. Read with elfutils' libelf.
+// the libraries it loads.
 #pragma once
+
+#include "elf_file.hpp"
 
 #include <set>
 #include <string>
 
 namespace quelldex::tool {
 
-struct ElfImports {
-    std::string kind;             // "executable" or "shared library"
-    std::set<std::string> names;  // undefined dynamic symbols, sorted
-};
-
-// Throws ToolError(kNothingFound) when the file cannot be read or is not an
-// executable or shared library in ELF form.
-ElfImports readElfImports(const std::string& path);
+// The undefined dynamic symbols, sorted; none for a static executable.
+// Throws ToolError(kNothingFound) when the symbol table is damaged.
+std::set<std::string> readElfImports(const ElfFile& elf);
 
 }  // namespace quelldex::tool

@@ -25,4 +25,13 @@ std::optional<maintenance::Font> registeredFont(const maintenance::Registration&
     return font;
 }
 
+std::map<std::string, std::string> registeredStylesByFile() {
+    std::map<std::string, std::string> styles;
+    maintenance::ProfileSession session;  // one connection for all the reads
+    for (const Registration& registration : registrations())
+        if (const std::optional<maintenance::Font> font = registeredFont(registration))
+            styles.emplace(maintenance::registeredFile(registration.path), maintenance::upperCased(font->style));
+    return styles;
+}
+
 }  // namespace quelldex::tool

@@ -5,6 +5,7 @@
 
 #include <maintenance.hpp>
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -20,5 +21,12 @@ maintenance::FontRead readFont(const std::string& path);
 // cannot be read. Throws ToolError when the profile cannot be read, or
 // FreeType cannot be started.
 std::optional<maintenance::Font> registeredFont(const maintenance::Registration& registration);
+
+// Clients cannot ask a pattern for its style; the tool shows it anyway, as
+// the catalogue holds it (upper-cased), by the file a listed pattern names:
+// each registered file's style as the start-up that made the list read it,
+// from the name cache it has just brought up to date (or, where it could not
+// write, from the file). Throws as registeredFont() does.
+std::map<std::string, std::string> registeredStylesByFile();
 
 }  // namespace quelldex::tool

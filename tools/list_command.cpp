@@ -28,20 +28,6 @@ std::string stringProperty(const FcPattern* pattern, const char* object) {
     return reinterpret_cast<const char*>(value);
 }
 
-// Clients cannot ask a pattern for its style; the tool shows it anyway, as
-// the catalogue holds it, by the file a listed pattern names: each
-// registered file's style as the start-up that made the list read it, from
-// the name cache it has just brought up to date (or, where it could not
-// write, from the file).
-std::map<std::string, std::string> stylesByFile() {
-    std::map<std::string, std::string> styles;
-    maintenance::ProfileSession session;  // one connection for all the reads
-    for (const Registration& registration : registrations())
-        if (const std::optional<maintenance::Font> font = registeredFont(registration))
-            styles.emplace(maintenance::registeredFile(registration.path), maintenance::upperCased(font->style));
-    return styles;
-}
-
 }  // namespace
 
 ExitStatus listCommand(const std::optional<std::string>& family, bool json) {
@@ -54,7 +40,7 @@ ExitStatus listCommand(const std::optional<std::string>& family, bool json) {
     const std::unique_ptr<FcFontSet, FontSetDeleter> fonts(FcFontList(nullptr, request.get(), objects.get()));
     if (!fonts) throw ToolError(kNothingFound, "out of memory");
 
-    const std::map<std::string, std::string> styles = fonts->nfont > 0 ? stylesByFile() : std::map<std::string, std::string>();
+    const std::map<std::string, std::string> styles = fonts->nfont > 0 ? registeredStylesByFile() : std::map<std::string, std::string>();
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     std::vector<Row> rows;
     for (int i = 0; i < fonts->nfont; ++i) {

@@ -92,7 +92,8 @@ int main(int argc, char** argv) {
 
     CheckClientOptions checkClientOptions;
     CLI::App* checkClientApp = app.add_subcommand(
-        "check-client", "Which interface functions a program imports, which Quelldex provides, and the pitfalls");
+        "check-client",
+        "What will go wrong when a program runs on Quelldex: missing calls, ranked findings, a verdict");
     checkClientApp->add_option("FILE", checkClientOptions.files, "ELF executables or shared libraries")->required();
     checkClientApp->add_flag("--json", checkClientOptions.json, "Print JSON");
     checkClientApp->callback([&] { run = [&] { return checkClientCommand(checkClientOptions); }; });

@@ -16,6 +16,9 @@
 // profile headers name only each other, so they compile here without the
 // library's source folder on the include path.
 #include "../platform/profile_maintenance.hpp"
+// The one-descriptor file reader through which fonts are read: the tool
+// reads the programs it checks the same way, never through a mapping.
+#include "../platform/read_only_file.hpp"
 
 #include <cstddef>
 #include <optional>
@@ -45,6 +48,12 @@ using platform::profileWriteData;
 // The value of `key` as bytes, or nothing when the key has none. False when
 // the profile cannot be read: a foreign or unusable file too.
 bool readValue(const char* app, const std::string& key, std::optional<std::string>& value);
+
+// ---- Files read through one descriptor ----------------------------------
+
+using platform::FileKind;
+using platform::kStatusBlockSize;
+using platform::ReadOnlyFile;
 
 // ---- The registrations ---------------------------------------------------
 

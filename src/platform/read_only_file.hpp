@@ -3,7 +3,7 @@
 // the path meanwhile.
 #pragma once
 
-#include "platform/file_status.hpp"
+#include "file_status.hpp"
 
 #include <cstddef>
 #include <cstdint>

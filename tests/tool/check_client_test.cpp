@@ -1,105 +1,252 @@
 // quelldex check-client on clients built from our own sources: what each
-// imports, which of it the library provides, and the pitfalls found.
+// imports, which of it the library provides and what the porting library
+// does for the rest, the findings with their ranks, and the verdict; and
+// files it must refuse at once, or read safely while they change.
+#include "porting_tables.hpp"
 #include "tool_runner.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
+#include <random>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace quelldex::testing {
 namespace {
 
 using Json = nlohmann::json;
 
-Json checked(const ToolProfile& profile, const std::string& file, int expectedStatus) {
+Json checked(const ToolProfile& profile, const std::string& file, std::optional<int> expectedStatus) {
     const ToolRun run = profile.run({"check-client", "--json", file});
-    EXPECT_EQ(run.status, expectedStatus) << run.err;
+    if (expectedStatus) {
+        EXPECT_EQ(run.status, *expectedStatus) << run.err;
+    }
     EXPECT_EQ(run.err, "");
     const Json report = Json::parse(run.out);
     EXPECT_EQ(report.size(), 1u);
     return report.at(0);
 }
 
-std::vector<std::string> pitfallFunctions(const Json& report) {
-    std::vector<std::string> functions;
-    for (const Json& pitfall : report.at("pitfalls")) functions.push_back(pitfall.at("function"));
-    return functions;
+// "RANK: SUBJECT" for each finding, in the order given.
+std::vector<std::string> findingsOf(const Json& report) {
+    std::vector<std::string> findings;
+    for (const Json& finding : report.at("findings"))
+        findings.push_back(finding.at("rank").get<std::string>() + ": " + finding.at("subject").get<std::string>());
+    return findings;
 }
 
-TEST(CheckClient, ClientUsingOnlyProvidedFunctionsPasses) {
-    ToolProfile profile;
-    const Json report = checked(profile, QUELLDEX_CLIENT_USES_THE_INTERFACE, 0);
-    EXPECT_EQ(report.at("kind"), "executable");
-    EXPECT_EQ(report.at("provided"),
-              Json({"FcDefaultSubstitute", "FcFini", "FcFontMatch", "FcInit", "FcPatternAddString",
-                    "FcPatternCreate", "FcPatternDestroy", "FcPatternGetString"}));
-    EXPECT_EQ(report.at("not_provided"), Json::array());
-    EXPECT_EQ(report.at("pitfalls"), Json::array());
+const Json* findingAbout(const Json& report, const std::string& subject) {
+    for (const Json& finding : report.at("findings"))
+        if (finding.at("subject") == subject) return &finding;
+    return nullptr;
 }
 
-TEST(CheckClient, MissingFunctionIsNamedAndMissingInitIsAPitfall) {
+TEST(CheckClient, EachClientsFindingsRanksAndVerdict) {
+    using Findings = std::vector<std::string>;
+    struct Case {
+        const char* file;
+        int status;
+        const char* verdict;
+        Findings findings;
+    };
+    const Case cases[] = {
+        {QUELLDEX_CLIENT_USES_THE_INTERFACE, 0, "libquelldex", {}},
+        {QUELLDEX_CLIENT_BUILDS_FACE_TABLE, 0, "libquelldex",
+         {"may pick another face: style", "may pick another face: fullname", "note: FcObjectSetBuild"}},
+        {QUELLDEX_CLIENT_READS_FILE_THROUGH_GET, 1, "porting library", {"finds no font: file"}},
+        {QUELLDEX_CLIENT_PARSES_NAMES, 1, "porting library", {"note: FcInit", "note: FcConfigSubstitute"}},
+        {QUELLDEX_CLIENT_ASKS_BY_POSTSCRIPT_NAME, 1, "source changes",
+         {"finds no font: postscriptname", "finds no font: postscriptname"}},
+        {QUELLDEX_CLIENT_SKIPS_BITMAP_FONTS, 1, "source changes",
+         {"finds no font: scalable", "finds no font: outline", "finds no font: charset",
+          "note: FcInitLoadConfigAndFonts", "note: FcObjectSetBuild"}},
+        // "size" shares its bytes with "pixelsize" here: found all the same.
+        {QUELLDEX_CLIENT_REPORTS_FONT_INFO, 1, "source changes",
+         {"finds no font: FcInit", "finds no font: charset", "may pick another face: FcFontSort", "note: size",
+          "note: fontformat", "note: lang", "note: FcConfigSubstitute", "note: monospace", "note: slant"}},
+        // Built with the porting library: "file" through FcPatternGet is
+        // answered there, and the program is ready as it is.
+        {QUELLDEX_CLIENT_PORTED, 0, "porting library", {}},
+    };
+    ToolProfile profile;  // none is written: the findings say what the library would do
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Json report = checked(profile, c.file, c.status);
+        EXPECT_EQ(report.at("verdict"), c.verdict);
+        EXPECT_EQ(findingsOf(report), c.findings);
+        EXPECT_EQ(report.at("profile"), nullptr);
+    }
+}
+
+// What the porting library does comes from its own table (the texts there
+// may change; the report must follow them).
+Json portingOf(const char* call) {
+    const tool::PortingCall* row = tool::portingCall(call);
+    return row ? Json{{"how", row->how}, {"text", row->text}} : Json(nullptr);
+}
+
+TEST(CheckClient, MissingFunctionsSayWhatThePortingLibraryDoes) {
+    ASSERT_NE(tool::portingCall("FcInitLoadConfigAndFonts"), nullptr);
     ToolProfile profile;
-    const Json report = checked(profile, QUELLDEX_CLIENT_PARSES_NAMES, 1);
+    const Json report = checked(profile, QUELLDEX_CLIENT_SKIPS_BITMAP_FONTS, 1);
     EXPECT_EQ(report.at("kind"), "shared library");
-    EXPECT_EQ(report.at("not_provided"), Json({"FcNameParse"}));
-    EXPECT_EQ(report.at("provided"),
-              Json({"FcConfigSubstitute", "FcDefaultSubstitute", "FcFontMatch", "FcPatternDestroy"}));
-    EXPECT_EQ(pitfallFunctions(report), (std::vector<std::string>{"FcInit", "FcConfigSubstitute"}));
+    Json missing = Json::array();
+    for (const char* call : {"FcConfigDestroy", "FcConfigGetSysRoot", "FcInitLoadConfigAndFonts",
+                             "FcPatternGetCharSet"})
+        missing.push_back({{"function", call}, {"porting", portingOf(call)}});
+    EXPECT_EQ(report.at("not_provided"), missing);
+    // A call with no equivalent makes the verdict "needs source changes",
+    // and so does a finding that the porting library does not mend: no
+    // font reports a character set there either.
+    EXPECT_EQ(report.at("not_provided").at(1).at("porting"), nullptr);
+    EXPECT_EQ(report.at("verdict_text"),
+              "needs source changes: FcConfigGetSysRoot has no equivalent, 1 finding finds no font");
+    // The start-up advice names the call the program starts with, and what
+    // that call does in the porting library.
+    const Json* startUp = findingAbout(report, "FcInitLoadConfigAndFonts");
+    ASSERT_NE(startUp, nullptr);
+    EXPECT_NE(startUp->at("text").get<std::string>().find("call FcInit() in its place"), std::string::npos);
+    EXPECT_EQ(startUp->at("porting"),
+              "FcInitLoadConfigAndFonts " + tool::portingCall("FcInitLoadConfigAndFonts")->text);
 
-    const ToolRun text = profile.run({"check-client", QUELLDEX_CLIENT_PARSES_NAMES});
+    // Every call provided there, and every finding mended: the porting
+    // library is the verdict.
+    ASSERT_NE(tool::portingCall("FcNameParse"), nullptr);
+    const Json plugin = checked(profile, QUELLDEX_CLIENT_PARSES_NAMES, 1);
+    EXPECT_EQ(plugin.at("not_provided"),
+              Json::array({{{"function", "FcNameParse"}, {"porting", portingOf("FcNameParse")}}}));
+    EXPECT_EQ(plugin.at("verdict_text"), "builds with the porting library (pkg-config quelldex-porting)");
+}
+
+TEST(CheckClient, TheTextSaysTheSameOneLineEach) {
+    ToolProfile profile;
+    const ToolRun text = profile.run({"check-client", QUELLDEX_CLIENT_SKIPS_BITMAP_FONTS});
     EXPECT_EQ(text.status, 1);
     const std::vector<std::string> lines = linesOf(text.out);
-    ASSERT_EQ(lines.size(), 5u) << text.out;
-    EXPECT_EQ(lines[0], std::string(QUELLDEX_CLIENT_PARSES_NAMES) +
-                            " (shared library): imports 5 interface functions, 1 not provided by Quelldex");
-    EXPECT_EQ(lines[1], "  not provided: FcNameParse");
-    EXPECT_EQ(lines[3].rfind("  pitfall: never calls FcInit", 0), 0u) << lines[3];
+    ASSERT_EQ(lines.size(), 13u) << text.out;
+    EXPECT_EQ(lines[0], std::string(QUELLDEX_CLIENT_SKIPS_BITMAP_FONTS) +
+                            " (shared library): imports 12 interface functions, 4 not provided by libquelldex");
+    const tool::PortingCall* destroy = tool::portingCall("FcConfigDestroy");
+    ASSERT_NE(destroy, nullptr);
+    EXPECT_EQ(lines[1],
+              "  not provided: FcConfigDestroy (porting library, " + destroy->how + ": " + destroy->text + ")");
+    EXPECT_EQ(lines[2], "  not provided: FcConfigGetSysRoot (no equivalent in the porting library)");
+    EXPECT_EQ(lines[5].rfind("  provided: FcFontList ", 0), 0u) << lines[5];
+    const tool::PortingObject* scalable = tool::portingObject("scalable", "FcPatternGetBool");
+    ASSERT_NE(scalable, nullptr);
+    EXPECT_EQ(lines[7], "  finds no font: reads \"scalable\" with FcPatternGetBool: NoMatch on every font, so a "
+                        "program that skips fonts without it finds none, or ends its loop on the last font: the "
+                        "wrong file every time (with the porting library, \"scalable\" through FcPatternGetBool " +
+                            scalable->text + ")");
+    EXPECT_EQ(lines[9], "  finds no font: reads \"charset\" with FcPatternGetCharSet: no font reports one, so a "
+                        "program that checks a font's characters before it uses it finds none that covers them");
+    EXPECT_EQ(lines[12], "  verdict: needs source changes: FcConfigGetSysRoot has no equivalent, 1 finding finds "
+                         "no font");
+
+    const ToolRun ported = profile.run({"check-client", QUELLDEX_CLIENT_PORTED});
+    EXPECT_EQ(ported.status, 0);
+    EXPECT_EQ(linesOf(ported.out).at(1),
+              "  built with the porting library (quelldex-porting 1.0.0): its answers apply");
 }
 
-// The pitfall is real: the same match read through FcPatternGet finds no
-// file, through FcPatternGetString it does.
-TEST(CheckClient, ReadingTheFileThroughPatternGetIsAPitfall) {
+// The findings are real: the same match read through FcPatternGet finds no
+// file, through FcPatternGetString it does; and the start-up the client
+// never makes leaves it without fonts.
+TEST(CheckClient, WhatTheFindingsPredictIsWhatTheClientsGet) {
     ToolProfile profile;
-    const Json report = checked(profile, QUELLDEX_CLIENT_READS_FILE_THROUGH_GET, 0);
-    EXPECT_EQ(pitfallFunctions(report), std::vector<std::string>{"FcPatternGet"});
-    EXPECT_NE(report.at("pitfalls").at(0).at("text").get<std::string>().find("FcPatternGetString"),
-              std::string::npos);
-
     const std::string font = profile.font("a.ttf", {"Alpha", "Regular"});
     profile.ok({"register", font});
-    const auto runClient = [&](const char* program) {
+    const auto runClient = [&](const std::string& command) {
         ToolRun run;
         const std::string out = profile.pathOf("client.out");
-        run.status = std::system((std::string(program) + " Alpha >" + out).c_str());
+        run.status = std::system((command + " >" + out + " 2>/dev/null").c_str());
         std::ifstream in(out);
         run.out.assign(std::istreambuf_iterator<char>(in), {});
         return run;
     };
-    EXPECT_EQ(runClient(QUELLDEX_CLIENT_USES_THE_INTERFACE).out, font + "\n");
-    const ToolRun throughGet = runClient(QUELLDEX_CLIENT_READS_FILE_THROUGH_GET);
+    EXPECT_EQ(runClient(std::string(QUELLDEX_CLIENT_USES_THE_INTERFACE) + " Alpha").out, font + "\n");
+    const ToolRun throughGet = runClient(std::string(QUELLDEX_CLIENT_READS_FILE_THROUGH_GET) + " Alpha");
     EXPECT_NE(throughGet.status, 0);
     EXPECT_EQ(throughGet.out, "");
+    EXPECT_EQ(runClient(QUELLDEX_CLIENT_BUILDS_FACE_TABLE).out, "ALPHA / ? (ALPHA), hint style 3\n");
+    EXPECT_NE(runClient(std::string(QUELLDEX_CLIENT_ASKS_BY_POSTSCRIPT_NAME) + " Alpha-Regular").status, 0);
+    EXPECT_EQ(runClient(QUELLDEX_CLIENT_REPORTS_FONT_INFO).out, "");  // never started: no font at all
 }
 
-// Porters often start from a 32-bit build; its imports read the same.
-TEST(CheckClient, ThirtyTwoBitClientReadsTheSame) {
+TEST(CheckClient, TheRegisteredFontsAnswerTheFamiliesAndSlantsAsked) {
+    ToolProfile profile;
+    profile.ok({"register", profile.font("slanted.ttf", {"Slanted Sans", "Book"}),
+                profile.font("slanted-oblique.ttf", {"Slanted Sans", "Oblique"}),
+                profile.font("slanted-italic.ttf", {"Upright Serif", "Italic"}),
+                profile.font("upright-oblique.ttf", {"Upright Serif", "Oblique"})});
+    Json report = checked(profile, QUELLDEX_CLIENT_REPORTS_FONT_INFO, 1);
+    EXPECT_EQ(report.at("profile"), profile.file());
+    const Json* monospace = findingAbout(report, "monospace");
+    ASSERT_NE(monospace, nullptr);
+    EXPECT_EQ(monospace->at("rank"), "finds no font");
+    EXPECT_EQ(monospace->at("about_fonts"), true);
+    const Json* slant = findingAbout(report, "slant");
+    ASSERT_NE(slant, nullptr);
+    EXPECT_EQ(slant->at("rank"), "may pick another face");
+    // A family with an Italic face is not named.
+    EXPECT_EQ(slant->at("text"), "asks for a slant: SLANTED SANS name their slanted faces Oblique, which a slant "
+                                 "request never picks: the upright face comes");
+    // Registering fonts mends what is about the fonts, not the verdict.
+    EXPECT_EQ(report.at("verdict_text"), "needs source changes: 1 finding finds no font");
+
+    const std::string times = profile.font("times.ttf", {"Times New Roman", "Regular"});
+    profile.ok({"register", times});
+    report = checked(profile, QUELLDEX_CLIENT_REPORTS_FONT_INFO, 1);
+    monospace = findingAbout(report, "monospace");
+    ASSERT_NE(monospace, nullptr);
+    EXPECT_EQ(monospace->at("rank"), "note");
+    EXPECT_EQ(monospace->at("text"), "asks for the family \"monospace\": gets " + times +
+                                         ", of the family TIMES NEW ROMAN");
+}
+
+// Porters often start from a 32-bit build; it reads the same, the texts
+// the linker shared included.
+TEST(CheckClient, ThirtyTwoBitClientsReadTheSame) {
     if (std::string(QUELLDEX_I686_CC).empty())
         GTEST_SKIP() << "i686-linux-gnu-gcc not found (Debian: gcc-i686-linux-gnu): no 32-bit client to check";
     ToolProfile profile;
-    const std::string library = profile.pathOf("libclient32.so");
-    const std::string compile = std::string(QUELLDEX_I686_CC) + " -shared -fPIC -I" + QUELLDEX_HEADER_DIR + " " +
-                                QUELLDEX_CLIENT_SOURCE_DIR + "/reads_file_through_get.c -o " + library;
-    ASSERT_EQ(std::system(compile.c_str()), 0) << compile;
-    Json report = checked(profile, library, 0);
-    Json native = checked(profile, QUELLDEX_CLIENT_READS_FILE_THROUGH_GET, 0);
-    EXPECT_EQ(report.at("kind"), "shared library");
-    for (Json* each : {&report, &native}) {
-        each->erase("file");
-        each->erase("kind");
+    struct Case {
+        const char* source;
+        const char* native;
+    };
+    for (const Case& c : {Case{"reads_file_through_get.c", QUELLDEX_CLIENT_READS_FILE_THROUGH_GET},
+                          Case{"reports_font_info.c", QUELLDEX_CLIENT_REPORTS_FONT_INFO}}) {
+        SCOPED_TRACE(c.source);
+        const std::string library = profile.pathOf("libclient32.so");
+        const std::string compile = std::string(QUELLDEX_I686_CC) + " -O2 -shared -fPIC -I" + QUELLDEX_HEADER_DIR +
+                                    " " + QUELLDEX_CLIENT_SOURCE_DIR + "/" + c.source + " -o " + library;
+        ASSERT_EQ(std::system(compile.c_str()), 0) << compile;
+        Json report = checked(profile, library, std::nullopt);
+        Json native = checked(profile, c.native, std::nullopt);
+        EXPECT_EQ(report.at("kind"), "shared library");
+        for (Json* each : {&report, &native}) {
+            // A library, unlike a program, may leave the start to the
+            // program that loads it: that finding and the verdict differ.
+            Json& findings = each->at("findings");
+            findings.erase(std::remove_if(findings.begin(), findings.end(),
+                                          [](const Json& finding) { return finding.at("subject") == "FcInit"; }),
+                           findings.end());
+            for (const char* field : {"file", "kind", "verdict", "verdict_text"}) each->erase(field);
+        }
+        EXPECT_EQ(report, native);
     }
-    EXPECT_EQ(report, native);
 }
 
 TEST(CheckClient, FilesThatAreNotProgramsAreOneLineErrorsAndTheOthersAreStillChecked) {
@@ -108,28 +255,203 @@ TEST(CheckClient, FilesThatAreNotProgramsAreOneLineErrorsAndTheOthersAreStillChe
     std::ofstream(text) << "not a program\n";
     struct Case {
         std::string file;
-        const char* reason;
+        std::string reason;
     };
     const Case cases[] = {
-        {text, "not an ELF file"},
+        {text, "not an ELF file (an executable or shared library)"},
         {profile.pathOf("absent"), "No such file or directory"},
-        {profile.folder(), "not an ELF file"},
+        {profile.folder(), "not a regular file"},
+        {"/dev/null", "not a regular file"},
     };
     for (const Case& c : cases) {
         const ToolRun run = profile.run({"check-client", c.file, QUELLDEX_CLIENT_USES_THE_INTERFACE});
         EXPECT_EQ(run.status, 1) << c.file;
-        EXPECT_EQ(run.err, "quelldex: cannot check '" + c.file + "': " + c.reason +
-                               (std::string(c.reason) == "not an ELF file" ? " (an executable or shared library)\n" : "\n"));
+        EXPECT_EQ(run.err, "quelldex: cannot check '" + c.file + "': " + c.reason + "\n");
         EXPECT_EQ(run.out.rfind(QUELLDEX_CLIENT_USES_THE_INTERFACE, 0), 0u) << run.out;  // still checked
     }
     const Json both = Json::parse(profile.ok({"check-client", "--json", QUELLDEX_CLIENT_USES_THE_INTERFACE,
-                                              QUELLDEX_CLIENT_READS_FILE_THROUGH_GET}));
+                                              QUELLDEX_CLIENT_BUILDS_FACE_TABLE, "--profile", profile.file()}));
     ASSERT_EQ(both.size(), 2u);
-    EXPECT_EQ(both[1].at("file"), QUELLDEX_CLIENT_READS_FILE_THROUGH_GET);
+    EXPECT_EQ(both[1].at("file"), QUELLDEX_CLIENT_BUILDS_FACE_TABLE);
     const ToolRun withError = profile.run({"check-client", "--json", text});
-    EXPECT_EQ(Json::parse(withError.out),
-              Json::array({{{"file", text},
-                            {"error", "cannot check '" + text + "': not an ELF file (an executable or shared library)"}}}));
+    const std::string error = "cannot check '" + text + "': not an ELF file (an executable or shared library)";
+    EXPECT_EQ(Json::parse(withError.out), Json::array({{{"file", text}, {"error", error}}}));
+}
+
+// Damaged programs: each field the reader trusts, set to what no linker
+// writes, then bytes of the headers changed at random. Each is refused in
+// one line or read as it is; none crashes the tool or reads out of bounds
+// (the sanitizer build runs this too).
+TEST(CheckClient, DamagedProgramsAreRefusedInOneLine) {
+    ToolProfile profile;
+    const Bytes original = readFile(QUELLDEX_CLIENT_USES_THE_INTERFACE);
+    ASSERT_GT(original.size(), 64u);
+    // Where the fields are, in a 64-bit file and in a 32-bit one (the
+    // clients of an i386 build).
+    const bool wide = original[4] == 2;
+    const unsigned word = wide ? 8 : 4, entry = wide ? 64 : 40;
+    const std::size_t tableAt = wide ? 40 : 32, countAt = wide ? 60 : 48;
+    const std::size_t sizeAt = wide ? 32 : 20, linkAt = wide ? 40 : 24, entrySizeAt = wide ? 56 : 36;
+    const auto field = [](const Bytes& bytes, std::size_t at, unsigned size) {
+        std::uint64_t value = 0;
+        for (unsigned i = 0; i < size; ++i) value |= static_cast<std::uint64_t>(bytes[at + i]) << (8 * i);
+        return value;
+    };
+    const auto put = [](Bytes& bytes, std::size_t at, unsigned size, std::uint64_t value) {
+        for (unsigned i = 0; i < size; ++i) bytes[at + i] = static_cast<unsigned char>(value >> (8 * i));
+    };
+    const std::size_t sections = field(original, tableAt, word), count = field(original, countAt, 2);
+    std::size_t symbols = 0;  // the dynamic symbol table's entry
+    for (std::size_t i = 0; i < count; ++i)
+        if (field(original, sections + i * entry + 4, 4) == 11) symbols = sections + i * entry;
+    ASSERT_NE(symbols, 0u);
+
+    struct Case {
+        const char* what;
+        std::function<void(Bytes&)> damage;
+        const char* reason;  // the error's end
+    };
+    const Case cases[] = {
+        {"cut after its header", [](Bytes& b) { b.resize(64); }, "a table lies past the end of the file"},
+        {"cut in half", [](Bytes& b) { b.resize(b.size() / 2); }, "a table lies past the end of the file"},
+        {"section table past the end", [&](Bytes& b) { put(b, tableAt, word, b.size() - 10); },
+         "a table lies past the end of the file"},
+        {"no section table", [&](Bytes& b) { put(b, tableAt, word, 0); }, "so its imports cannot be read"},
+        {"too many sections", [&](Bytes& b) { put(b, countAt, 2, 0xfeff); }, "too many sections"},
+        {"sections too large", [&](Bytes& b) {
+             for (std::size_t i = 1; i < count; ++i) put(b, sections + i * entry + sizeAt, word, ~0ull >> 2);
+         }, "a section lies past the end of the file"},
+        {"symbol names nowhere", [&](Bytes& b) { put(b, symbols + linkAt, 4, 0xffff); },
+         "damaged dynamic symbol table"},
+        {"symbols of no size", [&](Bytes& b) { put(b, symbols + entrySizeAt, word, 0); },
+         "damaged dynamic symbol table"},
+        {"an unknown class", [](Bytes& b) { b[4] = 7; }, "unknown class or byte order"},
+    };
+    const std::string file = profile.pathOf("damaged");
+    const auto write = [&](const Bytes& bytes) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes bytes = original;
+        c.damage(bytes);
+        write(bytes);
+        const ToolRun run = profile.run({"check-client", file});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        ASSERT_EQ(linesOf(run.err).size(), 1u) << run.err;
+        EXPECT_EQ(run.err.rfind("quelldex: cannot check '" + file + "': ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    }
+
+    std::mt19937 random(19);
+    for (int round = 0; round < 60; ++round) {
+        Bytes bytes = original;
+        for (int flips = 0; flips < 4; ++flips) {
+            // Into the file header, or the section table.
+            const std::size_t at = random() % 2 ? random() % 64 : sections + random() % (count * entry);
+            bytes[at] = static_cast<unsigned char>(random());
+        }
+        write(bytes);
+        const ToolRun run = profile.run({"check-client", file});
+        EXPECT_TRUE(run.status == 0 || run.status == 1) << "round " << round << ": the tool died";
+        EXPECT_LE(linesOf(run.err).size(), 1u) << "round " << round << ": " << run.err;
+    }
+}
+
+// A FIFO would block a plain open until some writer came.
+TEST(CheckClient, AFifoIsRefusedWithoutWaitingForAWriter) {
+    ToolProfile profile;
+    const std::string fifo = profile.pathOf("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Started apart first, so that a tool that waits fails the test instead
+    // of hanging it: it is given ten seconds.
+    const pid_t child = startTool({"check-client", fifo});
+    ASSERT_GT(child, 0);
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 1000 && !ended; ++i) {
+        ended = waitpid(child, &status, WNOHANG) == child;
+        if (!ended) usleep(10000);
+    }
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    ASSERT_TRUE(ended) << "check-client waited on the FIFO";
+    const ToolRun run = profile.run({"check-client", fifo});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "quelldex: cannot check '" + fifo + "': not a regular file\n");
+}
+
+// Names and texts from outside are shown escaped, one line each.
+TEST(CheckClient, FileNamesAreShownEscaped) {
+    ToolProfile profile;
+    const std::string hostile = profile.pathOf("evil\x1b]0;pwned\x07\nclient");
+    std::filesystem::copy_file(QUELLDEX_CLIENT_READS_FILE_THROUGH_GET, hostile);
+    const std::string shown = profile.pathOf("evil\\x1b]0;pwned\\x07\\nclient");
+    const ToolRun run = profile.run({"check-client", hostile});
+    const std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0].rfind(shown + " (executable): ", 0), 0u) << lines[0];
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(lines.size(), 5u) << run.out;
+
+    const ToolRun missing = profile.run({"check-client", hostile + ".absent"});
+    EXPECT_EQ(missing.err, "quelldex: cannot check '" + shown + ".absent': No such file or directory\n");
+    // JSON keeps the bytes.
+    EXPECT_EQ(Json::parse(profile.run({"check-client", "--json", hostile}).out).at(0).at("file"), hostile);
+}
+
+// A program rewritten in place while check-client reads it: the reader
+// meets a shorter file, or bytes that no longer hold together, and says
+// so in one line; it never dies of a signal, as a reader that maps the
+// file would when the file is cut under the mapping.
+TEST(CheckClient, AProgramRewrittenWhileItIsReadGivesNoSignal) {
+    if (std::string(QUELLDEX_OBJCOPY).empty()) GTEST_SKIP() << "no objcopy to make a large program with";
+    ToolProfile profile;
+    // A large program: a client with 32 MiB more of read-only text.
+    const std::string blob = profile.pathOf("blob"), program = profile.pathOf("large-client");
+    {
+        std::ofstream out(blob, std::ios::binary);
+        const std::string line = std::string("a line of read-only text, for family style size") + '\0';
+        for (std::size_t written = 0; written < (32u << 20); written += line.size()) out << line;
+    }
+    const std::string make = std::string(QUELLDEX_OBJCOPY) + " --add-section .rodata.large=" + blob +
+                             " --set-section-flags .rodata.large=alloc,readonly,data " +
+                             QUELLDEX_CLIENT_USES_THE_INTERFACE + " " + program + " 2>/dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0) << make;
+    const Bytes content = readFile(program);
+    ASSERT_GT(content.size(), 32u << 20);
+    EXPECT_EQ(profile.run({"check-client", program}).status, 0);  // whole, it is read as the small one
+
+    std::atomic<bool> reading{true};
+    std::thread rewriter([&] {
+        // Cut to nothing and written back in pieces, the same inode
+        // throughout, then left whole for a while: a reader that starts on
+        // the whole file meets the cut part of the way through.
+        while (reading) {
+            const int fd = open(program.c_str(), O_WRONLY | O_TRUNC);
+            if (fd < 0) break;
+            for (std::size_t at = 0; at < content.size(); at += 1u << 20) {
+                const std::size_t count = std::min<std::size_t>(1u << 20, content.size() - at);
+                if (write(fd, content.data() + at, count) != static_cast<ssize_t>(count)) break;
+            }
+            close(fd);
+            usleep(20000);
+        }
+    });
+    for (int round = 0; round < 20; ++round) {
+        const ToolRun run = profile.run({"check-client", program});
+        EXPECT_TRUE(run.status == 0 || run.status == 1) << "round " << round << ": the tool died";
+        EXPECT_LE(linesOf(run.err).size(), 1u) << run.err;
+        if (!run.err.empty()) {
+            EXPECT_EQ(run.err.rfind("quelldex: cannot check '" + program + "': ", 0), 0u) << run.err;
+        }
+    }
+    reading = false;
+    rewriter.join();
 }
 
 }  // namespace

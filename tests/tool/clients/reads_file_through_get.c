@@ -4,6 +4,11 @@
 
 #include <stdio.h>
 
+/* Built as with the porting library, the program carries its mark. */
+#ifdef QUELLDEX_PORTING_MARK
+__attribute__((used)) static const char portingMark[] = QUELLDEX_PORTING_MARK;
+#endif
+
 int main(int argc, char **argv) {
     FcPattern *request, *answer;
     FcResult result = FcResultNoMatch;

@@ -1,0 +1,86 @@
+// What check-client concludes about one program from what it read of it:
+// which imported calls the library lacks and what the porting library does
+// in their place, what will go wrong with the answers the library gives on
+// purpose, ranked, and one verdict.
+#pragma once
+
+#include "client_profile.hpp"
+#include "object_answers.hpp"
+#include "porting_tables.hpp"
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace quelldex::tool {
+
+// What was read of a program.
+struct ProgramFacts {
+    std::string file, kind;        // kind: "executable" or "shared library"
+    std::set<std::string> imports; // undefined dynamic symbols
+    std::set<std::string> texts;   // object and family names found in its read-only data
+    std::optional<std::string> portingVersion;  // set when it was built with the porting library
+};
+
+struct Finding {
+    Rank rank = Rank::Note;
+    std::string subject;             // the object name, family name or call it is about
+    std::vector<std::string> calls;  // the imported calls it concerns
+    std::string text;                // one sentence, without a final full stop
+    std::string porting;             // what the porting library answers instead; empty: as libquelldex
+    bool aboutFonts = false;         // mended by registering fonts, not by changing the program
+};
+
+struct MissingCall {
+    std::string name;
+    const PortingCall* porting = nullptr;  // null: no equivalent in the porting library
+};
+
+enum class Verdict { Library, Porting, SourceChanges };
+
+struct ClientReport {
+    std::string file, kind;
+    std::optional<std::string> portingVersion;
+    std::vector<std::string> provided;
+    std::vector<MissingCall> missing;
+    std::vector<Finding> findings;
+    Verdict verdict = Verdict::Library;
+    std::string verdictText;  // "builds with -lquelldex", ...
+    std::size_t interfaceCalls() const { return provided.size() + missing.size(); }
+};
+
+// A generic family name a program may ask for, and the family the library
+// answers a request for it from when no registered family bears the name.
+struct GenericFamily {
+    const char* name;      // lower case
+    const char* fallback;  // "HELVETICA", "TIMES NEW ROMAN"
+};
+const std::vector<GenericFamily>& genericFamilies();
+
+// The object names, in the form the text search takes them.
+std::vector<std::string> objectNameTexts();
+std::vector<std::string> genericFamilyTexts();
+// The mark a program built with the porting library carries, its version
+// following.
+inline constexpr const char* kPortingMark = "quelldex-porting ";
+
+// The findings that the program alone supports: imports, object names,
+// start-up, calls accepted and ignored. Without a verdict yet.
+ClientReport diagnose(const ProgramFacts& facts);
+
+// What addProfileFindings asks of the profile for this program: the
+// generic family names it holds, and whether it asks for a slant.
+std::vector<std::string> familiesAsked(const ProgramFacts& facts);
+bool asksForSlant(const ProgramFacts& facts);
+
+// The findings the registered fonts support: the family names the program
+// holds and what the library answers them with, and the families whose
+// slanted faces are named Oblique when it asks for a slant. `profile` null:
+// there is no profile, and the findings say what the library would do.
+void addProfileFindings(ClientReport& report, const ProgramFacts& facts, const ProfileFacts* profile);
+
+// Puts the findings in rank order (stable) and decides the verdict.
+void concludeReport(ClientReport& report);
+
+}  // namespace quelldex::tool

@@ -1,0 +1,185 @@
+#include "program_texts.hpp"
+
+#include "address_references.hpp"
+
+#include <elf.h>
+
+#include <algorithm>
+#include <bitset>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+
+namespace quelldex::tool {
+
+namespace {
+
+// Of each string, its first and last bytes are kept, as many as the
+// longest text a query can hold; the middle of a long string is never
+// needed.
+constexpr std::size_t kKept = 64;
+// Of each text, the places where it ends a longer string, whose addresses
+// are then looked for: beyond this many (a program full of messages
+// ending in "file"), the rest are not.
+constexpr std::size_t kMostTailsEach = 1u << 12;
+
+unsigned char lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
+
+struct Wanted {
+    std::string text;
+    bool anyCase;
+    bool matches(const unsigned char* bytes) const {
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if ((anyCase ? lower(bytes[i]) : bytes[i]) != static_cast<unsigned char>(text[i])) return false;
+        return true;
+    }
+};
+
+struct Tail {
+    std::uint64_t address;
+    std::size_t wanted;  // index into the wanted texts
+};
+
+// The strings of the read-only data, fed in pieces, each matched against
+// the wanted texts by its last two bytes first, so that most strings cost a
+// lookup in a bit table.
+class StringMatcher {
+public:
+    explicit StringMatcher(const TextQuery& query) : prefix_(query.prefix) {
+        for (const std::string& text : query.exact) add(text, false);
+        for (const std::string& text : query.anyCase) add(text, true);
+    }
+
+    void feed(const unsigned char* bytes, std::size_t count, std::uint64_t address) {
+        const unsigned char *at = bytes, *end = bytes + count;
+        while (at < end) {
+            if (length_ == 0) {
+                while (at < end && *at == 0) ++at;  // runs of padding cost one test a byte
+                if (at == end) break;
+                start_ = address + static_cast<std::uint64_t>(at - bytes);
+            }
+            const auto* nul = static_cast<const unsigned char*>(std::memchr(at, 0, static_cast<std::size_t>(end - at)));
+            if (!nul) {  // the string goes on in the next piece
+                append(at, static_cast<std::size_t>(end - at));
+                break;
+            }
+            const auto count = static_cast<std::size_t>(nul - at);
+            if (length_ == 0) {  // the whole string is here: matched where it lies
+                finish(at, at + count, count);
+            } else {
+                append(at, count);
+                finish(head_, tail_ + tailLength_, length_);
+            }
+            length_ = 0, tailLength_ = 0;
+            at = nul + 1;
+        }
+    }
+    // The end of a section: a string without its NUL is no C string.
+    void endSection() { length_ = 0, tailLength_ = 0; }
+
+    // What was found: the texts that stood whole, and the places where the
+    // others ended longer strings.
+    TextsFound found() const {
+        TextsFound result = found_;
+        for (std::size_t i = 0; i < wanted_.size(); ++i)
+            if (wholeFound_[i]) result.texts.insert(wanted_[i].text);
+        return result;
+    }
+    std::vector<Tail> tails;
+    const std::vector<Wanted>& wanted() const { return wanted_; }
+
+private:
+    static unsigned keyOf(unsigned char last, unsigned char beforeLast) { return lower(last) << 8 | lower(beforeLast); }
+
+    void add(const std::string& text, bool anyCase) {
+        if (text.size() < 2 || text.size() > kKept) return;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+        const unsigned key = keyOf(bytes[text.size() - 1], bytes[text.size() - 2]);
+        endings_.set(key);
+        byEnding_[key].push_back(wanted_.size());
+        wanted_.push_back({text, anyCase});
+        tailCounts_.push_back(0);
+        wholeFound_.push_back(false);
+    }
+
+    void append(const unsigned char* bytes, std::size_t count) {
+        if (length_ < kKept) std::memcpy(head_ + length_, bytes, std::min<std::size_t>(count, kKept - length_));
+        if (count >= kKept) {
+            std::memcpy(tail_, bytes + count - kKept, kKept);
+            tailLength_ = kKept;
+        } else {
+            const std::size_t keep = std::min(tailLength_, kKept - count);
+            std::memmove(tail_, tail_ + tailLength_ - keep, keep);
+            std::memcpy(tail_ + keep, bytes, count);
+            tailLength_ = keep + count;
+        }
+        length_ += count;
+    }
+
+    // A string of `length` bytes whose first bytes are at `head` and whose
+    // last end at `end` (at least kKept of each, or the whole string).
+    void finish(const unsigned char* head, const unsigned char* end, std::uint64_t length) {
+        if (!prefix_.empty() && length >= prefix_.size() && head[0] == static_cast<unsigned char>(prefix_[0]) &&
+            !found_.afterPrefix && std::memcmp(head, prefix_.data(), prefix_.size()) == 0)
+            found_.afterPrefix = std::string(reinterpret_cast<const char*>(head) + prefix_.size(),
+                                            static_cast<std::size_t>(std::min<std::uint64_t>(length, kKept)) -
+                                                prefix_.size());
+        if (length < 2) return;
+        const unsigned key = keyOf(end[-1], end[-2]);
+        if (!endings_.test(key)) return;
+        for (const std::size_t index : byEnding_[key]) {
+            const Wanted& text = wanted_[index];
+            if (length < text.text.size() || !text.matches(end - text.text.size())) continue;
+            if (length == text.text.size()) wholeFound_[index] = true;
+            else if (tailCounts_[index]++ < kMostTailsEach)
+                tails.push_back({start_ + length - text.text.size(), index});
+        }
+    }
+
+    std::string prefix_;
+    TextsFound found_;  // the prefix's string; the texts are in wholeFound_
+    std::vector<Wanted> wanted_;
+    std::vector<std::size_t> tailCounts_;  // by wanted text
+    std::vector<bool> wholeFound_;         // by wanted text
+    std::bitset<1u << 16> endings_;
+    std::unordered_map<unsigned, std::vector<std::size_t>> byEnding_;
+    unsigned char head_[kKept] = {}, tail_[kKept] = {};
+    std::size_t tailLength_ = 0;
+    std::uint64_t length_ = 0, start_ = 0;
+};
+
+bool readOnlyData(const ElfSection& section) {
+    return section.type == SHT_PROGBITS && (section.flags & SHF_ALLOC) &&
+           !(section.flags & (SHF_WRITE | SHF_EXECINSTR));
+}
+
+}  // namespace
+
+TextsFound findTexts(const ElfFile& elf, const TextQuery& query) {
+    // On the heap: its tables are larger than a stack frame should be.
+    const auto matcher = std::make_unique<StringMatcher>(query);
+    std::uint64_t budget = elf.size();
+    for (const ElfSection& section : elf.sections()) {
+        if (!readOnlyData(section)) continue;
+        elf.readPieces(section, 0, budget, [&](const unsigned char* bytes, std::size_t count, std::uint64_t address) {
+            matcher->feed(bytes, count, address);
+        });
+        matcher->endSection();
+    }
+
+    // The texts seen only as the end of a longer string: found when the
+    // program refers to where they begin.
+    TextsFound found = matcher->found();
+    std::vector<std::uint64_t> addresses;
+    for (const Tail& tail : matcher->tails)
+        if (!found.texts.count(matcher->wanted()[tail.wanted].text)) addresses.push_back(tail.address);
+    std::sort(addresses.begin(), addresses.end());
+    addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
+    const std::set<std::uint64_t> referenced = referencedAddresses(elf, addresses);
+    for (const Tail& tail : matcher->tails)
+        if (referenced.count(tail.address)) found.texts.insert(matcher->wanted()[tail.wanted].text);
+    return found;
+}
+
+}  // namespace quelldex::tool

@@ -1,0 +1,38 @@
+// The texts a program holds in its read-only data (its string literals, in
+// .rodata and the sections like it), searched for the few that tell how it
+// uses the interface: object names such as "style", family names such as
+// "monospace", and the mark the porting library leaves in a program built
+// with it.
+#pragma once
+
+#include "elf_file.hpp"
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace quelldex::tool {
+
+struct TextQuery {
+    std::vector<std::string> exact;    // each found when a string equals it, byte for byte
+    std::vector<std::string> anyCase;  // lower case; found when a string equals it in any ASCII letter case
+    std::string prefix;                // found when a string begins with it; the rest is kept
+};
+
+struct TextsFound {
+    std::set<std::string> texts;            // the query's texts found, as the query spells them
+    std::optional<std::string> afterPrefix; // the rest of the first string that begins with the prefix
+};
+
+// Searches every section that is allocated, holds bytes, and is neither
+// writable nor executable, for NUL-terminated strings. A text counts as
+// found when a string equals it, or when a longer string ends with it and
+// the program refers to the address where it begins (the linker keeps one
+// copy of "size" and "pixelsize": see address_references.hpp). Reads at
+// most the file's size of data, in pieces, so sections that a damaged
+// table makes overlap are not read over and over; keeps of each string
+// only what the query can match. Throws ToolError when the file ends early.
+TextsFound findTexts(const ElfFile& elf, const TextQuery& query);
+
+}  // namespace quelldex::tool
