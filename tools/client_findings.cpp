@@ -126,6 +126,21 @@ public:
         }
     }
 
+    // Answered, but not as the wider interface answers it: a match's
+    // "family" is the family asked for, upper-cased (the porting library
+    // keeps that answer), where the wider interface gives the chosen font's.
+    // Only where the program has the name for no FcPatternAddString: nearly
+    // every program adds a family, and few read one back.
+    void matchedFamily() {
+        if (!facts_.texts.count("family") || !imported("FcFontMatch") || !imported(callName(kGetString)) ||
+            imported(callName(kAddString)))
+            return;
+        add({Rank::Note, "family", {callName(kGetString)}, "reads \"family\" with FcPatternGetString: a match "
+             "answers the family asked for, upper-cased, not the chosen font's, so a program that compares it with "
+             "the family it asked for cannot tell a fallback font from that family, and one that compares letter "
+             "case finds none", ""});
+    }
+
     void ignoredCalls() {
         for (const AcceptedCall& call : kAcceptedCalls) {
             if (!imported(call.function)) continue;
@@ -218,6 +233,7 @@ ClientReport diagnose(const ProgramFacts& facts) {
     Diagnosis diagnosis(facts);
     diagnosis.startUp();
     diagnosis.objectNames();
+    diagnosis.matchedFamily();
     diagnosis.ignoredCalls();
     report.findings = std::move(diagnosis.findings);
     return report;
