@@ -137,6 +137,27 @@ TEST_F(Catalogue, ListGivesFileFamilyAndStyleInCatalogueOrder) {
                                 R"(", "family": "COURIER", "style": "REGULAR"}])"));
 }
 
+// Table columns are measured in terminal columns: a wide character takes
+// two, a combining mark none, an escaped byte as many as its escape.
+TEST(Fonts, ColumnsAlignByDisplayWidth) {
+    ToolProfile profile;
+    const std::string path = profile.font("a.ttf", {"A", "Regular"});
+    const std::pair<std::string, std::size_t> keys[] = {
+        {"plain", 5},
+        {"\xC3\xA4\xC3\xB6\xC3\xBC", 3},                // äöü
+        {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 6},  // 日本語
+        {"e\xCC\x81" "e\xCC\x81", 2},              // é é, each a letter and a combining accent
+        {"\xFF", 4},                                // shown as \xff
+    };
+    for (const auto& [key, width] : keys) profile.registerFont(key, path);
+    const std::vector<std::string> lines = linesOf(profile.ok({"fonts"}));
+    ASSERT_EQ(lines.size(), 5u);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string shown = i == 4 ? "\\xff" : keys[i].first;
+        EXPECT_EQ(lines[i], shown + std::string(6 - keys[i].second + 2, ' ') + "A / Regular  " + path);
+    }
+}
+
 TEST(Query, NothingFoundIsStatusOneWithAMessage) {
     ToolProfile profile;
     profile.ok({"register", "--name-keys", profile.font("alpha.ttf", {"Alpha", "Regular"})});
