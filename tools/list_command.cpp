@@ -15,13 +15,6 @@ namespace quelldex::tool {
 
 namespace {
 
-struct FontSetDeleter {
-    void operator()(FcFontSet* set) const noexcept { FcFontSetDestroy(set); }
-};
-struct ObjectSetDeleter {
-    void operator()(FcObjectSet* set) const noexcept { FcObjectSetDestroy(set); }
-};
-
 std::string stringProperty(const FcPattern* pattern, const char* object) {
     FcChar8* value = nullptr;
     if (FcPatternGetString(pattern, object, 0, &value) != FcResultMatch) return "";
