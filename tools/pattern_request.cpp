@@ -22,11 +22,19 @@ std::vector<std::string> asStrings(const std::vector<std::string_view>& names) {
     return {names.begin(), names.end()};
 }
 
-// The names of the constants of `object` ("bold", "light", ... for weight).
-std::vector<std::string> constantsOf(const std::string& object) {
+// The names of the constants of `object` ("bold", "light", ... for weight);
+// with `distinct`, only the first name of each value ("semibold" is
+// "demibold").
+std::vector<std::string> constantsOf(const std::string& object, bool distinct) {
     std::vector<std::string> names;
-    for (std::string_view name : porting::constantNames())
-        if (porting::findConstant(name, object)) names.emplace_back(name);
+    std::vector<int> values;
+    for (std::string_view name : porting::constantNames()) {
+        const porting::NamedConstant* constant = porting::findConstant(name, object);
+        if (!constant || (distinct && std::find(values.begin(), values.end(), constant->value) != values.end()))
+            continue;
+        names.emplace_back(name);
+        values.push_back(constant->value);
+    }
     return names;
 }
 
@@ -62,25 +70,24 @@ bool writtenBare(const porting::ParsedName& name, const std::string& object) {
                                          note.object + "=VALUE)");
     const std::string value = invalidValue(name, note.object);
     const porting::ValueType type = porting::objectType(note.object).value_or(porting::ValueType::Text);
-    const std::vector<std::string> constants = constantsOf(note.object);
     std::string expected = type == porting::ValueType::Bool ? "true or false"
                            : type == porting::ValueType::Matrix ? "four numbers"
                                                                 : "a number";
-    if (!constants.empty()) expected += ", or a name such as " + joined(constants, 4);
-    const std::string suggestion = orClosest(value, constants, note.object + "=");
+    const std::vector<std::string> names = constantsOf(note.object, true);
+    if (!names.empty()) expected += ", or one of " + joined(names, names.size());
+    const std::string suggestion = orClosest(value, constantsOf(note.object, false), note.object + "=");
     throw ToolError(kUsageError, "'" + note.object + "=" + value + "' in the pattern is no " + note.object +
                                      " value" + (suggestion.empty() ? " (" + expected + ")" : suggestion));
 }
 
 std::string number(double value) { return porting::formatNumber(value); }
 
-// The library matches boldness only: a weight above medium is bold.
-bool boldOnlyKnows(int weight) {
-    return weight == FC_WEIGHT_REGULAR || weight == FC_WEIGHT_BOLD;
-}
+// The library matches boldness alone (a weight above medium is bold): of
+// the weights, regular and bold ask for what they name.
+bool askedAsNamed(int weight) { return weight == FC_WEIGHT_REGULAR || weight == FC_WEIGHT_BOLD; }
 
 void noteWeight(Request& request, const porting::NameRequest& read) {
-    if (!read.weight || read.fromStyle.weight || boldOnlyKnows(*read.weight)) return;
+    if (!read.weight || read.fromStyle.weight || askedAsNamed(*read.weight)) return;
     request.notes.push_back("weight " + std::to_string(*read.weight) + ": the library tells only bold (a weight above " +
                             std::to_string(FC_WEIGHT_MEDIUM) + ") from not bold, so it asks for " +
                             (*read.weight > FC_WEIGHT_MEDIUM ? "a bold face" : "a face that is not bold"));
