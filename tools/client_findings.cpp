@@ -1,5 +1,7 @@
 #include "client_findings.hpp"
 
+#include "words.hpp"
+
 #include <algorithm>
 #include <iterator>
 #include <string_view>
@@ -60,15 +62,6 @@ constexpr const char* kImplicitStart = "the library starts on the first call tha
 constexpr const char* kAppFontCalls[] = {"FcConfigAppFontAddFile", "FcConfigAppFontAddDir"};
 
 constexpr std::size_t kMostFamiliesNamed = 10;
-
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
-std::string joined(const std::vector<std::string>& words, std::size_t most) {
-    std::string text;
-    for (std::size_t i = 0; i < words.size() && i < most; ++i) text += (i ? ", " : "") + words[i];
-    if (words.size() > most) text += " and " + std::to_string(words.size() - most) + " more";
-    return text;
-}
 
 class Diagnosis {
 public:
@@ -148,7 +141,7 @@ public:
             // (FcFontSort puts the best match first there).
             const PortingObject* porting = portingObject("family", call.function);
             add({call.rank, call.function, {call.function}, std::string(call.function) + " " + call.effect,
-                 porting ? quoted(porting->object) + " through " + call.function + " " + porting->text : ""});
+                 porting ? doubleQuoted(porting->object) + " through " + call.function + " " + porting->text : ""});
         }
         for (const char* call : kAppFontCalls)
             if (imported(call))
@@ -170,11 +163,11 @@ private:
     // "reads "style" with FcPatternGetString: NoMatch on every font, so ..."
     void refused(const ObjectAnswer& object, const char* call, const Consequence& consequence, const char* verb,
                  const char* answer) {
-        std::string text = std::string(verb) + " " + quoted(object.name) + " with " + call + ": " + answer;
+        std::string text = std::string(verb) + " " + doubleQuoted(object.name) + " with " + call + ": " + answer;
         if (consequence.effect) text += std::string(", so ") + consequence.effect;
         const PortingObject* porting = portingObject(object.name, call);
         add({consequence.rank, object.name, {call}, std::move(text),
-             porting ? quoted(object.name) + " through " + call + " " + porting->text : ""});
+             porting ? doubleQuoted(object.name) + " through " + call + " " + porting->text : ""});
     }
     // A read with a call that libquelldex lacks: no font it serves has a
     // value of that type, whatever the call.
@@ -196,15 +189,6 @@ std::vector<std::string> familiesAsked(const ProgramFacts& facts) {
     for (const GenericFamily& family : genericFamilies())
         if (facts.texts.count(family.name)) names.emplace_back(family.name);
     return names;
-}
-
-const std::vector<GenericFamily>& genericFamilies() {
-    static const std::vector<GenericFamily> families = {
-        {"sans", "HELVETICA"},         {"sans-serif", "HELVETICA"},   {"sans serif", "HELVETICA"},
-        {"serif", "TIMES NEW ROMAN"},  {"monospace", "TIMES NEW ROMAN"}, {"cursive", "TIMES NEW ROMAN"},
-        {"fantasy", "TIMES NEW ROMAN"}, {"system-ui", "TIMES NEW ROMAN"}, {"emoji", "TIMES NEW ROMAN"},
-    };
-    return families;
 }
 
 std::vector<std::string> objectNameTexts() {
@@ -243,7 +227,7 @@ void addProfileFindings(ClientReport& report, const ProgramFacts& facts, const P
     if (report.interfaceCalls() == 0) return;
     for (const GenericFamily& family : genericFamilies()) {
         if (!facts.texts.count(family.name)) continue;
-        const std::string asks = "asks for the family " + quoted(family.name) + ": ";
+        const std::string asks = "asks for the family " + doubleQuoted(family.name) + ": ";
         const std::string mono =
             std::string_view(family.name) == "monospace" ? " (COURIER when the request's \"spacing\" is FC_MONO)" : "";
         if (!profile) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "client_profile.hpp"
+#include "generic_families.hpp"
 #include "object_answers.hpp"
 #include "porting_tables.hpp"
 
@@ -49,14 +50,6 @@ struct ClientReport {
     std::string verdictText;  // "builds with -lquelldex", ...
     std::size_t interfaceCalls() const { return provided.size() + missing.size(); }
 };
-
-// A generic family name a program may ask for, and the family the library
-// answers a request for it from when no registered family bears the name.
-struct GenericFamily {
-    const char* name;      // lower case
-    const char* fallback;  // "HELVETICA", "TIMES NEW ROMAN"
-};
-const std::vector<GenericFamily>& genericFamilies();
 
 // The object names, in the form the text search takes them.
 std::vector<std::string> objectNameTexts();

@@ -24,16 +24,27 @@ ExitStatus unregisterCommand(const std::vector<std::string>& keys);
 
 ExitStatus compactCommand();
 
-ExitStatus fontsCommand(bool json, bool unservedOnly);
+// `format`: each font printed through an OutputFormat (output_format.hpp)
+// instead of the table.
+ExitStatus fontsCommand(bool json, bool unservedOnly, const std::optional<std::string>& format);
 
+// Patterns are the interface's text form (pattern_request.hpp). What the
+// library makes of a pattern's text is said in notes on standard error,
+// after the answer, each line "quelldex: note: ...".
 struct MatchOptions {
     std::string pattern;
     bool verbose = false;
     bool json = false;
+    std::optional<std::string> format;
 };
 ExitStatus matchCommand(const MatchOptions& options);
 
-ExitStatus listCommand(const std::optional<std::string>& family, bool json);
+struct ListOptions {
+    std::optional<std::string> pattern;  // none: every font
+    bool json = false;
+    std::optional<std::string> format;
+};
+ExitStatus listCommand(const ListOptions& options);
 
 // --clear removes every record; --prune those whose key no registration
 // names.

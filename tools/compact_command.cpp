@@ -47,6 +47,17 @@ ExitStatus compactCommand() {
         std::cerr << "quelldex: no fonts registered in '" << printable(profile) << "'\n";
         return kNothingFound;
     }
+    // Keys that are already the compact ones, in order, would be written
+    // back as they are.
+    std::size_t next = 0;
+    const bool compactAlready = std::all_of(keys.begin(), keys.end(), [&](const std::string& key) {
+        return key.empty() || key.find('\0') != std::string::npos || key == compactKey(next++);
+    });
+    if (compactAlready) {
+        std::cout << "nothing changed: every registration has its compact key already; the library serves "
+                  << servedCount(keys) << "\n";
+        return kDone;
+    }
 
     // Every old key goes first, then each registration is written anew in
     // its old order (new rows enumerate last, in the order written), with

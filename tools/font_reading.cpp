@@ -25,12 +25,19 @@ std::optional<maintenance::Font> registeredFont(const maintenance::Registration&
     return font;
 }
 
-std::map<std::string, std::string> registeredStylesByFile() {
-    std::map<std::string, std::string> styles;
+std::map<std::string, RegisteredFace> registeredFacesByFile() {
+    std::map<std::string, RegisteredFace> faces;
     maintenance::ProfileSession session;  // one connection for all the reads
     for (const Registration& registration : registrations())
         if (const std::optional<maintenance::Font> font = registeredFont(registration))
-            styles.emplace(maintenance::registeredFile(registration.path), maintenance::upperCased(font->style));
+            faces.emplace(maintenance::registeredFile(registration.path),
+                          RegisteredFace{registration.key, maintenance::upperCased(font->style)});
+    return faces;
+}
+
+std::map<std::string, std::string> registeredStylesByFile() {
+    std::map<std::string, std::string> styles;
+    for (auto& [file, face] : registeredFacesByFile()) styles.emplace(file, std::move(face.style));
     return styles;
 }
 

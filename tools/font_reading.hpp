@@ -29,4 +29,11 @@ std::optional<maintenance::Font> registeredFont(const maintenance::Registration&
 // write, from the file). Throws as registeredFont() does.
 std::map<std::string, std::string> registeredStylesByFile();
 
+// The same with each file's key (the first registration of the file, in
+// the order the library reads them).
+struct RegisteredFace {
+    std::string key, style;
+};
+std::map<std::string, RegisteredFace> registeredFacesByFile();
+
 }  // namespace quelldex::tool

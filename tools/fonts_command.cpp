@@ -3,6 +3,7 @@
 #include "commands.hpp"
 
 #include "font_reading.hpp"
+#include "output_format.hpp"
 #include "printable.hpp"
 #include "profile_access.hpp"
 #include "table.hpp"
@@ -31,7 +32,9 @@ Names namesOf(const Registration& font) {
 
 }  // namespace
 
-ExitStatus fontsCommand(bool json, bool unservedOnly) {
+ExitStatus fontsCommand(bool json, bool unservedOnly, const std::optional<std::string>& formatText) {
+    const std::optional<OutputFormat> format =
+        formatText ? std::optional<OutputFormat>(OutputFormat(*formatText)) : std::nullopt;
     const std::string profile = requireUsableProfile();
     std::vector<Registration> fonts;
     std::vector<Names> names;
@@ -52,6 +55,10 @@ ExitStatus fontsCommand(bool json, bool unservedOnly) {
             list.push_back(entry);
         }
         printJson(std::cout, list);
+    } else if (format) {
+        for (std::size_t i = 0; i < fonts.size(); ++i)
+            std::cout << format->apply({fonts[i].key, maintenance::registeredFile(fonts[i].path), names[i].family,
+                                        names[i].style});
     } else {
         std::vector<Row> rows;
         for (std::size_t i = 0; i < fonts.size(); ++i) {

@@ -7,6 +7,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <memory>
+#include <string>
 
 namespace quelldex::tool {
 
@@ -24,6 +25,23 @@ struct PatternDeleter {
     void operator()(FcPattern* pattern) const noexcept { FcPatternDestroy(pattern); }
 };
 using PatternPointer = std::unique_ptr<FcPattern, PatternDeleter>;
+
+struct FontSetDeleter {
+    void operator()(FcFontSet* set) const noexcept { FcFontSetDestroy(set); }
+};
+using FontSetPointer = std::unique_ptr<FcFontSet, FontSetDeleter>;
+
+struct ObjectSetDeleter {
+    void operator()(FcObjectSet* set) const noexcept { FcObjectSetDestroy(set); }
+};
+using ObjectSetPointer = std::unique_ptr<FcObjectSet, ObjectSetDeleter>;
+
+// A text a pattern answers, as a client reads it; empty when it has none.
+inline std::string textOf(const FcPattern* pattern, const char* object) {
+    FcChar8* value = nullptr;
+    if (FcPatternGetString(pattern, object, 0, &value) != FcResultMatch || !value) return "";
+    return reinterpret_cast<const char*>(value);
+}
 
 // A new empty pattern; throws ToolError when memory runs out.
 inline PatternPointer newPattern() {

@@ -4,63 +4,73 @@
 #include "font_reading.hpp"
 #include "json_output.hpp"
 #include "library_session.hpp"
+#include "listed_fonts.hpp"
+#include "output_format.hpp"
+#include "pattern_request.hpp"
 #include "printable.hpp"
 #include "profile_access.hpp"
 #include "table.hpp"
 
 #include <iostream>
 #include <map>
+#include <set>
 
 namespace quelldex::tool {
 
-namespace {
-
-struct FontSetDeleter {
-    void operator()(FcFontSet* set) const noexcept { FcFontSetDestroy(set); }
-};
-struct ObjectSetDeleter {
-    void operator()(FcObjectSet* set) const noexcept { FcObjectSetDestroy(set); }
-};
-
-std::string stringProperty(const FcPattern* pattern, const char* object) {
-    FcChar8* value = nullptr;
-    if (FcPatternGetString(pattern, object, 0, &value) != FcResultMatch) return "";
-    return reinterpret_cast<const char*>(value);
-}
-
-}  // namespace
-
-ExitStatus listCommand(const std::optional<std::string>& family, bool json) {
+ExitStatus listCommand(const ListOptions& options) {
+    // An empty pattern lists every font, as no pattern does.
+    const bool everything = !options.pattern || options.pattern->empty();
+    const Request request = everything ? Request{} : readPattern(*options.pattern);
+    const std::optional<OutputFormat> format =
+        options.format ? std::optional<OutputFormat>(OutputFormat(*options.format)) : std::nullopt;
     requireUsableProfile();
     LibrarySession library;
-    PatternPointer request = newPattern();
-    if (family && !FcPatternAddString(request.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family->c_str())))
-        throw ToolError(kNothingFound, "out of memory");
-    const std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(FcObjectSetBuild(FC_FAMILY, FC_FILE, static_cast<char*>(nullptr)));
-    const std::unique_ptr<FcFontSet, FontSetDeleter> fonts(FcFontList(nullptr, request.get(), objects.get()));
-    if (!fonts) throw ToolError(kNothingFound, "out of memory");
+    // A client's list chooses by family alone; each family of a list is
+    // listed in turn, each font once.
+    std::vector<FontSetPointer> sets;
+    if (request.families.empty()) sets.push_back(listFonts(std::nullopt));
+    for (const std::string& family : request.families) sets.push_back(listFonts(family));
+    std::vector<const FcPattern*> fonts;
+    std::set<std::string> seen;
+    for (const FontSetPointer& set : sets)
+        for (int i = 0; i < set->nfont; ++i)
+            if (seen.insert(textOf(set->fonts[i], FC_FILE)).second) fonts.push_back(set->fonts[i]);
 
-    const std::map<std::string, std::string> styles = fonts->nfont > 0 ? registeredStylesByFile() : std::map<std::string, std::string>();
+    const std::map<std::string, RegisteredFace> faces =
+        fonts.empty() ? std::map<std::string, RegisteredFace>() : registeredFacesByFile();
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     std::vector<Row> rows;
-    for (int i = 0; i < fonts->nfont; ++i) {
-        const FcPattern* font = fonts->fonts[i];
-        const std::string file = stringProperty(font, FC_FILE);
-        const auto style = styles.find(file);
-        Row row{file, stringProperty(font, FC_FAMILY), style == styles.end() ? "" : style->second};
-        list.push_back({{"file", row[0]}, {"family", row[1]}, {"style", row[2]}});
-        rows.push_back(std::move(row));
+    for (const FcPattern* font : fonts) {
+        FontFields fields{"", textOf(font, FC_FILE), textOf(font, FC_FAMILY), ""};
+        if (const auto face = faces.find(fields.file); face != faces.end()) {
+            fields.key = face->second.key;
+            fields.style = face->second.style;
+        }
+        if (format) std::cout << format->apply(fields);
+        list.push_back({{"file", fields.file}, {"family", fields.family}, {"style", fields.style}});
+        rows.push_back({fields.file, fields.family, fields.style});
     }
-    if (json) printJson(std::cout, list);
-    else printTable(std::cout, rows);
-    if (fonts->nfont == 0) {
-        if (family) std::cerr << "quelldex: no registered font's family contains '" << printable(*family) << "'\n";
+    if (options.json) printJson(std::cout, list);
+    else if (!format) printTable(std::cout, rows);
+
+    std::vector<std::string> notes = request.familyNotes;
+    if (!request.beyondFamilies.empty())
+        notes.push_back("a client's list chooses by family alone: " + request.beyondFamilies + " plays no part");
+    if (fonts.empty()) {
+        if (!request.families.empty()) {
+            std::string families;
+            for (const std::string& family : request.families)
+                families += (families.empty() ? "'" : " or '") + family + "'";
+            std::cerr << "quelldex: no registered font's family contains " << printable(families) << '\n';
+        }
         // A start-up that could not read the profile serves nothing, as it
         // does for every client; the tool can say why, reading it itself.
         else if (!registrations().empty()) std::cerr << "quelldex: no registered font could be read\n";
         else std::cerr << "quelldex: no fonts registered in '" << printable(maintenance::profilePath()) << "'\n";
+        printNotes(notes);
         return kNothingFound;
     }
+    printNotes(notes);
     return kDone;
 }
 

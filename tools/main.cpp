@@ -3,6 +3,7 @@
 // file refused, 2 usage error; every error is one line on standard error.
 #include "commands.hpp"
 #include "printable.hpp"
+#include "usage_errors.hpp"
 
 #include <maintenance.hpp>
 
@@ -16,11 +17,29 @@ using namespace quelldex::tool;
 
 namespace {
 
-// The first line of a CLI11 message, so that an error stays one line.
-std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
-
 // Every error is one line, whatever the names and paths it quotes hold.
 void reportError(const std::string& message) { std::cerr << "quelldex: " << printable(message) << '\n'; }
+
+// The grammar of patterns, for match --help.
+constexpr const char* kPatternHelp = R"(Patterns are the interface's text form, as the usual font tools take them:
+  FAMILY[,FAMILY]...      a family list: the first family a registered font has is asked for,
+                          as clients walk such a list (letter case aside)
+  -SIZE                   a point size: the library has none, so the pixel size it makes at
+                          75 dpi (or :dpi=N) is asked for
+  :NAME                   a named constant: the weights thin, extralight, light, book, regular,
+                          medium, semibold, bold, extrabold, black (and their other names); the
+                          slants roman, italic, oblique; the spacings proportional, dual, mono,
+                          charcell
+  :weight=W :slant=S :spacing=S
+                          a number, or a named constant (:weight=bold, :slant=italic)
+  :style=TEXT             the weight and slant its words name (:style=Bold Italic): the library
+                          matches weight and slant, not style names
+  :pixelsize=N            the pixel size
+A backslash takes the next character as it is ('Foo\-Bar', 'a\:b'). The library tells only bold
+(a weight above 100) from not bold, and slanted from upright; other properties of the interface
+are left out, with a note. Notes go to standard error, each a line "quelldex: note: ...", so
+that standard output holds the answer alone.
+Examples: 'DejaVu Sans-12:bold'  'Liberation Sans,DejaVu Sans:italic'  ':style=Bold Oblique'  ':mono')";
 
 }  // namespace
 
@@ -36,7 +55,8 @@ int main(int argc, char** argv) {
 
     RegisterOptions registerOptions;
     CLI::App* registerApp = app.add_subcommand(
-        "register", "Register font files, or every font below folders, in \"PM_Fonts\"");
+        "register", "Register font files, or every font below folders, in the profile's list of fonts that the "
+                    "library serves (its application \"PM_Fonts\")");
     registerApp->add_option("PATH", registerOptions.paths, "Font files or folders");
     registerApp->add_flag("--system", registerOptions.system,
                           "Also the usual font folders: /usr/share/fonts, /usr/local/share/fonts, "
@@ -59,28 +79,40 @@ int main(int argc, char** argv) {
         "compact", "Give every registration a compact key, in one go, keeping their order and cache records");
     compactApp->callback([&] { run = [&] { return compactCommand(); }; });
 
+    // --format, as list's and match's: fields of each font from a template.
+    constexpr const char* kFormatHelp =
+        "Print each font as TEXT says: %{key}, %{file}, %{family}, %{style}; \\n a line end, \\t a tab";
     bool fontsJson = false, fontsUnserved = false;
+    std::optional<std::string> fontsFormat;
     CLI::App* fontsApp = app.add_subcommand("fonts", "The registrations, in the order the library reads them");
-    fontsApp->add_flag("--json", fontsJson, "Print JSON");
+    CLI::Option* fontsJsonOption = fontsApp->add_flag("--json", fontsJson, "Print JSON");
     fontsApp->add_flag("--unserved", fontsUnserved, "Only those past the library's key list");
-    fontsApp->callback([&] { run = [&] { return fontsCommand(fontsJson, fontsUnserved); }; });
+    fontsApp->add_option("--format", fontsFormat, kFormatHelp)->type_name("TEXT")->excludes(fontsJsonOption);
+    fontsApp->callback([&] { run = [&] { return fontsCommand(fontsJson, fontsUnserved, fontsFormat); }; });
 
     MatchOptions matchOptions;
     CLI::App* matchApp = app.add_subcommand("match", "The font a client gets for a pattern");
     matchApp->add_option("PATTERN", matchOptions.pattern,
-                         "FAMILY[:bold|:italic|:oblique|:mono|:PROP=VALUE]..., PROP one of weight, slant, "
-                         "pixelsize, spacing")
+                         "FAMILY[,FAMILY]...[-SIZE][:NAME|:PROPERTY=VALUE]..., as below")
         ->required();
-    matchApp->add_flag("--verbose,-v", matchOptions.verbose, "Every property a client can read from the answer");
-    matchApp->add_flag("--json", matchOptions.json, "Print JSON (every property)");
+    CLI::Option* verboseOption =
+        matchApp->add_flag("--verbose,-v", matchOptions.verbose, "Every property a client can read from the answer");
+    CLI::Option* matchJsonOption = matchApp->add_flag("--json", matchOptions.json, "Print JSON (every property)");
+    matchApp->add_option("--format", matchOptions.format, kFormatHelp)
+        ->type_name("TEXT")
+        ->excludes(matchJsonOption)
+        ->excludes(verboseOption);
+    matchApp->footer(kPatternHelp);
     matchApp->callback([&] { run = [&] { return matchCommand(matchOptions); }; });
 
-    std::optional<std::string> listFamily;
-    bool listJson = false;
+    ListOptions listOptions;
     CLI::App* listApp = app.add_subcommand("list", "The fonts a client's list gets: file, family, style");
-    listApp->add_option("FAMILY", listFamily, "Only fonts whose family contains this text (any case)");
-    listApp->add_flag("--json", listJson, "Print JSON");
-    listApp->callback([&] { run = [&] { return listCommand(listFamily, listJson); }; });
+    listApp->add_option("PATTERN", listOptions.pattern,
+                        "Only fonts whose family contains the pattern's family (any case), or one of its families; "
+                        "a client's list chooses by family alone (patterns: see quelldex match --help)");
+    CLI::Option* listJsonOption = listApp->add_flag("--json", listOptions.json, "Print JSON");
+    listApp->add_option("--format", listOptions.format, kFormatHelp)->type_name("TEXT")->excludes(listJsonOption);
+    listApp->callback([&] { run = [&] { return listCommand(listOptions); }; });
 
     bool cacheClear = false, cachePrune = false, cacheJson = false;
     CLI::App* cacheApp = app.add_subcommand("cache", "The library's name cache, and whether each record is fresh");
@@ -110,13 +142,7 @@ int main(int argc, char** argv) {
         std::cout << version.what() << '\n';
         return kDone;
     } catch (const CLI::ParseError& error) {
-        // Without a known command CLI11 only says that one is required; the
-        // word that was typed instead is the useful part.
-        const std::vector<std::string> extra = app.remaining();
-        if (app.get_subcommands().empty() && !extra.empty())
-            reportError("unknown command '" + extra.front() + "' (see quelldex --help)");
-        else
-            reportError(firstLine(error.what()) + " (see quelldex --help)");
+        std::cerr << usageErrorLine(app, error) << '\n';
         return kUsageError;
     }
 
@@ -131,7 +157,8 @@ int main(int argc, char** argv) {
     try {
         return run();
     } catch (const ToolError& error) {
-        reportError(error.what());
+        if (error.status() == kUsageError) std::cerr << usageErrorLine(commandOf(app), error.what()) << '\n';
+        else reportError(error.what());
         return error.status();
     } catch (const std::exception& error) {
         reportError(error.what());

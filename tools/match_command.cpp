@@ -1,13 +1,20 @@
 // match: the client's road through the public interface (create, add,
-// both substitutions, FcFontMatch), and what the answer tells the client.
+// both substitutions, FcFontMatch), and what the answer tells the client;
+// then, in notes, what the library made of the pattern's text.
 #include "commands.hpp"
 
+#include "font_reading.hpp"
+#include "generic_families.hpp"
 #include "json_output.hpp"
 #include "library_session.hpp"
-#include "pattern_syntax.hpp"
+#include "listed_fonts.hpp"
+#include "output_format.hpp"
+#include "pattern_request.hpp"
 #include "printable.hpp"
 #include "profile_access.hpp"
+#include "words.hpp"
 
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 
@@ -17,13 +24,15 @@ namespace {
 
 using Json = nlohmann::ordered_json;  // keeps the properties in the order listed
 
+constexpr std::size_t kMostFamiliesNamed = 5;
+
 // Builds the request as a client would; every add must be accepted.
-PatternPointer requestPattern(const Request& request) {
+PatternPointer requestPattern(const std::optional<std::string>& family, const Request& request) {
     PatternPointer pattern = newPattern();
     bool stored = true;
-    if (request.family)
-        stored &= FcPatternAddString(pattern.get(), FC_FAMILY,
-                                     reinterpret_cast<const FcChar8*>(request.family->c_str())) == FcTrue;
+    if (family)
+        stored &= FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family->c_str())) ==
+                  FcTrue;
     if (request.weight) stored &= FcPatternAddInteger(pattern.get(), FC_WEIGHT, *request.weight) == FcTrue;
     if (request.slant) stored &= FcPatternAddInteger(pattern.get(), FC_SLANT, *request.slant) == FcTrue;
     if (request.spacing) stored &= FcPatternAddInteger(pattern.get(), FC_SPACING, *request.spacing) == FcTrue;
@@ -75,30 +84,129 @@ std::string shown(const Json& value) {
     return value.dump();
 }
 
+// Why a request found no font, in one clause: neither its family nor the
+// library's fallback for it is registered.
+std::string whyNothing(const std::optional<std::string>& family, const Request& request) {
+    const std::string fallback = fallbackFamily(family, request.spacing);
+    if (!family)
+        return "the pattern names no family, and no registered font's family contains " + fallback +
+               ", the library's fallback";
+    return "no registered font's family is " + doubleQuoted(*family) + ", and none contains " + fallback +
+           ", the library's fallback for it";
+}
+
+// The registered families that a generic name means by its word ("SANS"),
+// shortest first: those a user most likely wants in its place.
+std::vector<std::string> closestFamilies(const GenericFamily& generic) {
+    if (!*generic.word) return {};
+    const FontSetPointer fonts = listFonts(std::nullopt);
+    std::vector<std::string> families;
+    for (int i = 0; i < fonts->nfont; ++i) {
+        const std::string family = textOf(fonts->fonts[i], FC_FAMILY);
+        if (family.find(generic.word) == std::string::npos) continue;
+        if (*generic.unless && family.find(generic.unless) != std::string::npos) continue;
+        if (std::find(families.begin(), families.end(), family) == families.end()) families.push_back(family);
+    }
+    std::stable_sort(families.begin(), families.end(),
+                     [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+    return families;
+}
+
+// For a generic name that found nothing: the library has no generic names,
+// and which of its fallbacks are registered.
+std::string genericNote(const std::string& family, const GenericFamily& generic) {
+    std::vector<std::string> registered;
+    for (const char* fallback : kFallbackFamilies)
+        if (listFonts(std::string(fallback))->nfont > 0) registered.emplace_back(fallback);
+    std::string note = doubleQuoted(family) + " is a generic name, and the library is configured with none: it falls back "
+                       "by name, to COURIER for spacing mono (:mono), to HELVETICA for a family with SANS or SWISS in "
+                       "it, else to TIMES NEW ROMAN, and ";
+    note += registered.empty() ? "none of these is registered" : "of these only " + joined(registered, 3) + " is registered";
+    const std::vector<std::string> closest = closestFamilies(generic);
+    if (!closest.empty())
+        note += "; registered families that come closest: " + joined(closest, kMostFamiliesNamed);
+    return note;
+}
+
+// What is known of the answered font beside what a client reads: its key,
+// its own family (the answer reads back the request's) and its style.
+FontFields fieldsOf(const std::string& file) {
+    FontFields fields;
+    fields.file = file;
+    const std::map<std::string, RegisteredFace> faces = registeredFacesByFile();
+    if (const auto face = faces.find(file); face != faces.end()) {
+        fields.key = face->second.key;
+        fields.style = face->second.style;
+    }
+    const FontSetPointer fonts = listFonts(std::nullopt);
+    for (int i = 0; i < fonts->nfont; ++i)
+        if (textOf(fonts->fonts[i], FC_FILE) == file) {
+            fields.family = textOf(fonts->fonts[i], FC_FAMILY);
+            break;
+        }
+    return fields;
+}
+
+// A slant was asked and an upright face came: when its family names its
+// slanted faces Oblique, which the library never picks for a slant, say so.
+std::optional<std::string> obliqueNote(const FontFields& answered) {
+    if (answered.style.find("ITALIC") != std::string::npos || answered.family.empty()) return std::nullopt;
+    const FontSetPointer fonts = listFonts(answered.family);  // and the families that contain its name
+    const std::vector<std::string> oblique = obliqueFamilies(*fonts, registeredStylesByFile());
+    if (std::find(oblique.begin(), oblique.end(), answered.family) == oblique.end()) return std::nullopt;
+    return answered.family + " names its slanted faces Oblique, and the library picks only faces named Italic "
+           "for a slant: the face answered is upright";
+}
+
 }  // namespace
 
 ExitStatus matchCommand(const MatchOptions& options) {
-    const Request request = parsePattern(options.pattern);
+    const Request request = readPattern(options.pattern);
+    const std::optional<OutputFormat> format =
+        options.format ? std::optional<OutputFormat>(OutputFormat(*options.format)) : std::nullopt;
     requireUsableProfile();
     LibrarySession library;
-    PatternPointer pattern = requestPattern(request);
+    const FamilyChoice choice = chooseFamily(request.families);
+    std::vector<std::string> notes = request.familyNotes;
+    if (choice.note) notes.push_back(*choice.note);
+    notes.insert(notes.end(), request.notes.begin(), request.notes.end());
+
+    PatternPointer pattern = requestPattern(choice.family, request);
     FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
     const PatternPointer answer(FcFontMatch(nullptr, pattern.get(), &result));
+    const GenericFamily* generic = choice.family ? genericFamily(*choice.family) : nullptr;
     if (!answer || result != FcResultMatch) {
-        std::cerr << "quelldex: no registered font matches '" << printable(options.pattern) << "'\n";
+        std::cerr << "quelldex: no registered font matches '" << printable(options.pattern)
+                  << "': " << printable(whyNothing(choice.family, request)) << '\n';
+        if (generic) notes.push_back(genericNote(*choice.family, *generic));
+        printNotes(notes);
         return kNothingFound;
     }
     const Json properties = answerProperties(answer.get());
+    const std::string file = properties.at(FC_FILE).is_string() ? properties.at(FC_FILE).get<std::string>() : "";
     if (options.json) {
         printJson(std::cout, properties);
     } else if (options.verbose) {
         for (const auto& [object, value] : properties.items())
             std::cout << object << ": " << printable(shown(value)) << '\n';
+    } else if (format) {
+        std::cout << format->apply(fieldsOf(file));
     } else {
-        std::cout << printable(shown(properties.at(FC_FILE))) << '\n';
+        std::cout << printable(file) << '\n';
     }
+
+    if (choice.family && !familyRegistered(*choice.family))
+        notes.push_back("no registered font's family is " + doubleQuoted(*choice.family) + ": this is a font of " +
+                        fallbackFamily(choice.family, request.spacing) + ", the library's fallback for it" +
+                        (generic ? " (the library is configured with no generic names)" : ""));
+    else if (!choice.family)
+        notes.push_back(std::string("the pattern names no family: this is a font of ") +
+                        fallbackFamily(choice.family, request.spacing) + ", the library's fallback");
+    if (request.slant && *request.slant > 0)
+        if (const std::optional<std::string> note = obliqueNote(fieldsOf(file))) notes.push_back(*note);
+    printNotes(notes);
     return kDone;
 }
 

@@ -16,6 +16,13 @@ namespace quelldex::tool {
 // line. Everything else, backslashes included, is shown as it is.
 std::string printable(std::string_view text);
 
+// The columns a text takes on a terminal: East Asian wide and fullwidth
+// characters two, combining marks and other zero-width characters none,
+// every other character one. Meant for printable()'s output, whose escapes
+// are plain ASCII and count as they are printed; a byte that is not UTF-8
+// counts one.
+std::size_t displayWidth(std::string_view text) noexcept;
+
 // The length of the valid UTF-8 sequence that starts text[at] (1 to 4), or
 // 0 when the byte there does not start one. Overlong forms, surrogates and
 // values past U+10FFFF are not valid.

@@ -11,7 +11,8 @@ namespace quelldex::tool {
 using Row = std::vector<std::string>;
 
 // Writes each row on one line, every column but the last padded to the
-// widest cell of that column, two spaces between columns. Cells are shown
+// widest cell of that column (in terminal columns: displayWidth()), two
+// spaces between columns. Cells are shown
 // through printable(): control characters and bytes that are not UTF-8 as
 // escapes.
 void printTable(std::ostream& out, const std::vector<Row>& rows);

@@ -240,13 +240,14 @@ std::vector<std::string> styleWords(std::string_view style) {
 // notes any later one that is passed over.
 template <typename T>
 void holdFirst(std::optional<T>& slot, const NameProperty& property, const NameValue& value,
-               std::vector<std::string>& notes) {
+               std::vector<NameNote>& notes) {
     const T held = static_cast<T>(value.number);
     if (!slot) {
         slot = held;
     } else {
-        notes.push_back(property.object + ": only the first value, " + formatNumber(static_cast<double>(*slot)) +
-                        ", is held");
+        notes.push_back({NoteKind::PassedOver, property.object,
+                         property.object + ": only the first value, " + formatNumber(static_cast<double>(*slot)) +
+                             ", is held"});
     }
 }
 
@@ -256,6 +257,22 @@ std::optional<ValueType> objectType(std::string_view object) {
     for (const ObjectEntry& entry : kObjects)
         if (object == entry.name) return entry.type;
     return std::nullopt;
+}
+
+std::vector<std::string_view> constantNames() {
+    std::vector<std::string_view> names;
+    for (const NamedConstant& constant : kConstants) names.emplace_back(constant.name);
+    return names;
+}
+
+std::vector<std::string_view> objectNames() {
+    std::vector<std::string_view> names;
+    for (const ObjectEntry& entry : kObjects) names.emplace_back(entry.name);
+    return names;
+}
+
+double pixelsForPoints(double points, std::optional<double> dpi) {
+    return points * dpi.value_or(kDefaultDpi) / kPointsPerInch;
 }
 
 const NamedConstant* findConstant(std::string_view name, std::string_view object) {
@@ -330,29 +347,32 @@ std::string printName(const ParsedName& name) {
 
 NameRequest requestOf(const ParsedName& name) {
     NameRequest request;
-    std::vector<std::string>& notes = request.notes;
+    std::vector<NameNote>& notes = request.notes;
     request.families = name.families;
     if (!name.sizes.empty()) request.pointSize = name.sizes.front();
     for (std::size_t i = 1; i < name.sizes.size(); ++i)
-        notes.push_back("size: only the first value, " + formatNumber(name.sizes.front()) + ", is held");
-    for (const std::string& size : name.badSizes) notes.push_back("size " + quoted(size) + ": no number");
+        notes.push_back({NoteKind::PassedOver, "size",
+                         "size: only the first value, " + formatNumber(name.sizes.front()) + ", is held"});
+    for (const std::string& size : name.badSizes)
+        notes.push_back({NoteKind::BadSize, "size", "size " + quoted(size) + ": no number"});
 
     for (const NameProperty& property : name.properties) {
         const std::string& object = property.object;
         if (!property.known) {
-            notes.push_back(quoted(object) + ": " +
-                            (property.bare.empty() ? "no object of the interface"
-                                                   : "neither a named constant nor an object"));
+            notes.push_back({NoteKind::Unknown, object,
+                             quoted(object) + ": " +
+                                 (property.bare.empty() ? "no object of the interface"
+                                                        : "neither a named constant nor an object")});
             continue;
         }
         if (property.values.empty()) {
-            notes.push_back(object + ": no value given");
+            notes.push_back({NoteKind::Invalid, object, object + ": no value given"});
             continue;
         }
         bool first = true;
         for (const NameValue& value : property.values) {
             if (!value.valid) {
-                notes.push_back(object + "=" + value.text + ": no value of " + object);
+                notes.push_back({NoteKind::Invalid, object, object + "=" + value.text + ": no value of " + object});
                 continue;
             }
             if (object == "family") {
@@ -373,9 +393,10 @@ NameRequest requestOf(const ParsedName& name) {
                 if (!request.style)
                     request.style = value.text;
                 else
-                    notes.push_back("style: only the first value, " + quoted(*request.style) + ", is held");
+                    notes.push_back({NoteKind::PassedOver, object,
+                                     "style: only the first value, " + quoted(*request.style) + ", is held"});
             } else if (first) {
-                notes.push_back(object + ": not held by a request");
+                notes.push_back({NoteKind::NotHeld, object, object + ": not held by a request"});
             }
             first = false;
         }
@@ -385,25 +406,28 @@ NameRequest requestOf(const ParsedName& name) {
         std::string others;
         for (std::size_t i = 1; i < request.families.size(); ++i)
             others += (i > 1 ? ", " : "") + quoted(request.families[i]);
-        notes.push_back("family: a request holds one, " + quoted(request.families.front()) + "; not " + others);
+        notes.push_back({NoteKind::Families, "family",
+                         "family: a request holds one, " + quoted(request.families.front()) + "; not " + others});
     }
     if (request.pointSize)
-        notes.push_back("size " + formatNumber(*request.pointSize) +
-                        ": a request holds a pixel size, not a point size");
-    if (request.dpi) notes.push_back("dpi: not held by a request");
+        notes.push_back({NoteKind::PointSize, "size",
+                         "size " + formatNumber(*request.pointSize) +
+                             ": a request holds a pixel size, not a point size"});
+    if (request.dpi) notes.push_back({NoteKind::Dpi, "dpi", "dpi: not held by a request"});
     if (request.style) {
         const StyleReading reading = readStyle(*request.style);
         std::string read;
         if (reading.weight && !request.weight) {
-            request.weight = reading.weight;
+            request.weight = request.fromStyle.weight = reading.weight;
             read = "weight " + std::to_string(*reading.weight);
         }
         if (reading.slant && !request.slant) {
-            request.slant = reading.slant;
+            request.slant = request.fromStyle.slant = reading.slant;
             read += (read.empty() ? "slant " : " and slant ") + std::to_string(*reading.slant);
         }
-        notes.push_back("style " + quoted(*request.style) + ": a request holds no style" +
-                        (read.empty() ? "" : "; read as " + read));
+        notes.push_back({NoteKind::Style, "style",
+                         "style " + quoted(*request.style) + ": a request holds no style" +
+                             (read.empty() ? "" : "; read as " + read)});
     }
     return request;
 }

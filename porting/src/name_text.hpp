@@ -55,6 +55,34 @@ ParsedName parseName(std::string_view text);
 // would read otherwise; parseName gives back the same parts.
 std::string printName(const ParsedName& name);
 
+// The weight and slant that a style text names by its words: "Bold Italic"
+// 200 and 100, "SemiBold" and "Semi Bold" 180, "Book Oblique" 75 and 110.
+// Words that name neither ("Condensed") are passed over.
+struct StyleReading {
+    std::optional<int> weight, slant;
+};
+StyleReading readStyle(std::string_view style);
+
+// What a note of requestOf is about, so that a caller can tell the user in
+// its own terms, or refuse the text.
+enum class NoteKind {
+    Unknown,     // an object, or a bare word, that the interface does not name
+    Invalid,     // a value that is none of its object's type
+    BadSize,     // a text after '-' that is no number ("sans-serif" is "sans" and "serif")
+    PassedOver,  // a later value of an object that a request holds once
+    NotHeld,     // an object of the interface that a request does not hold
+    Families,    // the families after the first
+    PointSize,   // a point size: the library's request holds a pixel size
+    Dpi,         // the dpi, which only makes a pixel size from a point size
+    Style,       // a style text, and the weight and slant read from it
+};
+
+struct NameNote {
+    NoteKind kind;
+    std::string object;  // the object or word it is about ("weight", "size", "zap")
+    std::string text;    // in words: "weight: only the first value, 200, is held"
+};
+
 // What a request made from a name holds: the library's properties (family,
 // weight, slant, spacing, pixel size), and what the porting library keeps
 // beside a request (the other families, the point size, the style, the dpi).
@@ -65,21 +93,14 @@ struct NameRequest {
     std::optional<int> weight, slant, spacing;
     std::optional<double> pixelSize, pointSize, dpi;
     std::optional<std::string> style;
-    // What a libquelldex request cannot hold, one phrase each: families after
+    StyleReading fromStyle;              // the weight and slant taken from the style, where the name gave none
+    // What a libquelldex request cannot hold, one note each: families after
     // the first, a point size, a style (and the weight and slant read from
     // it when the name gives none), other objects, values that are none.
-    std::vector<std::string> notes;
+    std::vector<NameNote> notes;
 };
 
 NameRequest requestOf(const ParsedName& name);
-
-// The weight and slant that a style text names by its words: "Bold Italic"
-// 200 and 100, "SemiBold" and "Semi Bold" 180, "Book Oblique" 75 and 110.
-// Words that name neither ("Condensed") are passed over.
-struct StyleReading {
-    std::optional<int> weight, slant;
-};
-StyleReading readStyle(std::string_view style);
 
 // The type of an object the interface names; nullopt for any other name.
 std::optional<ValueType> objectType(std::string_view object);
@@ -93,6 +114,17 @@ struct NamedConstant {
     int value;
 };
 const NamedConstant* findConstant(std::string_view name, std::string_view object = {});
+
+// The names of every named constant and every object, as the interface
+// lists them: what a text may say, for a caller that suggests a name.
+std::vector<std::string_view> constantNames();
+std::vector<std::string_view> objectNames();
+
+// The pixel size a point size makes, at the dots per inch given, else at
+// the 75 that the wider interface assumes when a pattern names none.
+inline constexpr double kDefaultDpi = 75;
+inline constexpr double kPointsPerInch = 72;
+double pixelsForPoints(double points, std::optional<double> dpi);
 
 // A number as the text form writes it: the shortest text that reads back
 // as the same double ("12", "10.5").

@@ -121,7 +121,7 @@ extern "C" void quelldex_porting_FcDefaultSubstitute(FcPattern* pattern) noexcep
         if ((extras->pointSize || extras->dpi) &&
             FcPatternGetDouble(pattern, "pixelsize", 0, &pixels) == FcResultMatch && pixels == 0) {
             const double points = extras->pointSize.value_or(kDefaultPoints);
-            FcPatternAddDouble(pattern, "pixelsize", points * extras->dpi.value_or(kDefaultDpi) / kPointsPerInch);
+            FcPatternAddDouble(pattern, "pixelsize", pixelsForPoints(points, extras->dpi));
         }
         if (extras->style) {
             const StyleReading style = readStyle(*extras->style);

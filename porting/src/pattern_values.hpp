@@ -5,17 +5,14 @@
 // rather than being ignored.
 #pragma once
 
+#include "name_text.hpp"
+
 #include <fontconfig/fontconfig.h>
 
 #include <string>
 #include <vector>
 
 namespace quelldex::porting {
-
-// The pixel size a point size makes, and the reverse, at the dots per inch
-// the wider interface assumes when a pattern names none.
-inline constexpr double kDefaultDpi = 75;
-inline constexpr double kPointsPerInch = 72;
 
 // The value records the porting library reads and writes.
 FcValue textValue(const char* text) noexcept;

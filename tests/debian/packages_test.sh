@@ -99,9 +99,78 @@ for package in "${packages[@]}"; do
 done
 libdir=$root/usr/lib/$multiarch
 
-# The manual page, as man would show it.
+# The manual page, as man would show it, and the files it names in the
+# package as the package installs them (the README compressed).
 zcat "$root/usr/share/man/man1/quelldex.1.gz" | groff -man -Tutf8 -ww -z 2>"$work/groff.log"
 [ ! -s "$work/groff.log" ] || { cat "$work/groff.log" >&2; fail "the installed manual page renders with warnings"; }
+named=$(zcat "$root/usr/share/man/man1/quelldex.1.gz" | sed 's/\\&//g' | grep -o '/usr/share/doc/quelldex/[^\\ ]*' |
+    sort -u)
+[ -n "$named" ] || fail "the manual page names no file of /usr/share/doc/quelldex"
+for file in $named; do
+    [ -f "$root$file" ] || fail "the manual page names $file, which the packages do not install"
+done
+
+# The development package brings what its pkg-config files require. By
+# dpkg's view: the package that owns each required module's .pc is one
+# libquelldex-dev depends on. And as on a machine with nothing else: given
+# only the .pc files of the packages it depends on, and of those they
+# depend on, pkg-config answers for both files.
+dev_depends=$(dpkg-deb -f "$work/libquelldex-dev_${version}_${arch}.deb" Depends)
+depends_names() {  # the package names of a Depends field, alternatives and versions aside
+    tr ',|' '\n\n' <<<"$1" | sed 's/(.*)//; s/\[.*\]//; s/:any//; s/ //g' | grep -v '^$' || true
+}
+# Modules are separated by commas or spaces; a comparison and a version may
+# follow one.
+required_modules=$(sed -n 's/^Requires\(\.private\)\{0,1\}://p' "$libdir"/pkgconfig/*.pc | tr ',' ' ' |
+    awk '{ for (i = 1; i <= NF; ++i) { if ($i ~ /^[<>=!]/) { ++i; continue } if ($i != "quelldex") print $i } }' |
+    sort -u)
+for module in $required_modules; do
+    owner=$(dpkg -S "pkgconfig/$module.pc" 2>/dev/null | grep "/pkgconfig/$module\.pc$" | head -n 1 | cut -d: -f1)
+    [ -n "$owner" ] || fail "no installed package owns $module.pc, which the pkg-config files require"
+    depends_names "$dev_depends" | grep -qx "$owner" ||
+        fail "libquelldex-dev does not depend on $owner, whose $module.pc the pkg-config files require (Depends: $dev_depends)"
+done
+pc_only=$work/pkgconfig-of-the-depends
+mkdir "$pc_only"
+cp "$libdir"/pkgconfig/*.pc "$pc_only"/
+declare -A seen=()
+queue=()
+installed_instance() {  # the installed package of this name, of the build's architecture where it has one
+    local candidate
+    for candidate in "$1:$arch" "$1"; do
+        if dpkg-query -W -f='${db:Status-Abbrev}\n' "$candidate" 2>/dev/null | grep -q '^ii'; then
+            echo "$candidate"
+            return
+        fi
+    done
+}
+enqueue_installed() {  # of each dependency, the first alternative that is installed
+    local item alternative instance
+    while IFS= read -r item; do
+        [ -n "$item" ] || continue
+        for alternative in $(depends_names "${item//|/,}"); do
+            instance=$(installed_instance "$alternative")
+            if [ -n "$instance" ]; then
+                [ -n "${seen[$instance]:-}" ] || { seen[$instance]=1; queue+=("$instance"); }
+                break
+            fi
+        done
+    done < <(tr ',' '\n' <<<"$1")
+}
+enqueue_installed "$dev_depends"
+while [ ${#queue[@]} -gt 0 ]; do
+    package=${queue[0]}
+    queue=("${queue[@]:1}")
+    while IFS= read -r pc; do
+        [ -f "$pc" ] && cp "$pc" "$pc_only"/
+    done < <(dpkg -L "$package" | grep '/pkgconfig/.*\.pc$' || true)
+    enqueue_installed "$(dpkg-query -W -f='${Pre-Depends},${Depends}' "$package")"
+done
+for module in quelldex quelldex-porting; do
+    PKG_CONFIG_LIBDIR=$pc_only PKG_CONFIG_PATH='' pkg-config --cflags --libs "$module" >/dev/null 2>"$work/pc.log" ||
+        fail "pkg-config --cflags --libs $module fails with only the .pc files of libquelldex-dev's dependencies: $(cat "$work/pc.log")"
+done
+echo "debian packages: libquelldex-dev depends on what its pkg-config files require ($(echo $required_modules))"
 
 # Force-included before the example: the build must get the unpacked
 # header, never the system's of the same name.

@@ -51,6 +51,9 @@ TEST(NameTextParse, ReadsEachPartOfTheForm) {
         {"AT\\&T-10", {"AT&T"}, {10}, {}},
         {":weight=bold:slant=italic", {}, {}, {"weight=200", "slant=100"}},
         {":weight=80.5,light", {}, {}, {"weight=80.5,50"}},
+        {":light:REGULAR:medium:SemiBold:black:slant=oblique:spacing=proportional", {}, {},
+         {"weight=50 (light)", "weight=80 (REGULAR)", "weight=100 (medium)", "weight=180 (SemiBold)",
+          "weight=210 (black)", "slant=110", "spacing=0"}},
         {":weight=italic:weight=abc:weight=1e300", {}, {}, {"weight=!italic", "weight=!abc", "weight=!1e300"}},
         {":normal:width=normal:spacing=mono:rgba=rgb", {}, {},
          {"weight=80 (normal)", "width=100", "spacing=100", "rgba=1"}},
@@ -100,6 +103,21 @@ TEST(NameTextPrint, PrintsWhatReadsBackTheSame) {
     }
 }
 
+std::string kindName(NoteKind kind) {
+    switch (kind) {
+        case NoteKind::Unknown: return "unknown";
+        case NoteKind::Invalid: return "invalid";
+        case NoteKind::BadSize: return "bad size";
+        case NoteKind::PassedOver: return "passed over";
+        case NoteKind::NotHeld: return "not held";
+        case NoteKind::Families: return "families";
+        case NoteKind::PointSize: return "point size";
+        case NoteKind::Dpi: return "dpi";
+        case NoteKind::Style: return "style";
+    }
+    return "?";
+}
+
 struct RequestCase {
     const char* text;
     std::vector<std::string> families;
@@ -107,25 +125,29 @@ struct RequestCase {
     std::optional<double> pixelSize, pointSize;
     std::optional<std::string> style;
     std::vector<std::string> notes;  // each a part of one note, in order
+    std::optional<int> styleWeight = {}, styleSlant = {};  // what came from the style
 };
 
 TEST(NameTextRequest, HoldsTheFirstValueOfEachObjectAndNotesTheRest) {
     const RequestCase cases[] = {
         {"Sans", {"Sans"}, {}, {}, {}, {}, {}, {}, {}},
         {"Sans-12:bold:light", {"Sans"}, 200, {}, {}, {}, 12, {},
-         {"weight: only the first value, 200, is held", "size 12: a request holds a pixel size"}},
+         {"passed over: weight: only the first value, 200, is held",
+          "point size: size 12: a request holds a pixel size"}},
         {"A,B:family=C", {"A", "B", "C"}, {}, {}, {}, {}, {}, {},
-         {"family: a request holds one, \"A\"; not \"B\", \"C\""}},
+         {"families: family: a request holds one, \"A\"; not \"B\", \"C\""}},
         {":style=SemiBold Italic", {}, 180, 100, {}, {}, {}, "SemiBold Italic",
-         {"style \"SemiBold Italic\": a request holds no style; read as weight 180 and slant 100"}},
-        {":style=BoldOblique:weight=light", {}, 50, 110, {}, {}, {}, "BoldOblique", {"read as slant 110"}},
-        {":style=Condensed", {}, {}, {}, {}, {}, {}, "Condensed", {"a request holds no style"}},
-        {":mono:pixelsize=13:dpi=96", {}, {}, {}, 100, 13.0, {}, {}, {"dpi: not held by a request"}},
+         {"style: style \"SemiBold Italic\": a request holds no style; read as weight 180 and slant 100"}, 180, 100},
+        {":style=BoldOblique:weight=light", {}, 50, 110, {}, {}, {}, "BoldOblique", {"style: ", "read as slant 110"}, {}, 110},
+        {":style=Condensed", {}, {}, {}, {}, {}, {}, "Condensed", {"style: ", "a request holds no style"}},
+        {":mono:pixelsize=13:dpi=96", {}, {}, {}, 100, 13.0, {}, {}, {"dpi: dpi: not held by a request"}},
         {":foundry=urw:antialias:width=condensed", {}, {}, {}, {}, {}, {}, {},
-         {"foundry: not held by a request", "antialias: not held by a request", "width: not held by a request"}},
-        {"Times-abc:weight=heavyish:wibble=1:zap", {"Times"}, {}, {}, {}, {}, {}, {},
-         {"size \"abc\": no number", "weight=heavyish: no value of weight", "\"wibble\": no object of the interface",
-          "\"zap\": neither a named constant nor an object"}},
+         {"not held: foundry: not held by a request", "not held: antialias: not held by a request",
+          "not held: width: not held by a request"}},
+        {"Times-abc:weight=heavyish:wibble=1:zap:slant=", {"Times"}, {}, {}, {}, {}, {}, {},
+         {"bad size: size \"abc\": no number", "invalid: weight=heavyish: no value of weight",
+          "unknown: \"wibble\": no object of the interface",
+          "unknown: \"zap\": neither a named constant nor an object", "invalid: slant=: no value of slant"}},
     };
     for (const RequestCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -137,13 +159,17 @@ TEST(NameTextRequest, HoldsTheFirstValueOfEachObjectAndNotesTheRest) {
         EXPECT_EQ(request.pixelSize, c.pixelSize);
         EXPECT_EQ(request.pointSize, c.pointSize);
         EXPECT_EQ(request.style, c.style);
+        EXPECT_EQ(request.fromStyle.weight, c.styleWeight);
+        EXPECT_EQ(request.fromStyle.slant, c.styleSlant);
+        std::vector<std::string> notes;
+        for (const NameNote& note : request.notes) notes.push_back(kindName(note.kind) + ": " + note.text);
         std::size_t at = 0;
         for (const std::string& part : c.notes) {
-            while (at < request.notes.size() && request.notes[at].find(part) == std::string::npos) ++at;
-            EXPECT_LT(at, request.notes.size()) << "no note, in order, holds: " << part;
+            while (at < notes.size() && notes[at].find(part) == std::string::npos) ++at;
+            EXPECT_LT(at, notes.size()) << "no note, in order, holds: " << part;
         }
         if (c.notes.empty()) {
-            EXPECT_EQ(request.notes, std::vector<std::string>{});
+            EXPECT_EQ(notes, std::vector<std::string>{});
         }
     }
 }

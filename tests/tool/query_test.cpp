@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace quelldex::testing {
 namespace {
 
@@ -135,6 +137,135 @@ TEST_F(Catalogue, ListGivesFileFamilyAndStyleInCatalogueOrder) {
     const Json json = Json::parse(profile.ok({"list", "--json", "cour"}));
     EXPECT_EQ(json, Json::parse(R"([{"file": ")" + path("cour.ttf") +
                                 R"(", "family": "COURIER", "style": "REGULAR"}])"));
+}
+
+// The pattern text people type, in the interface's text form: what the
+// library is asked (the answer reads back the request's family, weight,
+// slant, pixel size and spacing), the file it answers, and the notes on
+// standard error that say what it made of the rest.
+TEST(Query, PatternsInTheInterfacesTextForm) {
+    ToolProfile profile;
+    for (const auto& [file, family, style] : std::initializer_list<std::array<const char*, 3>>{
+             {"dv.ttf", "DejaVu Sans", "Book"},       {"dvb.ttf", "DejaVu Sans", "Bold"},
+             {"dvo.ttf", "DejaVu Sans", "Oblique"},   {"lib.ttf", "Liberation Sans", "Regular"},
+             {"libi.ttf", "Liberation Sans", "Italic"}, {"dash.ttf", "Foo-Bar", "Regular"},
+             {"tnr.ttf", "Times New Roman", "Regular"}})
+        profile.ok({"register", profile.font(file, {family, style})});
+    struct Case {
+        const char* pattern;
+        const char* family;  // as the answer reads it back
+        int weight, slant;
+        double pixelSize;
+        int spacing;
+        const char* file;
+        std::vector<std::string> notes;  // each a part of one note, in order; none when empty
+    };
+    const Case cases[] = {
+        {"DejaVu Sans", "DEJAVU SANS", 100, 0, 12.5, 0, "dv.ttf", {}},
+        {"DejaVu Sans:style=Bold", "DEJAVU SANS", 200, 0, 12.5, 0, "dvb.ttf",
+         {"style \"Bold\": the library matches weight and slant, not style names; asked for weight 200"}},
+        {"DejaVu Sans:style=Bold Oblique", "DEJAVU SANS", 200, 110, 12.5, 0, "dvb.ttf",
+         {"asked for weight 200 and slant 110", "DEJAVU SANS names its slanted faces Oblique"}},
+        {"DejaVu Sans-12", "DEJAVU SANS", 100, 0, 12.5, 0, "dv.ttf",
+         {"size 12: the library has no point size; asked for the pixel size 12.5 (12 points at 75 dpi)"}},
+        {"DejaVu Sans-18:bold:dpi=96", "DEJAVU SANS", 200, 0, 24, 0, "dvb.ttf", {"(18 points at 96 dpi)"}},
+        {"DejaVu Sans-12:pixelsize=30", "DEJAVU SANS", 100, 0, 30, 0, "dv.ttf",
+         {"size 12: the library has no point size, and the pixel size is given; left out"}},
+        {"Liberation Sans,DejaVu Sans", "LIBERATION SANS", 100, 0, 12.5, 0, "lib.ttf", {}},
+        {"Nowhere,DejaVu Sans:bold", "DEJAVU SANS", 200, 0, 12.5, 0, "dvb.ttf",
+         {"family list: asked for \"DejaVu Sans\", the first of the list that a registered font has"}},
+        {"DejaVu Sans:regular", "DEJAVU SANS", 80, 0, 12.5, 0, "dv.ttf", {}},
+        {"DejaVu Sans:medium", "DEJAVU SANS", 100, 0, 12.5, 0, "dv.ttf",
+         {"weight 100: the library tells only bold (a weight above 100) from not bold"}},
+        {"DejaVu Sans:semibold", "DEJAVU SANS", 180, 0, 12.5, 0, "dvb.ttf", {"so it asks for a bold face"}},
+        {"DejaVu Sans:black", "DEJAVU SANS", 210, 0, 12.5, 0, "dvb.ttf", {"so it asks for a bold face"}},
+        {"DejaVu Sans:weight=bold:light", "DEJAVU SANS", 200, 0, 12.5, 0, "dvb.ttf",
+         {"weight: only the first value, 200, is held"}},
+        {":light", "TIMES NEW ROMAN", 50, 0, 12.5, 0, "tnr.ttf",  // without one of its own, the font's family
+         {"so it asks for a face that is not bold",
+          "the pattern names no family: this is a font of TIMES NEW ROMAN, the library's fallback"}},
+        {"Liberation Sans:weight=bold:slant=italic", "LIBERATION SANS", 200, 100, 12.5, 0, "libi.ttf", {}},
+        {"DejaVu Sans:italic", "DEJAVU SANS", 100, 100, 12.5, 0, "dv.ttf",
+         {"DEJAVU SANS names its slanted faces Oblique, and the library picks only faces named Italic for a "
+          "slant: the face answered is upright"}},
+        {"DejaVu Sans:slant=oblique", "DEJAVU SANS", 100, 110, 12.5, 0, "dv.ttf", {"names its slanted faces Oblique"}},
+        {"DejaVu Sans:mono", "DEJAVU SANS", 100, 0, 12.5, 100, "dv.ttf", {}},
+        {"Liberation Sans:spacing=mono:spacing=proportional", "LIBERATION SANS", 100, 0, 12.5, 100, "lib.ttf",
+         {"spacing: only the first value, 100, is held"}},
+        {"Foo\\-Bar:antialias=false:foundry=urw", "FOO-BAR", 100, 0, 12.5, 0, "dash.ttf",
+         {"antialias: the library does not match on it; left out", "foundry: the library does not match on it"}},
+        {"Helvetica", "HELVETICA", 100, 0, 12.5, 0, "tnr.ttf",
+         {"no registered font's family is \"Helvetica\": this is a font of TIMES NEW ROMAN, the library's fallback "
+          "for it"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        const ToolRun result = profile.run({"match", "--json", c.pattern});
+        ASSERT_EQ(result.status, 0) << result.err;
+        const Json answer = Json::parse(result.out);
+        EXPECT_EQ(answer["family"], c.family);
+        EXPECT_EQ(answer["weight"], c.weight);
+        EXPECT_EQ(answer["slant"], c.slant);
+        EXPECT_EQ(answer["pixelsize"], c.pixelSize);
+        EXPECT_EQ(answer["spacing"], c.spacing);
+        EXPECT_EQ(answer["file"], profile.fontsFolder() + "/" + c.file);
+        const std::vector<std::string> notes = linesOf(result.err);
+        for (const std::string& line : notes) EXPECT_EQ(line.rfind("quelldex: note: ", 0), 0u) << line;
+        std::size_t at = 0;
+        for (const std::string& part : c.notes) {
+            while (at < notes.size() && notes[at].find(part) == std::string::npos) ++at;
+            EXPECT_LT(at, notes.size()) << "no note, in order, holds: " << part << "\n" << result.err;
+        }
+        if (c.notes.empty()) {
+            EXPECT_EQ(result.err, "");
+        }
+    }
+}
+
+// list takes a pattern too, and lists as a client's list does: by family
+// alone (a text the family contains), each family of a list in turn.
+TEST_F(Catalogue, ListTakesAPatternAndChoosesByFamilyAlone) {
+    const ToolRun bold = profile.run({"list", "helvetica:bold"});
+    EXPECT_EQ(bold.status, 0);
+    EXPECT_EQ(cellsOf(bold.out).size(), 3u);  // every Helvetica face, bold or not
+    EXPECT_EQ(bold.err, "quelldex: note: a client's list chooses by family alone: :bold plays no part\n");
+    const auto both = cellsOf(profile.ok({"list", "courier,HELV,courier"}));
+    ASSERT_EQ(both.size(), 4u);
+    EXPECT_EQ(both[0][0], path("cour.ttf"));
+    EXPECT_EQ(both[1][0], path("helv.ttf"));
+    EXPECT_EQ(profile.ok({"list", ""}), profile.ok({"list"}));
+}
+
+// --format, on fonts, list and match alike.
+TEST_F(Catalogue, FormatPrintsTheFieldsOfEachFont) {
+    const std::string format = "%{key}|%{family}|%{style}|%{file}%%\\\\\\t.\\n";
+    EXPECT_EQ(profile.ok({"match", "--format", format, "Helvetica:bold"}),
+              "Helvetica Bold|HELVETICA|BOLD|" + path("helvb.ttf") + "%\\\t.\n");
+    EXPECT_EQ(profile.ok({"list", "--format", "%{file}\\n", "cour"}), path("cour.ttf") + "\n");
+    const std::vector<std::string> fonts = linesOf(profile.ok({"fonts", "--format", "%{key}: %{family} %{style}\\n"}));
+    ASSERT_EQ(fonts.size(), 7u);
+    EXPECT_EQ(fonts[2], "Helvetica Bold Italic: Helvetica Bold Italic");
+}
+
+// Table columns are measured in terminal columns: a wide character takes
+// two, a combining mark none, an escaped byte as many as its escape.
+TEST(Fonts, ColumnsAlignByDisplayWidth) {
+    ToolProfile profile;
+    const std::string path = profile.font("a.ttf", {"A", "Regular"});
+    const std::pair<std::string, std::size_t> keys[] = {
+        {"plain", 5},
+        {"\xC3\xA4\xC3\xB6\xC3\xBC", 3},                // äöü
+        {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 6},  // 日本語
+        {"e\xCC\x81" "e\xCC\x81", 2},              // é é, each a letter and a combining accent
+        {"\xFF", 4},                                // shown as \xff
+    };
+    for (const auto& [key, width] : keys) profile.registerFont(key, path);
+    const std::vector<std::string> lines = linesOf(profile.ok({"fonts"}));
+    ASSERT_EQ(lines.size(), 5u);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string shown = i == 4 ? "\\xff" : keys[i].first;
+        EXPECT_EQ(lines[i], shown + std::string(6 - keys[i].second + 2, ' ') + "A / Regular  " + path);
+    }
 }
 
 TEST(Query, NothingFoundIsStatusOneWithAMessage) {

@@ -18,16 +18,18 @@ TEST(Usage, ErrorsAreStatusTwoAndOneLineThatNamesTheProblem) {
         const char* named;  // what the message must mention
     };
     const Case cases[] = {
-        {{}, "subcommand"},
+        {{}, "command"},
         {{"frob"}, "'frob'"},
         {{"match"}, "PATTERN"},
-        {{"match", "A:heavy"}, "'heavy'"},
-        {{"match", "A:size=12"}, "'size'"},
-        {{"match", "A:style=Bold"}, "'style'"},
-        {{"match", "A:weight=fat"}, "'fat'"},
-        {{"match", "A:slant=12x"}, "'12x'"},
-        {{"match", "A:pixelsize=big"}, "'big'"},
-        {{"match", "A::bold"}, "empty"},
+        {{"match", "A:heavyish"}, "':heavyish'"},
+        {{"match", "A:sise=12"}, "'sise'"},
+        {{"match", "A:style"}, "':style'"},
+        {{"match", "A:weight=fat"}, "'weight=fat'"},
+        {{"match", "A:slant=12x"}, "'slant=12x'"},
+        {{"match", "A:pixelsize=big"}, "'pixelsize=big'"},
+        {{"match", ":"}, "empty"},
+        {{"list", "A:wibble=1"}, "'wibble'"},
+        {{"list", "--format", "%{path}", "A"}, "%{path}"},
         {{"register"}, "PATH"},
         {{"register", "--key", "K", profile.fontsFolder()}, "--key"},
         {{"register", "--key", "K", font, font}, "--key"},
@@ -42,10 +44,101 @@ TEST(Usage, ErrorsAreStatusTwoAndOneLineThatNamesTheProblem) {
         EXPECT_EQ(result.status, 2) << shown;
         EXPECT_EQ(result.out, "") << shown;
         EXPECT_EQ(linesOf(result.err).size(), 1u) << shown << ": " << result.err;
-        EXPECT_EQ(result.err.rfind("quelldex: ", 0), 0u) << result.err;
+        // "quelldex: ..." for the tool, "quelldex COMMAND: ..." for a command,
+        // and where to read more.
+        const std::string name = c.args.empty() || c.args[0] == "frob" ? "quelldex" : "quelldex " + c.args[0];
+        EXPECT_EQ(result.err.rfind(name + ": ", 0), 0u) << result.err;
+        EXPECT_TRUE(result.err.ends_with("; see " + name + " --help\n")) << result.err;
         EXPECT_NE(result.err.find(c.named), std::string::npos) << shown << ": " << result.err;
     }
     EXPECT_FALSE(std::filesystem::exists(profile.file()));  // nothing was written
+}
+
+// What the tool says, word for word: usage errors in one line with the
+// option or command most likely meant, a pattern that asks for nothing, a
+// generic family name that no font answers and why, a compact that has
+// nothing to change.
+TEST(Usage, MessagesInTheToolsOwnWords) {
+    ToolProfile profile;
+    for (const auto& [file, family] : {std::pair{"as.ttf", "Alpha Sans"}, {"am.ttf", "Alpha Mono"},
+                                       {"bs.ttf", "Beta Serif"}})
+        profile.ok({"register", profile.font(file, {family, "Regular"})});
+    const std::string helpers = "; see quelldex match --help\n";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;  // exactly
+        std::string out;  // exactly
+    };
+    const Case cases[] = {
+        {{"match", "--jsn", "A"}, 2, "quelldex match: unknown option '--jsn' (did you mean --json?)" + helpers, ""},
+        {{"match", "--verbos", "A"}, 2,
+         "quelldex match: unknown option '--verbos' (did you mean --verbose?)" + helpers, ""},
+        {{"list", "--formt", "x"}, 2,
+         "quelldex list: unknown option '--formt' (did you mean --format?); see quelldex list --help\n", ""},
+        {{"fonts", "--porfile", "x"}, 2,
+         "quelldex fonts: unknown option '--porfile' (did you mean --profile?); see quelldex fonts --help\n", ""},
+        {{"lsit"}, 2, "quelldex: unknown command 'lsit' (did you mean list?); see quelldex --help\n", ""},
+        {{"--fonts"}, 2, "quelldex: unknown option '--fonts' (did you mean fonts?); see quelldex --help\n", ""},
+        {{"frobnicate"}, 2, "quelldex: unknown command 'frobnicate'; see quelldex --help\n", ""},
+        {{"match", "Alpha", "Sans"}, 2,
+         "quelldex match: unexpected argument 'Sans' (a pattern with spaces in it is one argument: quote it)" + helpers,
+         ""},
+        {{"register", "--key"}, 2,
+         "quelldex register: option '--key' needs a value; see quelldex register --help\n", ""},
+        {{"cache", "--clear", "--prune"}, 2,
+         "quelldex cache: --clear and --prune cannot be given together; see quelldex cache --help\n", ""},
+        {{"match", ""}, 2,
+         "quelldex match: the pattern is empty: give a family, a style such as :bold, or both" + helpers, ""},
+        {{"match", "Alpha Sans:bolt"}, 2,
+         "quelldex match: ':bolt' in the pattern is no style word or named constant (did you mean :bold?)" + helpers,
+         ""},
+        {{"match", "Alpha Sans:slant=italc"}, 2,
+         "quelldex match: 'slant=italc' in the pattern is no slant value (did you mean slant=italic?)" + helpers, ""},
+        {{"match", "Alpha Sans:wieght=bold"}, 2,
+         "quelldex match: 'wieght' in the pattern is no property (did you mean weight?)" + helpers, ""},
+        {{"match", "--format", "%{fmaily}", "A"}, 2,
+         "quelldex match: the format's %{fmaily} is no field (did you mean %{family}?)" + helpers, ""},
+        {{"match", "Nowhere"}, 1,
+         "quelldex: no registered font matches 'Nowhere': no registered font's family is \"Nowhere\", and none "
+         "contains TIMES NEW ROMAN, the library's fallback for it\n",
+         ""},
+        {{"match", "monospace"}, 1,
+         "quelldex: no registered font matches 'monospace': no registered font's family is \"monospace\", and none "
+         "contains TIMES NEW ROMAN, the library's fallback for it\n"
+         "quelldex: note: \"monospace\" is a generic name, and the library is configured with none: it falls back by "
+         "name, to COURIER for spacing mono (:mono), to HELVETICA for a family with SANS or SWISS in it, else to "
+         "TIMES NEW ROMAN, and none of these is registered; registered families that come closest: ALPHA MONO\n",
+         ""},
+        {{"match", "sans-serif"}, 1,
+         "quelldex: no registered font matches 'sans-serif': no registered font's family is \"sans\", and none "
+         "contains HELVETICA, the library's fallback for it\n"
+         "quelldex: note: size \"serif\" is no number, and left out: a '-' starts the point sizes, so the family is "
+         "\"sans\" (write \"sans\\-serif\" for a family with a '-')\n"
+         "quelldex: note: \"sans\" is a generic name, and the library is configured with none: it falls back by "
+         "name, to COURIER for spacing mono (:mono), to HELVETICA for a family with SANS or SWISS in it, else to "
+         "TIMES NEW ROMAN, and none of these is registered; registered families that come closest: ALPHA SANS\n",
+         ""},
+        {{"match", "serif:bold"}, 1,
+         "quelldex: no registered font matches 'serif:bold': no registered font's family is \"serif\", and none "
+         "contains TIMES NEW ROMAN, the library's fallback for it\n"
+         "quelldex: note: \"serif\" is a generic name, and the library is configured with none: it falls back by "
+         "name, to COURIER for spacing mono (:mono), to HELVETICA for a family with SANS or SWISS in it, else to "
+         "TIMES NEW ROMAN, and none of these is registered; registered families that come closest: BETA SERIF\n",
+         ""},
+        {{"compact"}, 0, "", "nothing changed: every registration has its compact key already; the library serves 3\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const ToolRun result = profile.run(c.args);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.out, c.out);
+    }
+    // The jargon explained where it is named.
+    EXPECT_NE(profile.ok({"register", "--help"}).find("the profile's list of fonts that the library serves (its "
+                                                      "application \"PM_Fonts\")"),
+              std::string::npos);
 }
 
 TEST(Usage, HelpForTheToolAndEachCommand) {

@@ -1,0 +1,41 @@
+// The fonts as a client's list gets them, through the public interface, and
+// what the tool makes of them for its notes: whether a family is
+// registered, which family of a list a client's match asks for, the
+// families whose slanted faces a slant request never picks.
+#pragma once
+
+#include "library_session.hpp"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quelldex::tool {
+
+// FcFontList for `family` (every font whose family contains it, letter
+// case aside), or for every font. The library must be started. Throws
+// ToolError when memory runs out.
+FontSetPointer listFonts(const std::optional<std::string>& family);
+
+// Whether a registered font's family is `family` itself, letter case aside,
+// as the library's first choice asks, rather than only containing it.
+bool familyRegistered(const std::string& family);
+
+// The family of a family list that a client's match asks the library for:
+// the first that a registered font has; when none has, the first generic
+// one, whose fallback the library chooses by its words; else the first.
+// A one-family list is asked as it is. The note says why, when the family
+// is not the list's first.
+struct FamilyChoice {
+    std::optional<std::string> family;
+    std::optional<std::string> note;
+};
+FamilyChoice chooseFamily(const std::vector<std::string>& families);
+
+// The families of `fonts`, in their order, with a face whose style names
+// OBLIQUE and none that names ITALIC: a slant request scores only ITALIC.
+// `styles` is each file's style as the catalogue holds it (upper-cased).
+std::vector<std::string> obliqueFamilies(const FcFontSet& fonts, const std::map<std::string, std::string>& styles);
+
+}  // namespace quelldex::tool

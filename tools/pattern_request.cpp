@@ -1,0 +1,173 @@
+#include "pattern_request.hpp"
+
+#include "printable.hpp"
+#include "tool_error.hpp"
+#include "words.hpp"
+
+#include "name_text.hpp"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <iostream>
+
+namespace quelldex::tool {
+
+namespace {
+
+using porting::NameNote;
+using porting::NoteKind;
+
+std::vector<std::string> asStrings(const std::vector<std::string_view>& names) {
+    return {names.begin(), names.end()};
+}
+
+// The names of the constants of `object` ("bold", "light", ... for weight);
+// with `distinct`, only the first name of each value ("semibold" is
+// "demibold").
+std::vector<std::string> constantsOf(const std::string& object, bool distinct) {
+    std::vector<std::string> names;
+    std::vector<int> values;
+    for (std::string_view name : porting::constantNames()) {
+        const porting::NamedConstant* constant = porting::findConstant(name, object);
+        if (!constant || (distinct && std::find(values.begin(), values.end(), constant->value) != values.end()))
+            continue;
+        names.emplace_back(name);
+        values.push_back(constant->value);
+    }
+    return names;
+}
+
+std::string orClosest(std::string_view typed, const std::vector<std::string>& candidates, const std::string& form) {
+    const std::optional<std::string> closest = closestName(typed, candidates);
+    return closest ? " (did you mean " + form + *closest + "?)" : "";
+}
+
+// The first value of `object` in the text that is none of its type.
+std::string invalidValue(const porting::ParsedName& name, const std::string& object) {
+    for (const porting::NameProperty& property : name.properties)
+        if (property.object == object && property.bare.empty())
+            for (const porting::NameValue& value : property.values)
+                if (!value.valid) return value.text;
+    return "";
+}
+
+bool writtenBare(const porting::ParsedName& name, const std::string& object) {
+    return std::any_of(name.properties.begin(), name.properties.end(),
+                       [&](const porting::NameProperty& p) { return p.object == object && !p.bare.empty(); });
+}
+
+[[noreturn]] void refuse(const porting::ParsedName& name, const NameNote& note) {
+    const bool bare = writtenBare(name, note.object);
+    if (note.kind == NoteKind::Unknown && bare)
+        throw ToolError(kUsageError, "':" + note.object + "' in the pattern is no style word or named constant" +
+                                         orClosest(note.object, asStrings(porting::constantNames()), ":"));
+    if (note.kind == NoteKind::Unknown)
+        throw ToolError(kUsageError, "'" + note.object + "' in the pattern is no property" +
+                                         orClosest(note.object, asStrings(porting::objectNames()), ""));
+    if (bare)
+        throw ToolError(kUsageError, "':" + note.object + "' in the pattern is a property without a value (write " +
+                                         note.object + "=VALUE)");
+    const std::string value = invalidValue(name, note.object);
+    const porting::ValueType type = porting::objectType(note.object).value_or(porting::ValueType::Text);
+    std::string expected = type == porting::ValueType::Bool ? "true or false"
+                           : type == porting::ValueType::Matrix ? "four numbers"
+                                                                : "a number";
+    const std::vector<std::string> names = constantsOf(note.object, true);
+    if (!names.empty()) expected += ", or one of " + joined(names, names.size());
+    const std::string suggestion = orClosest(value, constantsOf(note.object, false), note.object + "=");
+    throw ToolError(kUsageError, "'" + note.object + "=" + value + "' in the pattern is no " + note.object +
+                                     " value" + (suggestion.empty() ? " (" + expected + ")" : suggestion));
+}
+
+std::string number(double value) { return porting::formatNumber(value); }
+
+// The library matches boldness alone (a weight above medium is bold): of
+// the weights, regular and bold ask for what they name.
+bool askedAsNamed(int weight) { return weight == FC_WEIGHT_REGULAR || weight == FC_WEIGHT_BOLD; }
+
+void noteWeight(Request& request, const porting::NameRequest& read) {
+    if (!read.weight || read.fromStyle.weight || askedAsNamed(*read.weight)) return;
+    request.notes.push_back("weight " + std::to_string(*read.weight) + ": the library tells only bold (a weight above " +
+                            std::to_string(FC_WEIGHT_MEDIUM) + ") from not bold, so it asks for " +
+                            (*read.weight > FC_WEIGHT_MEDIUM ? "a bold face" : "a face that is not bold"));
+}
+
+void noteStyle(Request& request, const porting::NameRequest& read) {
+    const std::string style = doubleQuoted(*read.style);
+    std::string asked;
+    if (read.fromStyle.weight) asked = "weight " + std::to_string(*read.fromStyle.weight);
+    if (read.fromStyle.slant) asked += (asked.empty() ? "slant " : " and slant ") + std::to_string(*read.fromStyle.slant);
+    if (asked.empty())
+        request.notes.push_back("style " + style + ": the library matches weight and slant, not style names, and " +
+                                "this style names neither; left out");
+    else
+        request.notes.push_back("style " + style + ": the library matches weight and slant, not style names; asked "
+                                "for " + asked + ", as its words say");
+}
+
+void noteSize(Request& request, const porting::NameRequest& read, bool pixelSizeGiven) {
+    const std::string points = number(*read.pointSize);
+    if (pixelSizeGiven) {
+        request.notes.push_back("size " + points + ": the library has no point size, and the pixel size is given; "
+                                "left out");
+        return;
+    }
+    request.pixelSize = porting::pixelsForPoints(*read.pointSize, read.dpi);
+    request.notes.push_back("size " + points + ": the library has no point size; asked for the pixel size " +
+                            number(*request.pixelSize) + " (" + points + " points at " +
+                            number(read.dpi.value_or(porting::kDefaultDpi)) + " dpi)");
+}
+
+}  // namespace
+
+Request readPattern(const std::string& text) {
+    const porting::ParsedName name = porting::parseName(text);
+    if (name.families.empty() && name.sizes.empty() && name.badSizes.empty() && name.properties.empty())
+        throw ToolError(kUsageError, "the pattern is empty: give a family, a style such as :bold, or both");
+    const porting::NameRequest read = porting::requestOf(name);
+    for (const NameNote& note : read.notes)
+        if (note.kind == NoteKind::Unknown || note.kind == NoteKind::Invalid) refuse(name, note);
+
+    Request request;
+    request.families = read.families;
+    request.weight = read.weight;
+    request.slant = read.slant;
+    request.spacing = read.spacing;
+    request.pixelSize = read.pixelSize;
+    porting::ParsedName rest = name;
+    rest.families.clear();
+    request.beyondFamilies = porting::printName(rest);
+
+    for (const std::string& size : name.badSizes) {
+        const std::string family = name.families.empty() ? "" : name.families.back();
+        request.familyNotes.push_back("size " + doubleQuoted(size) + " is no number, and left out: a '-' starts the " +
+                                      "point sizes" + (family.empty() ? "" : ", so the family is " + doubleQuoted(family) +
+                                      " (write " + doubleQuoted(family + "\\-" + size) + " for a family with a '-')"));
+    }
+    for (const NameNote& note : read.notes) {
+        switch (note.kind) {
+            case NoteKind::PassedOver: request.notes.push_back(note.text); break;
+            case NoteKind::NotHeld:
+                request.notes.push_back(note.object + ": the library does not match on it; left out");
+                break;
+            case NoteKind::PointSize: noteSize(request, read, read.pixelSize.has_value()); break;
+            case NoteKind::Dpi:
+                if (!read.pointSize) request.notes.push_back("dpi: makes a pixel size from a point size alone; left out");
+                break;
+            case NoteKind::Style: noteStyle(request, read); break;
+            case NoteKind::Families:  // the command walks the list
+            case NoteKind::BadSize:   // said above
+            case NoteKind::Unknown:
+            case NoteKind::Invalid: break;
+        }
+    }
+    noteWeight(request, read);
+    return request;
+}
+
+void printNotes(const std::vector<std::string>& notes) {
+    for (const std::string& note : notes) std::cerr << "quelldex: note: " << printable(note) << '\n';
+}
+
+}  // namespace quelldex::tool
