@@ -2,6 +2,7 @@
 // fixed key list serves as many fonts as it can hold.
 #include "commands.hpp"
 
+#include "checked_output.hpp"
 #include "compact_keys.hpp"
 #include "printable.hpp"
 #include "profile_access.hpp"
@@ -72,6 +73,7 @@ ExitStatus compactCommand() {
     }
     const std::size_t after = servedCount(listKeys(kFontsApp));
     if (!transaction.commit()) throw writeError();
+    noteCommitted("the compact keys are committed");
     std::cout << "gave " << moved.size() << " registration" << (moved.size() == 1 ? "" : "s")
               << " compact keys; the library served " << servedCount(keys) << " before and serves " << after
               << " now\n";

@@ -1,6 +1,8 @@
 // quelldex: registers fonts in the user profile and shows what clients of
-// the library will be answered. Exit status: 0 done, 1 nothing found or a
-// file refused, 2 usage error; every error is one line on standard error.
+// the library will be answered. Exit status: 0 done, 1 nothing found, a
+// file refused or the output not written, 2 usage error; every error is one
+// line on standard error.
+#include "checked_output.hpp"
 #include "commands.hpp"
 #include "printable.hpp"
 
@@ -24,7 +26,7 @@ void reportError(const std::string& message) { std::cerr << "quelldex: " << prin
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int runCommandLine(int argc, char** argv) {
     CLI::App app("Registers fonts for Quelldex and shows what its clients are answered.", "quelldex");
     app.set_version_flag("--version", std::string("quelldex ") + QUELLDEX_VERSION);
     app.require_subcommand(1);
@@ -137,4 +139,11 @@ int main(int argc, char** argv) {
         reportError(error.what());
         return kNothingFound;
     }
+}
+
+// Whatever the command, its output is checked once it has run: a write that
+// failed ends the tool with an error, not with the command's status.
+int main(int argc, char** argv) {
+    CheckedOutput output;
+    return output.finish(runCommandLine(argc, argv));
 }

@@ -2,6 +2,7 @@
 // and the library's name cache beside it.
 #include "commands.hpp"
 
+#include "checked_output.hpp"
 #include "compact_keys.hpp"
 #include "font_reading.hpp"
 #include "font_walk.hpp"
@@ -295,6 +296,7 @@ ExitStatus registerCommand(const RegisterOptions& options) {
             if (served[i] && outcome.written.count(keys[i])) ++newServed;
         if (!transaction.commit())
             throw writeError();
+        if (!outcome.written.empty()) noteCommitted("the registrations are committed");
     } else if (maintenance::profileState() == maintenance::ProfileState::Ours) {
         keys = listKeys(kFontsApp);
         served = maintenance::servedKeys(keys);
@@ -327,6 +329,7 @@ ExitStatus unregisterCommand(const std::vector<std::string>& keys) {
     }
     if (!transaction.commit())
         throw writeError();
+    if (!removed.empty()) noteCommitted("the keys are unregistered");
     for (const std::string& key : removed) std::cout << "unregistered " << inQuotes(key) << '\n';
     return unknown ? kNothingFound : kDone;
 }
