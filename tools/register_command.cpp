@@ -22,9 +22,13 @@ namespace {
 namespace fs = std::filesystem;
 using maintenance::Font;
 
-// Keys, paths and names come from font files and other programs: shown
-// escaped, so that one message stays one line.
-std::string inQuotes(const std::string& text) { return "'" + printable(text) + "'"; }
+// Keys, paths and names come from font files and other programs: every
+// line is shown through printable() whole, so that none can drive the
+// terminal or break the line.
+void say(const std::string& line) { std::cout << printable(line) << '\n'; }
+void warn(const std::string& line) { std::cerr << "quelldex: " << printable(line) << '\n'; }
+
+std::string inQuotes(const std::string& text) { return "'" + text + "'"; }
 
 std::string plural(std::size_t count, const std::string& one, const std::string& many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
@@ -63,7 +67,7 @@ public:
     // by a walk are passed over quietly (fonts.dir, metrics, encodings...).
     void refuse(const std::string& given, bool named, const std::string& reason) {
         if (named) {
-            std::cerr << "quelldex: cannot register " << inQuotes(given) << ": " << reason << '\n';
+            warn("cannot register " + inQuotes(given) + ": " + reason);
             failed = true;
         } else {
             ++skipped;
@@ -75,7 +79,7 @@ public:
         if (named || verbose_) notes_.push_back(text);
     }
     void printNotes() const {
-        for (const std::string& line : notes_) std::cout << line << '\n';
+        for (const std::string& line : notes_) say(line);
     }
 
     bool failed = false;  // a named file refused, or an argument unreadable
@@ -95,7 +99,7 @@ void readCandidate(const std::string& given, bool named, Outcome& outcome, std::
                                    " characters; the library reads at most " + std::to_string(kLongestServedPath);
         // A font in a walk is worth a word even so: it cannot be served.
         if (!named && readFont(path).usable)
-            std::cerr << "quelldex: warning: not registering " << inQuotes(given) << ": " << reason << '\n';
+            warn("warning: not registering " + inQuotes(given) + ": " + reason);
         outcome.refuse(given, named, reason);
         return;
     }
@@ -154,8 +158,8 @@ void registerCandidates(const RegisterOptions& options, const std::vector<Candid
             // target): the first in the walk's order stays.
             ++outcome.already;
             if (font.named) {
-                std::cerr << "quelldex: not registering " << named << ": its face " << printable(faceText(font.font))
-                          << " is registered from " << inQuotes(earlier->second) << '\n';
+                warn("not registering " + named + ": its face " + faceText(font.font) + " is registered from " +
+                     inQuotes(earlier->second));
                 outcome.failed = true;
             } else {
                 outcome.note(false, "same face as " + inQuotes(earlier->second) + ": " + font.path);
@@ -175,9 +179,9 @@ void registerCandidates(const RegisterOptions& options, const std::vector<Candid
             if (!options.replace) {
                 ++outcome.already;
                 if (font.named) {
-                    std::cerr << "quelldex: not registering " << named << ": the key " << inQuotes(key)
-                              << " already names " << inQuotes(sameFace->path) << ", of the same face "
-                              << faceText(font.font) << " (give --replace to register this file in its place)\n";
+                    warn("not registering " + named + ": the key " + inQuotes(key) + " already names " +
+                         inQuotes(sameFace->path) + ", of the same face " + faceText(font.font) +
+                         " (give --replace to register this file in its place)");
                     outcome.failed = true;
                 } else {
                     outcome.note(false, "already registered " + inQuotes(key) + " with the same face: " + font.path);
@@ -195,8 +199,8 @@ void registerCandidates(const RegisterOptions& options, const std::vector<Candid
             continue;
         }
         if (taken != pathOfKey.end() && !options.replace) {
-            std::cerr << "quelldex: not registering " << inQuotes(font.path) << ": the key " << inQuotes(key)
-                      << " already names " << inQuotes(taken->second) << " (give --replace to replace it)\n";
+            warn("not registering " + inQuotes(font.path) + ": the key " + inQuotes(key) + " already names " +
+                 inQuotes(taken->second) + " (give --replace to replace it)");
             outcome.failed = true;
             continue;
         }
@@ -225,16 +229,17 @@ void warnAboutUnservedKeys(const std::vector<std::string>& keys, const std::vect
     for (std::size_t i = 0; i < keys.size(); ++i)
         if (!served[i]) unserved.push_back(keys[i]);
     if (unserved.empty()) return;
-    std::cerr << "quelldex: warning: the library's " << kKeyListSize << "-byte key list is full: it does not serve "
-              << plural(unserved.size(), "registration", "registrations");
+    std::string line = "warning: the library's " + std::to_string(kKeyListSize) +
+                       "-byte key list is full: it does not serve " +
+                       plural(unserved.size(), "registration", "registrations");
     if (unserved.size() <= 3) {
-        std::cerr << " (";
-        for (std::size_t i = 0; i < unserved.size(); ++i) std::cerr << (i ? ", " : "") << inQuotes(unserved[i]);
-        std::cerr << ")";
+        line += " (";
+        for (std::size_t i = 0; i < unserved.size(); ++i) line += (i ? ", " : "") + inQuotes(unserved[i]);
+        line += ")";
     }
-    std::cerr << "; 'quelldex fonts --unserved' lists them";
-    if (unserved.size() > 3) std::cerr << ", 'quelldex compact' makes room";
-    std::cerr << '\n';
+    line += "; 'quelldex fonts --unserved' lists them";
+    if (unserved.size() > 3) line += ", 'quelldex compact' makes room";
+    warn(line);
 }
 
 void printSummary(const Outcome& outcome, std::size_t newServed) {
@@ -246,7 +251,7 @@ void printSummary(const Outcome& outcome, std::size_t newServed) {
     if (written == 1) line += newServed ? "; the library serves it" : "; the library does not serve it";
     else if (written > 1 && newServed == written) line += "; the library serves all " + std::to_string(written);
     else if (written > 1) line += "; the library serves " + std::to_string(newServed) + " of them";
-    std::cout << line << '\n';
+    say(line);
 }
 
 }  // namespace
@@ -270,7 +275,7 @@ ExitStatus registerCommand(const RegisterOptions& options) {
         std::string error;
         for (const std::string& file : filesBelow(folder, error)) readCandidate(file, false, outcome, candidates);
         if (!error.empty()) {
-            std::cerr << "quelldex: cannot read the folder " << inQuotes(folder) << ": " << error << '\n';
+            warn("cannot read the folder " + inQuotes(folder) + ": " + error);
             outcome.failed = true;
         }
     };
@@ -312,7 +317,7 @@ ExitStatus unregisterCommand(const std::vector<std::string>& keys) {
     bool unknown = false;
     std::vector<std::string> removed;
     if (maintenance::profileState() == maintenance::ProfileState::Missing) {
-        for (const std::string& key : keys) std::cerr << "quelldex: unknown key " << inQuotes(key) << '\n';
+        for (const std::string& key : keys) warn("unknown key " + inQuotes(key));
         return kNothingFound;
     }
     maintenance::ProfileWriteTransaction transaction;
@@ -320,7 +325,7 @@ ExitStatus unregisterCommand(const std::vector<std::string>& keys) {
         throw writeError();
     for (const std::string& key : keys) {
         if (!readValue(kFontsApp, key)) {
-            std::cerr << "quelldex: unknown key " << inQuotes(key) << '\n';
+            warn("unknown key " + inQuotes(key));
             unknown = true;
             continue;
         }
@@ -330,7 +335,7 @@ ExitStatus unregisterCommand(const std::vector<std::string>& keys) {
     if (!transaction.commit())
         throw writeError();
     if (!removed.empty()) noteCommitted("the keys are unregistered");
-    for (const std::string& key : removed) std::cout << "unregistered " << inQuotes(key) << '\n';
+    for (const std::string& key : removed) say("unregistered " + inQuotes(key));
     return unknown ? kNothingFound : kDone;
 }
 

@@ -76,6 +76,45 @@ TEST(PrintedForPeople, ControlCharactersAreEscapedAndEachRowIsOneLine) {
     EXPECT_NE(result.err.find("'\\x1b[2J\\nNothing'"), std::string::npos) << result.err;
 }
 
+// register's own notes and errors quote the paths it was given and found,
+// whose names may retitle the terminal, clear it, or end a line.
+TEST(PrintedForPeople, RegisterNotesAreEscapedAndEachIsOneLine) {
+    ToolProfile profile;
+    const std::string folder = "\x1b]0;pwned\x07\x1b[2J\nfolder";
+    profile.font(folder + "/a.ttf", {"Same", "Regular"});
+    profile.font(folder + "/b.ttf", {"Same", "Regular"});  // the same face
+    const std::string walked = profile.fontsFolder() + "/" + folder;
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::size_t outLines, errLines;
+    };
+    const Case cases[] = {
+        // "registered 'A': ...a.ttf", "same face as ...: ...b.ttf", the summary
+        {{"register", "-v", walked}, 0, 3, 0},
+        // "already registered 'A': ..." and "... with the same face: ...", the summary
+        {{"register", "-v", walked}, 0, 3, 0},
+        // "not registering ...b.ttf: the key 'A' already names ...a.ttf, of the same face ..."
+        {{"register", walked + "/b.ttf"}, 1, 1, 1},
+        // "replaced 'A': ...a.ttf -> ...b.ttf"
+        {{"register", "--replace", walked + "/b.ttf"}, 0, 2, 0},
+        {{"register", walked + "/missing.ttf"}, 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = profile.run(c.args);
+        const std::string shown = ::testing::PrintToString(c.args) + "\n" + run.out + run.err;
+        EXPECT_EQ(run.status, c.status) << shown;
+        EXPECT_FALSE(hasControlBytes(run.out)) << shown;
+        EXPECT_FALSE(hasControlBytes(run.err)) << shown;
+        EXPECT_EQ(linesOf(run.out).size(), c.outLines) << shown;
+        EXPECT_EQ(linesOf(run.err).size(), c.errLines) << shown;
+        if (c.outLines > 1) {
+            EXPECT_NE(run.out.find("\\x1b]0;pwned\\x07\\x1b[2J\\nfolder"), std::string::npos) << shown;
+        }
+    }
+    EXPECT_EQ(profile.keys(kFontsApp), std::vector<std::string>{"A"});
+}
+
 // The bytes a \udcXX escape stands for, put back.
 std::string undoByteEscapes(const std::string& text) {
     std::string bytes;
