@@ -64,15 +64,24 @@ public:
     explicit Outcome(bool verbose) : verbose_(verbose) {}
 
     // A file that could not be used. Named files are errors; files found
-    // by a walk are passed over quietly (fonts.dir, metrics, encodings...).
-    void refuse(const std::string& given, bool named, const std::string& reason) {
+    // by a walk are passed over quietly (fonts.dir, metrics, encodings...),
+    // and counted apart when they could not be read at all.
+    void refuse(const std::string& given, bool named, const std::string& reason, bool unreadable = false) {
         if (named) {
             warn("cannot register " + inQuotes(given) + ": " + reason);
             failed = true;
+        } else if (unreadable) {
+            ++unreadableFiles;
+            if (verbose_) notes_.push_back("unreadable " + inQuotes(given) + ": " + reason);
         } else {
             ++skipped;
             if (verbose_) notes_.push_back("skipped " + inQuotes(given) + ": " + reason);
         }
+    }
+    // A folder below a named one that could not be read, whole or in part.
+    void unreadableFolder(const std::string& folder, const std::string& reason) {
+        ++unreadableFolders;
+        if (verbose_) notes_.push_back("unreadable folder " + inQuotes(folder) + ": " + reason);
     }
     // Said of a named file always, of a walked one with --verbose.
     void note(bool named, const std::string& text) {
@@ -84,6 +93,7 @@ public:
 
     bool failed = false;  // a named file refused, or an argument unreadable
     std::size_t registered = 0, replaced = 0, already = 0, skipped = 0;
+    std::size_t unreadableFiles = 0, unreadableFolders = 0;
     std::set<std::string> written;  // keys this command wrote
 
 private:
@@ -107,7 +117,8 @@ void readCandidate(const std::string& given, bool named, Outcome& outcome, std::
     const std::string opened = maintenance::registeredFile(path);
     maintenance::FontRead read = readFont(opened);
     if (!read.usable) {
-        outcome.refuse(given, named, opened == path ? read.reason : inQuotes(opened) + ": " + read.reason);
+        if (opened == path) outcome.refuse(given, named, read.reason, read.unreadable);
+        else outcome.refuse(given, named, inQuotes(opened) + ": " + read.reason);
         return;
     }
     const std::string face = maintenance::faceOf(read.font);
@@ -247,6 +258,13 @@ void printSummary(const Outcome& outcome, std::size_t newServed) {
     if (outcome.replaced) line += ", " + std::to_string(outcome.replaced) + " replaced";
     if (outcome.already) line += ", " + std::to_string(outcome.already) + " already registered";
     if (outcome.skipped) line += ", " + plural(outcome.skipped, "file", "files") + " skipped (not fonts)";
+    if (outcome.unreadableFiles || outcome.unreadableFolders) {
+        line += ", ";
+        if (outcome.unreadableFiles) line += plural(outcome.unreadableFiles, "file", "files");
+        if (outcome.unreadableFiles && outcome.unreadableFolders) line += " and ";
+        if (outcome.unreadableFolders) line += plural(outcome.unreadableFolders, "folder", "folders");
+        line += " unreadable";
+    }
     const std::size_t written = outcome.registered + outcome.replaced;
     if (written == 1) line += newServed ? "; the library serves it" : "; the library does not serve it";
     else if (written > 1 && newServed == written) line += "; the library serves all " + std::to_string(written);
@@ -272,12 +290,15 @@ ExitStatus registerCommand(const RegisterOptions& options) {
     Outcome outcome(options.verbose);
     std::vector<Candidate> candidates;
     const auto walk = [&](const std::string& folder) {
-        std::string error;
-        for (const std::string& file : filesBelow(folder, error)) readCandidate(file, false, outcome, candidates);
-        if (!error.empty()) {
-            warn("cannot read the folder " + inQuotes(folder) + ": " + error);
+        const FolderWalk found = walkFolder(folder);
+        // A folder the user named that cannot be read is an error; one
+        // found below it is named with --verbose, and counted.
+        if (!found.error.empty()) {
+            warn("cannot read the folder " + inQuotes(folder) + ": " + found.error);
             outcome.failed = true;
         }
+        for (const FolderWalk::Unreadable& below : found.unreadable) outcome.unreadableFolder(below.folder, below.reason);
+        for (const std::string& file : found.files) readCandidate(file, false, outcome, candidates);
     };
     for (const std::string& argument : options.paths) {
         std::error_code error;

@@ -53,6 +53,7 @@ FontRead readFont(const std::string& path) {
     read.usable = reader.running() && reader.buildFontRecord(record, path.c_str(), &failure);
     if (read.usable) read.font = fontOf(record);
     else read.reason = reader.running() ? describe(failure) : "the font reader is not started";
+    read.unreadable = !read.usable && reader.running() && failure.cause == Cause::CannotOpen;
     return read;
 }
 

@@ -95,8 +95,10 @@ struct Font {
 
 struct FontRead {
     bool usable = false;
-    std::string reason;   // why not, in words, when not usable
-    Font font;            // when usable
+    bool unreadable = false;  // not usable because the file could not be opened,
+                              // not for what it holds
+    std::string reason;       // why not, in words, when not usable
+    Font font;                // when usable
 };
 
 // Starts the font reader for the rest of the process; true when it runs.
