@@ -11,6 +11,9 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <utility>
+#include <vector>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -160,6 +163,96 @@ TEST(ProfileStore, DefaultPathFallsBackToHomeConfig) {
     EXPECT_EQ(platform::profilePath(), "/home/someone/.config/quelldex/profile.sqlite");
     if (home.empty()) unsetenv("HOME");
     else setenv("HOME", home.c_str(), 1);
+}
+
+// Sets environment variables for one scope (null: unset), and puts them back.
+class Environment {
+public:
+    Environment(std::initializer_list<std::pair<const char*, const char*>> values) {
+        for (const auto& [name, value] : values) {
+            const char* old = std::getenv(name);
+            saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+            if (value) setenv(name, value, 1);
+            else unsetenv(name);
+        }
+    }
+    ~Environment() {
+        for (const auto& [name, value] : saved_) {
+            if (value) setenv(name, value->c_str(), 1);
+            else unsetenv(name);
+        }
+    }
+
+private:
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+// A relative XDG_CONFIG_HOME or HOME would put the profile below whatever
+// folder each process starts in: such a value is ignored, as the XDG
+// base-directory rules say.
+TEST(ProfileStore, RelativeConfigAndHomeFoldersAreIgnored) {
+    const passwd* user = getpwuid(getuid());
+    ASSERT_TRUE(user && user->pw_dir && user->pw_dir[0] == '/');
+    const std::string own = std::string(user->pw_dir) + "/.config/quelldex/profile.sqlite";
+    struct Case {
+        const char* config;
+        const char* home;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"/cfg", "/home/someone", "/cfg/quelldex/profile.sqlite"},
+        {"cfg", "/home/someone", "/home/someone/.config/quelldex/profile.sqlite"},
+        {"./cfg", "/home/someone", "/home/someone/.config/quelldex/profile.sqlite"},
+        {"cfg", "home", own},
+        {nullptr, "~/someone", own},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.config ? c.config : "(unset)") + ", " + c.home);
+        const Environment environment{{"QUELLDEX_PROFILE", nullptr}, {"XDG_CONFIG_HOME", c.config}, {"HOME", c.home}};
+        EXPECT_EQ(platform::profilePath(), c.path);
+    }
+}
+
+// A profile that cannot be there says why: each cause is named, none is an
+// input/output error.
+TEST(ProfileStore, APathThatCannotHoldAProfileNamesTheCause) {
+    using platform::ProfileFault;
+    using platform::ProfileState;
+    struct Case {
+        const char* name;
+        std::string (*path)(const TestProfile& profile);  // QUELLDEX_PROFILE; empty: the default location
+        const char* home;                                  // below the profile's folder, when the default
+        ProfileState state;
+        ProfileFault fault;
+    };
+    const Case cases[] = {
+        {"a folder that does not exist", [](const TestProfile& p) { return p.pathOf("absent/profile.sqlite"); },
+         nullptr, ProfileState::Missing, ProfileFault::NoSuchFolder},
+        {"a file's path with a trailing slash", [](const TestProfile& p) { return p.file() + "/"; }, nullptr,
+         ProfileState::Unusable, ProfileFault::NamesAFolder},
+        {"a new path with a trailing slash", [](const TestProfile& p) { return p.pathOf("new.sqlite/"); }, nullptr,
+         ProfileState::Unusable, ProfileFault::NamesAFolder},
+        {"a path through a file", [](const TestProfile& p) { return p.file() + "/profile.sqlite"; }, nullptr,
+         ProfileState::Unusable, ProfileFault::NotAFolder},
+        {"HOME that is a file", [](const TestProfile&) { return std::string(); }, "profile.sqlite",
+         ProfileState::Unusable, ProfileFault::NotAFolder},
+        {"a name too long", [](const TestProfile& p) { return p.pathOf(std::string(300, 'n')); }, nullptr,
+         ProfileState::Unusable, ProfileFault::NameTooLong},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestProfile profile;
+        profile.putText(kFontsApp, "k", "v");  // the profile file exists
+        const Bytes before = readFile(profile.file());
+        const std::string path = c.path(profile), home = c.home ? profile.pathOf(c.home) : "";
+        const Environment environment{{"QUELLDEX_PROFILE", path.empty() ? nullptr : path.c_str()},
+                                      {"XDG_CONFIG_HOME", nullptr},
+                                      {"HOME", home.empty() ? std::getenv("HOME") : home.c_str()}};
+        EXPECT_EQ(platform::profileState(), c.state);
+        EXPECT_FALSE(platform::profileWriteString(HINI_USERPROFILE, kFontsApp, "k", "w"));
+        EXPECT_EQ(platform::profileLastFault(), c.fault);
+        EXPECT_EQ(readFile(profile.file()), before);
+    }
 }
 
 // Files that are not a profile database: never changed, reads find nothing,

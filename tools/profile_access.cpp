@@ -13,6 +13,10 @@ std::string describeFault(ProfileFault fault) {
         case ProfileFault::Damaged: return "the database is damaged";
         case ProfileFault::NoSpace: return "no space left on the device";
         case ProfileFault::DanglingLink: return "it is a symbolic link to a file that does not exist";
+        case ProfileFault::NoSuchFolder: return "its folder does not exist";
+        case ProfileFault::NotAFolder: return "a part of its path is a file, not a folder";
+        case ProfileFault::NamesAFolder: return "the path ends in '/', which names a folder, not a file";
+        case ProfileFault::NameTooLong: return "the path, or a part of it, is too long";
         case ProfileFault::NotAProfile: return "not a Quelldex profile";
         case ProfileFault::InputOutput: return "an input/output error";
         case ProfileFault::NoMemory: return "out of memory";

@@ -26,6 +26,10 @@ enum class ProfileFault {
     Damaged,        // SQLite found the database corrupt
     NoSpace,        // the file system is full
     DanglingLink,   // the profile's path is a symbolic link to nothing
+    NoSuchFolder,   // the folder the profile is in, or is to be made in, does not exist
+    NotAFolder,     // a part of the profile's path is a file, not a folder
+    NamesAFolder,   // the profile's path ends in a slash: a folder's name, not a file's
+    NameTooLong,    // the profile's path, or a part of it, is longer than the system allows
     NotAProfile,    // a file that is not a profile database
     InputOutput,    // the system reported an I/O error
     NoMemory,

@@ -101,16 +101,22 @@ const char* nonEmptyEnv(const char* name) {
     return value && *value ? value : nullptr;
 }
 
+// A folder the default location is formed from: only an absolute one. A
+// relative XDG_CONFIG_HOME or HOME would name another place from every
+// working folder, so that a client started elsewhere found another profile
+// (the XDG base-directory rule: relative values are ignored).
+const char* absoluteFolder(const char* folder) { return folder && folder[0] == '/' ? folder : nullptr; }
+
 }  // namespace
 
 ProfileLocation profileLocation() {
     if (const char* explicitPath = nonEmptyEnv("QUELLDEX_PROFILE")) return {explicitPath, false};
-    if (const char* config = nonEmptyEnv("XDG_CONFIG_HOME"))
+    if (const char* config = absoluteFolder(nonEmptyEnv("XDG_CONFIG_HOME")))
         return {std::string(config) + "/quelldex/profile.sqlite", true};
-    const char* home = nonEmptyEnv("HOME");
+    const char* home = absoluteFolder(nonEmptyEnv("HOME"));
     if (!home) {
         const passwd* user = getpwuid(getuid());
-        home = user && user->pw_dir && *user->pw_dir ? user->pw_dir : nullptr;
+        home = user ? absoluteFolder(user->pw_dir) : nullptr;
     }
     if (!home) return {};
     return {std::string(home) + "/.config/quelldex/profile.sqlite", true};
@@ -161,6 +167,9 @@ ProfileFault faultOfErrno(int error) noexcept {
         case ENOSPC: case EDQUOT: case EFBIG: return ProfileFault::NoSpace;
         case ENOMEM: return ProfileFault::NoMemory;
         case ELOOP: return ProfileFault::DanglingLink;
+        case ENOENT: return ProfileFault::NoSuchFolder;
+        case ENOTDIR: return ProfileFault::NotAFolder;
+        case ENAMETOOLONG: return ProfileFault::NameTooLong;
         default: return ProfileFault::InputOutput;
     }
 }

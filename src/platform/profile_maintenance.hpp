@@ -71,7 +71,8 @@ private:
 ProfileState profileState() noexcept;
 
 // The file the user profile lives in: $QUELLDEX_PROFILE, else
-// $XDG_CONFIG_HOME/quelldex/profile.sqlite, else ~/.config/quelldex/profile.sqlite.
+// $XDG_CONFIG_HOME/quelldex/profile.sqlite, else ~/.config/quelldex/profile.sqlite,
+// a relative XDG_CONFIG_HOME or HOME being ignored.
 // Empty when no location can be formed (no HOME either). Read afresh on
 // every call, so a process may point itself at another profile between
 // sessions. The one call here that may throw: std::bad_alloc.

@@ -41,6 +41,12 @@ void ProfileStore::openExisting() noexcept {
     state_ = ProfileState::Missing;
     writeSettingsApplied_ = false;
     if (location_.file.empty()) return;
+    // A path that ends in a slash names a folder; the profile is a file.
+    if (location_.file.back() == '/') {
+        state_ = ProfileState::Unusable;
+        setFault(ProfileFault::NamesAFolder);
+        return;
+    }
     struct stat status;
     bool found = ::stat(location_.file.c_str(), &status) == 0;
     int error = errno;
@@ -53,13 +59,13 @@ void ProfileStore::openExisting() noexcept {
         error = errno;
     }
     if (!found) {
-        // No file is an empty profile; a link to nothing, or a folder we
-        // may not look into, is a fault to report rather than a profile
-        // to create.
+        // No file is an empty profile; a link to nothing, a folder we may
+        // not look into, or a path through a file is a fault to report
+        // rather than a profile to create.
         if (dangling) {
             state_ = ProfileState::Unusable;
             setFault(ProfileFault::DanglingLink);
-        } else if (error != ENOENT && error != ENOTDIR) {
+        } else if (error != ENOENT) {
             state_ = ProfileState::Unusable;
             setFault(faultOfErrno(error));
         }

@@ -203,6 +203,49 @@ TEST(ProfileErrors, NameTheirCause) {
     }
 }
 
+// Where no profile can be made or read, the error says why in words, never
+// "an input/output error".
+TEST(ProfileErrors, APathThatCannotHoldAProfileNamesTheCause) {
+    struct Case {
+        const char* name;
+        std::string (*profile)(const ToolProfile& p);  // QUELLDEX_PROFILE; empty: HOME is the profile file
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"a folder that does not exist", [](const ToolProfile& p) { return p.pathOf("absent/profile.sqlite"); },
+         "its folder does not exist"},
+        {"a file's path with a trailing slash", [](const ToolProfile& p) { return p.file() + "/"; },
+         "the path ends in '/', which names a folder, not a file"},
+        {"HOME that is a file", [](const ToolProfile&) { return std::string(); },
+         "a part of its path is a file, not a folder"},
+    };
+    const std::optional<std::string> home =
+        std::getenv("HOME") ? std::optional<std::string>(std::getenv("HOME")) : std::nullopt;
+    const std::optional<std::string> config = std::getenv("XDG_CONFIG_HOME")
+                                                  ? std::optional<std::string>(std::getenv("XDG_CONFIG_HOME"))
+                                                  : std::nullopt;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ToolProfile profile;
+        const std::string font = profile.font("f.ttf", {"F", "Regular"});
+        profile.ok({"register", font});
+        const std::string path = c.profile(profile);
+        if (path.empty()) {
+            unsetenv("QUELLDEX_PROFILE");
+            unsetenv("XDG_CONFIG_HOME");
+            setenv("HOME", profile.file().c_str(), 1);
+        } else {
+            setenv("QUELLDEX_PROFILE", path.c_str(), 1);
+        }
+        const ToolRun result = profile.run({"register", "--key", "K", font});
+        if (home) setenv("HOME", home->c_str(), 1);
+        if (config) setenv("XDG_CONFIG_HOME", config->c_str(), 1);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(linesOf(result.err).size(), 1u) << result.err;
+        EXPECT_NE(result.err.find(c.cause), std::string::npos) << result.err;
+    }
+}
+
 TEST(ProfileErrors, AnUnreadableProfileIsNoPermission) {
     ToolProfile profile;
     profile.ok({"register", profile.font("f.ttf", {"F", "Regular"})});
