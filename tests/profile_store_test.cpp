@@ -291,6 +291,103 @@ TEST(ProfileStore, ForeignFilesAreLeftByteIdentical) {
     }
 }
 
+void execute(const std::string& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db) << ": " << sql;
+    sqlite3_close(db);
+}
+
+constexpr const char* kOurTable = "CREATE TABLE profile(app TEXT NOT NULL, key TEXT NOT NULL, value BLOB NOT NULL, "
+                                  "PRIMARY KEY (app, key))";
+
+// A table of our name whose form differs from ours in anything that decides
+// what a read or a write does is another tool's: read as far as it can be,
+// never written, the difference said. One that differs only in how it was
+// written down, or in what earlier builds chose (WAL, small pages), is ours.
+TEST(ProfileStore, ATableOfAnotherFormIsReadAndNeverWritten) {
+    struct Case {
+        std::string sql;         // makes the table (and what goes with it)
+        const char* difference;  // null: ours
+    };
+    const Case cases[] = {
+        {kOurTable, nullptr},
+        {"CREATE TABLE IF NOT EXISTS profile(app TEXT NOT NULL, key TEXT NOT NULL, value BLOB NOT NULL,\n"
+         "                                   PRIMARY KEY (app, key))",
+         nullptr},
+        {"create table \"profile\" (\"app\" text not null, key Text Not Null, value blob not null, primary key(app,key))",
+         nullptr},
+        {std::string("PRAGMA page_size=4096; PRAGMA journal_mode=WAL; ") + kOurTable, nullptr},
+        {std::string(kOurTable) + "; CREATE INDEX byValue ON profile(value)", nullptr},
+        {"CREATE TABLE profile(app TEXT NOT NULL, key TEXT NOT NULL COLLATE NOCASE, value BLOB NOT NULL, "
+         "PRIMARY KEY (app, key))",
+         "the column 'key' compares with collation NOCASE"},
+        {"CREATE TABLE profile(app TEXT NOT NULL, key TEXT NOT NULL, value BLOB NOT NULL COLLATE RTRIM, "
+         "PRIMARY KEY (app, key))",
+         "the column 'value' compares with collation RTRIM"},
+        {"CREATE TABLE profile(app TEXT NOT NULL, key TEXT NOT NULL, value BLOB NOT NULL, "
+         "PRIMARY KEY (app, key COLLATE NOCASE))",
+         "its primary key compares with collation NOCASE"},
+        {"CREATE TABLE profile(app TEXT NOT NULL, key VARCHAR(64) NOT NULL, value BLOB NOT NULL, "
+         "PRIMARY KEY (app, key))",
+         "the column 'key' is declared VARCHAR(64), not TEXT"},
+        {"CREATE TABLE profile(app, key, value)", "the column 'app' is declared without a type, not TEXT"},
+        {"CREATE TABLE profile(app TEXT NOT NULL, key TEXT NOT NULL, value BLOB, PRIMARY KEY (app, key))",
+         "the column 'value' may be NULL"},
+        {"CREATE TABLE profile(app TEXT NOT NULL, key TEXT NOT NULL, value BLOB NOT NULL DEFAULT x'', "
+         "PRIMARY KEY (app, key))",
+         "the column 'value' has a default value"},
+        {"CREATE TABLE profile(app TEXT NOT NULL, key TEXT NOT NULL, value BLOB NOT NULL, PRIMARY KEY (key, app))",
+         "its primary key is not (app, key)"},
+        {"CREATE TABLE profile(key TEXT NOT NULL, app TEXT NOT NULL, value BLOB NOT NULL, PRIMARY KEY (app, key))",
+         "its columns are not app, key and value, in that order"},
+        {"CREATE TABLE profile(app TEXT NOT NULL, key TEXT NOT NULL, value BLOB NOT NULL, note TEXT, "
+         "PRIMARY KEY (app, key))",
+         "it has more columns than app, key and value"},
+        {"CREATE TABLE profile(app TEXT NOT NULL, key TEXT NOT NULL, value BLOB NOT NULL, "
+         "PRIMARY KEY (app, key) ON CONFLICT REPLACE)",
+         "it has constraints of its own (CHECK or ON CONFLICT)"},
+        {"CREATE TABLE profile(app TEXT NOT NULL, key TEXT NOT NULL, value BLOB NOT NULL CHECK (length(value) > 0), "
+         "PRIMARY KEY (app, key))",
+         "it has constraints of its own (CHECK or ON CONFLICT)"},
+        {std::string(kOurTable) + " STRICT", "it is a STRICT table"},
+        {std::string(kOurTable) + "; CREATE UNIQUE INDEX byKey ON profile(key)", "it has a unique index of its own ('byKey')"},
+        {std::string(kOurTable) + "; CREATE TRIGGER keep AFTER INSERT ON profile BEGIN SELECT 1; END",
+         "it has a trigger ('keep')"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        TestProfile profile;
+        // The value as data, which a STRICT table takes too: 'first'.
+        execute(profile.file(), c.sql + "; INSERT INTO profile(app, key, value) VALUES('PM_Fonts', 'a', x'6669727374')");
+        if (c.difference) {
+            const Bytes before = readFile(profile.file());
+            EXPECT_EQ(platform::profileState(), platform::ProfileState::ForeignTable);
+            EXPECT_EQ(platform::profileFormDifference(), c.difference);
+            EXPECT_EQ(keyList(kFontsApp, 16), std::string("a\0\0", 3));
+            EXPECT_EQ(queryText(kFontsApp, "a", "", 16), "first");
+            // Not even a key of another letter case, which NOCASE would take
+            // for the same one and replace.
+            EXPECT_FALSE(platform::profileWriteString(HINI_USERPROFILE, kFontsApp, "A", "second"));
+            EXPECT_EQ(platform::profileLastFault(), platform::ProfileFault::ForeignForm);
+            EXPECT_FALSE(platform::profileDeleteKey(HINI_USERPROFILE, kFontsApp, "a"));
+            EXPECT_EQ(platform::profileLastFault(), platform::ProfileFault::ForeignForm);
+            {
+                platform::ProfileSession session;
+                EXPECT_EQ(queryText(kFontsApp, "a", "", 16), "first");
+                EXPECT_FALSE(platform::profileWriteString(HINI_USERPROFILE, kCacheApp, "a", "record"));
+            }
+            EXPECT_EQ(readFile(profile.file()), before);
+        } else {
+            EXPECT_EQ(platform::profileState(), platform::ProfileState::Ours);
+            EXPECT_EQ(platform::profileFormDifference(), "");
+            EXPECT_TRUE(platform::profileWriteString(HINI_USERPROFILE, kFontsApp, "A", "second"));
+            EXPECT_EQ(queryText(kFontsApp, "a", "", 16), "first");
+            EXPECT_EQ(queryText(kFontsApp, "A", "", 16), "second");
+        }
+    }
+}
+
 // Read-only file or folder: a profile the library made, one the sqlite3
 // shell made, and one in WAL mode, whose log files reading cannot create.
 TEST(ProfileStore, ReadOnlyProfileIsReadButNotWritten) {

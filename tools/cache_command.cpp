@@ -37,7 +37,7 @@ const char* stateOf(RecordState state) {
 }  // namespace
 
 ExitStatus cacheCommand(bool clear, bool prune, bool json) {
-    const std::string profile = requireUsableProfile();
+    const std::string profile = clear || prune ? requireWritableProfile() : requireUsableProfile();
     const auto records = [](std::size_t count) {
         return std::to_string(count) + " cache record" + (count == 1 ? "" : "s");
     };

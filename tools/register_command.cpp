@@ -235,10 +235,10 @@ void registerCandidates(const RegisterOptions& options, const std::vector<Candid
 
 // Registrations past the library's key list are silently ignored by every
 // client; the tool is where a user can learn of it. One line, however many.
-void warnAboutUnservedKeys(const std::vector<std::string>& keys, const std::vector<bool>& served) {
+void warnAboutUnservedKeys(const std::vector<StoredKey>& keys, const std::vector<bool>& served) {
     std::vector<std::string> unserved;
     for (std::size_t i = 0; i < keys.size(); ++i)
-        if (!served[i]) unserved.push_back(keys[i]);
+        if (!served[i] && keys[i].text) unserved.push_back(keys[i].name);
     if (unserved.empty()) return;
     std::string line = "warning: the library's " + std::to_string(kKeyListSize) +
                        "-byte key list is full: it does not serve " +
@@ -283,7 +283,7 @@ ExitStatus registerCommand(const RegisterOptions& options) {
             throw ToolError(kUsageError, "--key names one font file, not several or a folder");
         if (options.key->empty()) throw ToolError(kUsageError, "--key must not be empty");
     }
-    requireUsableProfile();
+    requireWritableProfile();
 
     // Every file is read before the profile is locked: the lock is held for
     // the decisions and the writes alone.
@@ -308,7 +308,7 @@ ExitStatus registerCommand(const RegisterOptions& options) {
     if (options.system)
         for (const std::string& folder : systemFontFolders()) walk(folder);
 
-    std::vector<std::string> keys;
+    std::vector<StoredKey> keys;
     std::vector<bool> served;
     std::size_t newServed = 0;
     if (!candidates.empty()) {
@@ -316,15 +316,15 @@ ExitStatus registerCommand(const RegisterOptions& options) {
         if (!transaction.begun())
             throw writeError();
         registerCandidates(options, candidates, outcome);
-        keys = listKeys(kFontsApp);
+        keys = storedKeys(kFontsApp);
         served = maintenance::servedKeys(keys);
         for (std::size_t i = 0; i < keys.size(); ++i)
-            if (served[i] && outcome.written.count(keys[i])) ++newServed;
+            if (served[i] && outcome.written.count(keys[i].name)) ++newServed;
         if (!transaction.commit())
             throw writeError();
         if (!outcome.written.empty()) noteCommitted("the registrations are committed");
     } else if (maintenance::profileState() == maintenance::ProfileState::Ours) {
-        keys = listKeys(kFontsApp);
+        keys = storedKeys(kFontsApp);
         served = maintenance::servedKeys(keys);
     }
     outcome.printNotes();
@@ -334,7 +334,7 @@ ExitStatus registerCommand(const RegisterOptions& options) {
 }
 
 ExitStatus unregisterCommand(const std::vector<std::string>& keys) {
-    requireUsableProfile();
+    requireWritableProfile();
     bool unknown = false;
     std::vector<std::string> removed;
     if (maintenance::profileState() == maintenance::ProfileState::Missing) {
@@ -345,13 +345,20 @@ ExitStatus unregisterCommand(const std::vector<std::string>& keys) {
     if (!transaction.begun())
         throw writeError();
     for (const std::string& key : keys) {
-        if (!readValue(kFontsApp, key)) {
+        // A key is named by its bytes, whether it is stored as text or, by
+        // another tool, as data.
+        bool found = false;
+        for (const StoredKey& stored : {StoredKey{key, true}, StoredKey{key, false}}) {
+            if (!readStoredValue(kFontsApp, stored)) continue;
+            if (!maintenance::removeRegistration(stored)) throw writeError();
+            found = true;
+        }
+        if (found) {
+            removed.push_back(key);
+        } else {
             warn("unknown key " + inQuotes(key));
             unknown = true;
-            continue;
         }
-        if (!maintenance::removeRegistration(key)) throw writeError();
-        removed.push_back(key);
     }
     if (!transaction.commit())
         throw writeError();

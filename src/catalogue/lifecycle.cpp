@@ -23,7 +23,7 @@ bool valueWasCut(const char* key) noexcept {
     std::size_t length = sizeof probe;
     if (!platform::profileQueryData(platform::HINI_USERPROFILE, kFontsApp, key, probe, &length))
         return false;
-    return length >= sizeof probe && std::memchr(probe, '\0', sizeof probe) == nullptr;
+    return registeredValueIsCut(probe, length);
 }
 
 // Reads every "PM_Fonts" registration and registers its font, in the order

@@ -40,7 +40,7 @@ std::size_t profileQueryKeys(ProfileHandle profile, const char* app, char* buffe
     buffer[0] = '\0';
     return withStore(profile, [&](ProfileStore& store) {
         std::size_t used = 0;
-        store.forEachKey(app, [&](const char* name, std::size_t length) {
+        store.forEachKey(app, [&](const char* name, std::size_t length, bool) {
             // An empty name, or one holding a NUL, cannot be told apart from
             // the list's own separators; such a key is not listed.
             if (length == 0 || std::memchr(name, '\0', length)) return true;

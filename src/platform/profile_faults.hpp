@@ -13,7 +13,9 @@ namespace quelldex::platform {
 enum class ProfileState {
     Missing,   // no file yet: reads are empty, the first write creates it
     Ours,      // a profile database
-    Foreign,   // a file that is not a profile database: never changed
+    Foreign,   // a file that is not a profile database: never read or changed
+    ForeignTable,  // a profile table of another form than ours (another
+                   // tool's): read as far as its form allows, never written
     Unusable,  // cannot be read now (profileLastFault() says why): reads are
                // empty, writes fail, the file is never changed
 };
@@ -31,6 +33,7 @@ enum class ProfileFault {
     NamesAFolder,   // the profile's path ends in a slash: a folder's name, not a file's
     NameTooLong,    // the profile's path, or a part of it, is longer than the system allows
     NotAProfile,    // a file that is not a profile database
+    ForeignForm,    // a profile table of another form than ours: never written
     InputOutput,    // the system reported an I/O error
     NoMemory,
     Other,

@@ -30,7 +30,7 @@ bool profileListKeys(ProfileHandle profile, const char* app, std::vector<std::st
     keys.clear();
     try {
         const bool read = withStore(profile, [&](ProfileStore& store) {
-            return store.forEachKey(app, [&](const char* name, std::size_t length) {
+            return store.forEachKey(app, [&](const char* name, std::size_t length, bool) {
                 keys.emplace_back(name, length);
                 return true;
             });
@@ -41,6 +41,46 @@ bool profileListKeys(ProfileHandle profile, const char* app, std::vector<std::st
         keys.clear();
         return false;
     }
+}
+
+bool profileListStoredKeys(ProfileHandle profile, const char* app, std::vector<StoredKey>& keys) noexcept {
+    keys.clear();
+    try {
+        const bool read = withStore(profile, [&](ProfileStore& store) {
+            return store.forEachKey(app, [&](const char* name, std::size_t length, bool text) {
+                keys.push_back({std::string(name, length), text});
+                return true;
+            });
+        });
+        if (!read) keys.clear();
+        return read;
+    } catch (...) {
+        keys.clear();
+        return false;
+    }
+}
+
+bool profileReadStoredValue(ProfileHandle profile, const char* app, const StoredKey& key,
+                            std::optional<std::string>& value) noexcept {
+    value.reset();
+    try {
+        return withStore(profile, [&](ProfileStore& store) {
+            const void* data;
+            std::size_t length;
+            if (store.readValue(app, key.name, key.text, &data, &length)) {
+                value.emplace(static_cast<const char*>(data), length);
+                store.finishRead();
+                return true;
+            }
+            return !store.readFailed();  // absent, not unreadable
+        });
+    } catch (...) {
+        return false;
+    }
+}
+
+bool profileDeleteStoredKey(ProfileHandle profile, const char* app, const StoredKey& key) noexcept {
+    return withStore(profile, [&](ProfileStore& store) { return store.deleteKey(app, key.name, key.text); });
 }
 
 ProfileWriteTransaction::ProfileWriteTransaction() noexcept {
@@ -86,5 +126,9 @@ ProfileState profileState() noexcept {
 }
 
 std::string profilePath() { return profileLocation().file; }
+
+std::string profileFormDifference() {
+    return withStore(HINI_USERPROFILE, [](ProfileStore& store) { return store.formDifference(); });
+}
 
 }  // namespace quelldex::platform

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <new>
@@ -46,14 +47,23 @@ bool ProfileStore::prepare(sqlite3_stmt** statement, const char* sql) noexcept {
     return rc == SQLITE_OK;
 }
 
+// A key's bytes as text, or as data for a key another tool stored so: the
+// two never compare equal.
+void ProfileStore::bindKey(sqlite3_stmt* statement, int parameter, std::string_view key, bool textKey) noexcept {
+    const int length = static_cast<int>(std::min<std::size_t>(key.size(), INT_MAX));
+    // A zero-length blob must still be a blob, not NULL.
+    if (textKey) sqlite3_bind_text(statement, parameter, key.data(), length, SQLITE_STATIC);
+    else sqlite3_bind_blob(statement, parameter, length ? key.data() : "", length, SQLITE_STATIC);
+}
+
 bool ProfileStore::keysStatement(const char* app) noexcept {
-    if (state_ != ProfileState::Ours) return false;
+    if (!readable()) return false;
     if (!prepare(&selectKeys_, "SELECT key FROM profile WHERE app = ?1 ORDER BY rowid")) return false;
     keysEnded_ = SQLITE_OK;
     return sqlite3_bind_text(selectKeys_, 1, app, -1, SQLITE_STATIC) == SQLITE_OK;
 }
 
-bool ProfileStore::nextKey(const unsigned char** name, std::size_t* length) noexcept {
+bool ProfileStore::nextKey(const unsigned char** name, std::size_t* length, bool* text) noexcept {
     // A table made by another tool may hold a NULL key: it names nothing
     // and is passed over, rather than ending the enumeration there.
     int rc;
@@ -64,6 +74,7 @@ bool ProfileStore::nextKey(const unsigned char** name, std::size_t* length) noex
         if (rc != SQLITE_DONE) setFault(faultOf(rc));
         return false;
     }
+    *text = sqlite3_column_type(selectKeys_, 0) == SQLITE_TEXT;  // before the conversion
     *name = sqlite3_column_text(selectKeys_, 0);
     *length = static_cast<std::size_t>(sqlite3_column_bytes(selectKeys_, 0));
     if (!*name) {
@@ -78,10 +89,16 @@ bool ProfileStore::finishKeys() noexcept {
     return keysEnded_ == SQLITE_DONE;
 }
 
-bool ProfileStore::readValue(const char* app, const char* key, const void** data,
+bool ProfileStore::readValue(const char* app, std::string_view key, bool textKey, const void** data,
                              std::size_t* length) noexcept {
-    if (state_ != ProfileState::Ours) return false;
-    if (ProfileSnapshot* taken = snapshot()) {
+    readFailed_ = false;
+    if (!readable()) {
+        readFailed_ = state_ != ProfileState::Missing;  // a missing profile holds nothing
+        return false;
+    }
+    // The snapshot finds text keys only; a key stored as data is asked of
+    // the profile.
+    if (ProfileSnapshot* taken = textKey ? snapshot() : nullptr) {
         const ProfileSnapshot::Entry* entry = taken->find(app, key);
         if (!entry) {
             if (taken->knowsAbsent(app, key)) return false;
@@ -91,12 +108,16 @@ bool ProfileStore::readValue(const char* app, const char* key, const void** data
             return true;
         }
     }
-    if (!prepare(&selectValue_, "SELECT value FROM profile WHERE app = ?1 AND key = ?2")) return false;
+    if (!prepare(&selectValue_, "SELECT value FROM profile WHERE app = ?1 AND key = ?2")) {
+        readFailed_ = true;
+        return false;
+    }
     sqlite3_bind_text(selectValue_, 1, app, -1, SQLITE_STATIC);
-    sqlite3_bind_text(selectValue_, 2, key, -1, SQLITE_STATIC);
+    bindKey(selectValue_, 2, key, textKey);
     const int rc = sqlite3_step(selectValue_);
     if (rc != SQLITE_ROW) {
-        if (rc != SQLITE_DONE) setFault(faultOf(rc));
+        readFailed_ = rc != SQLITE_DONE;
+        if (readFailed_) setFault(faultOf(rc));
         finishRead();
         return false;
     }
@@ -105,6 +126,7 @@ bool ProfileStore::readValue(const char* app, const char* key, const void** data
     const int size = sqlite3_column_bytes(selectValue_, 0);
     if (!bytes && size > 0) {  // out of memory converting the value
         setFault(ProfileFault::NoMemory);
+        readFailed_ = true;
         finishRead();
         return false;
     }
@@ -120,7 +142,7 @@ void ProfileStore::finishRead() noexcept {
 // The snapshot, taken on first use; null when reads are not snapshotted, the
 // profile is not ours, or the copy could not be made or was dropped.
 ProfileSnapshot* ProfileStore::snapshot() noexcept {
-    if (!snapshotReads_ || state_ != ProfileState::Ours) return nullptr;
+    if (!snapshotReads_ || !readable()) return nullptr;
     if (snapshotTried_) return snapshot_.get();
     snapshotTried_ = true;
     // Rows whose application is not text cannot be named by any call, and a
@@ -223,7 +245,7 @@ bool ProfileStore::snapshotKeys(const char* app, KeyVisitor visit, void* context
     if (!taken || !taken->holdsAllOf(app)) return false;
     if (const auto* entries = taken->entries(app))
         for (const ProfileSnapshot::Entry& entry : *entries)
-            if (!visit(context, entry.key.data(), entry.key.size())) break;
+            if (!visit(context, entry.key.data(), entry.key.size(), entry.textKey)) break;
     return true;
 }
 
@@ -312,11 +334,15 @@ bool ProfileStore::writeValue(const char* app, const char* key, const void* data
     return true;
 }
 
-bool ProfileStore::deleteKey(const char* app, const char* key) noexcept {
-    if (state_ != ProfileState::Ours || !ensureTransaction()) return false;
+bool ProfileStore::deleteKey(const char* app, std::string_view key, bool textKey) noexcept {
+    if (state_ != ProfileState::Ours) {
+        refuseWrite();  // a missing profile holds no key: nothing to say
+        return false;
+    }
+    if (!ensureTransaction()) return false;
     if (!prepare(&deleteValue_, "DELETE FROM profile WHERE app = ?1 AND key = ?2")) return false;
     sqlite3_bind_text(deleteValue_, 1, app, -1, SQLITE_STATIC);
-    sqlite3_bind_text(deleteValue_, 2, key, -1, SQLITE_STATIC);
+    bindKey(deleteValue_, 2, key, textKey);
     // Deleting is rare in a session; the snapshot is dropped, not edited.
     snapshot_.reset();
     return stepWrite(deleteValue_) && sqlite3_changes(db_) > 0;
@@ -324,7 +350,7 @@ bool ProfileStore::deleteKey(const char* app, const char* key) noexcept {
 
 bool ProfileStore::deleteApp(const char* app) noexcept {
     if (state_ == ProfileState::Missing) return true;
-    if (state_ != ProfileState::Ours || !ensureTransaction()) return false;
+    if (!ensureWritable() || !ensureTransaction()) return false;
     if (!prepare(&deleteAllValues_, "DELETE FROM profile WHERE app = ?1")) return false;
     sqlite3_bind_text(deleteAllValues_, 1, app, -1, SQLITE_STATIC);
     snapshot_.reset();
@@ -339,7 +365,7 @@ bool ProfileStore::beginWriteBatch() noexcept {
 bool ProfileStore::deleteKeysNotIn(const char* app, const char* keyedBy, std::size_t* removed) noexcept {
     *removed = 0;
     if (state_ == ProfileState::Missing) return true;
-    if (state_ != ProfileState::Ours || !ensureTransaction()) return false;
+    if (!ensureWritable() || !ensureTransaction()) return false;
     // NOT IN over a list holding NULL is never true: NULL keys are left out.
     if (!prepare(&deleteUnmatched_,
                  "DELETE FROM profile WHERE app = ?1 AND key NOT IN "

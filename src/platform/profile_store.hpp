@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 struct sqlite3;
@@ -32,16 +33,33 @@ public:
     ProfileStore& operator=(const ProfileStore&) = delete;
 
     ProfileState state() const noexcept { return state_; }
+    // Whether rows can be read: ours, or another tool's table.
+    bool readable() const noexcept {
+        return state_ == ProfileState::Ours || state_ == ProfileState::ForeignTable;
+    }
+    // How a table of another form differs from ours, in words; empty for
+    // any other state.
+    const std::string& formDifference() const noexcept { return difference_; }
     // Why the last failing call on this store failed; None when none has.
     ProfileFault fault() const noexcept { return fault_; }
 
-    // Calls visit(name, length) for each key of app in enumeration order
-    // until it returns false. False when the profile could not be read.
+    // Calls visit(name, length, text) for each key of app in enumeration
+    // order until it returns false; `text` is false for a key stored in
+    // another form than text (another tool's data), which no text key
+    // names. False when the profile could not be read.
     template <typename Visit> bool forEachKey(const char* app, Visit&& visit);
 
     // Points *data/*length at the value, valid until finishRead() or the
     // next call on this store. False when absent or unreadable.
-    bool readValue(const char* app, const char* key, const void** data, std::size_t* length) noexcept;
+    bool readValue(const char* app, const char* key, const void** data, std::size_t* length) noexcept {
+        return readValue(app, key, true, data, length);
+    }
+    // The same for the key with these bytes, stored as text or as data.
+    bool readValue(const char* app, std::string_view key, bool textKey, const void** data,
+                   std::size_t* length) noexcept;
+    // Whether the last readValue() failed for a fault rather than finding
+    // no value.
+    bool readFailed() const noexcept { return readFailed_; }
     // Ends the read that readValue() began. A statement left pending would
     // keep its read lock: no other process could commit, and later writes
     // of this connection could fail rather than wait.
@@ -50,7 +68,8 @@ public:
     // Creates the profile first when it is missing. In batch mode the writes
     // share one transaction, committed by endBatch().
     bool writeValue(const char* app, const char* key, const void* data, std::size_t length) noexcept;
-    bool deleteKey(const char* app, const char* key) noexcept;
+    bool deleteKey(const char* app, const char* key) noexcept { return deleteKey(app, key, true); }
+    bool deleteKey(const char* app, std::string_view key, bool textKey) noexcept;
     bool deleteApp(const char* app) noexcept;
     bool deleteKeysNotIn(const char* app, const char* keyedBy, std::size_t* removed) noexcept;
 
@@ -92,6 +111,11 @@ public:
 
 private:
     bool prepare(sqlite3_stmt** statement, const char* sql) noexcept;
+    static void bindKey(sqlite3_stmt* statement, int parameter, std::string_view key, bool textKey) noexcept;
+    // True when the profile as it stands must not be written (a foreign,
+    // another tool's or an unusable file, or no location), the fault then
+    // said; false when it is ours, or missing and may be made.
+    bool refuseWrite() noexcept;
     bool ensureWritable() noexcept;
     bool ensureTransaction() noexcept;
     void applyWriteSettings() noexcept;
@@ -102,14 +126,14 @@ private:
     ProfileFault faultOf(int rc) const noexcept;
     static int waitForLock(void* self, int attempts) noexcept;
     bool keysStatement(const char* app) noexcept;
-    bool nextKey(const unsigned char** name, std::size_t* length) noexcept;
+    bool nextKey(const unsigned char** name, std::size_t* length, bool* text) noexcept;
     // Ends a key list; true when it ran to its end without an error.
     bool finishKeys() noexcept;
     void openExisting() noexcept;
     void close() noexcept;
 
     ProfileSnapshot* snapshot() noexcept;
-    using KeyVisitor = bool (*)(void* context, const char* name, std::size_t length);
+    using KeyVisitor = bool (*)(void* context, const char* name, std::size_t length, bool text);
     // Lists the keys of `app` from the snapshot; false when there is none.
     // Whatever `visit` throws passes through.
     bool snapshotKeys(const char* app, KeyVisitor visit, void* context);
@@ -118,6 +142,8 @@ private:
     ProfileLocation location_;
     sqlite3* db_ = nullptr;
     ProfileState state_ = ProfileState::Missing;
+    std::string difference_;
+    bool readFailed_ = false;
     ProfileFault fault_ = ProfileFault::None;
     ProfileLockWaits waits_;
     bool writing_ = false;                         // which of the waits a lock meets
@@ -145,15 +171,17 @@ private:
 };
 
 template <typename Visit> bool ProfileStore::forEachKey(const char* app, Visit&& visit) {
-    auto relay = [](void* context, const char* name, std::size_t length) {
-        return static_cast<bool>((*static_cast<std::remove_reference_t<Visit>*>(context))(name, length));
+    auto relay = [](void* context, const char* name, std::size_t length, bool text) {
+        return static_cast<bool>((*static_cast<std::remove_reference_t<Visit>*>(context))(name, length, text));
     };
     if (snapshotKeys(app, relay, &visit)) return true;
     if (!keysStatement(app)) return state_ == ProfileState::Missing;
     const unsigned char* name;
     std::size_t length;
+    bool text;
     bool stopped = false;
-    while (!stopped && nextKey(&name, &length)) stopped = !visit(reinterpret_cast<const char*>(name), length);
+    while (!stopped && nextKey(&name, &length, &text))
+        stopped = !visit(reinterpret_cast<const char*>(name), length, text);
     return finishKeys() || stopped;
 }
 

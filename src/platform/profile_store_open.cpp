@@ -39,6 +39,7 @@ ProfileStore::~ProfileStore() {
 
 void ProfileStore::openExisting() noexcept {
     state_ = ProfileState::Missing;
+    difference_.clear();
     writeSettingsApplied_ = false;
     if (location_.file.empty()) return;
     // A path that ends in a slash names a folder; the profile is a file.
@@ -84,7 +85,9 @@ void ProfileStore::openExisting() noexcept {
     int systemError = db_ ? sqlite3_system_errno(db_) : 0;
     if (rc == SQLITE_OK) {
         sqlite3_busy_handler(db_, waitForLock, this);
-        rc = checkProfileTable(db_);
+        ProfileTable table = checkProfileTable(db_);
+        rc = table.rc;
+        difference_ = std::move(table.difference);
         systemError = sqlite3_system_errno(db_);
         const int primary = rc & 0xff;
         if (primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY) {
@@ -101,7 +104,11 @@ void ProfileStore::openExisting() noexcept {
                     const std::string uri = fileUri(location_.file, "immutable=1");
                     rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | kConnectionFlags,
                                          nullptr);
-                    if (rc == SQLITE_OK) rc = checkProfileTable(db_);
+                    if (rc == SQLITE_OK) {
+                        ProfileTable table = checkProfileTable(db_);
+                        rc = table.rc;
+                        difference_ = std::move(table.difference);
+                    }
                     if (db_) systemError = sqlite3_system_errno(db_);
                 } catch (...) {
                     rc = SQLITE_NOMEM;
@@ -116,7 +123,7 @@ void ProfileStore::openExisting() noexcept {
         setFault(fault);
         return;
     }
-    state_ = ProfileState::Ours;
+    state_ = difference_.empty() ? ProfileState::Ours : ProfileState::ForeignTable;
     sqlite3_exec(db_, kReadingCacheSize, nullptr, nullptr, nullptr);
 }
 
@@ -130,10 +137,21 @@ void ProfileStore::close() noexcept {
     db_ = nullptr;
 }
 
+bool ProfileStore::refuseWrite() noexcept {
+    switch (state_) {
+        case ProfileState::Ours: return false;
+        case ProfileState::Missing: return location_.file.empty();
+        case ProfileState::Foreign: setFault(ProfileFault::NotAProfile); break;
+        case ProfileState::ForeignTable: setFault(ProfileFault::ForeignForm); break;
+        case ProfileState::Unusable: setFault(fault_); break;  // why it could not be opened
+    }
+    return true;
+}
+
 bool ProfileStore::ensureWritable() noexcept {
     if (state_ == ProfileState::Ours) return true;
-    // A foreign or unusable file is never written; its fault is known.
-    if (state_ != ProfileState::Missing || location_.file.empty()) return false;
+    // A foreign or unusable file is never written.
+    if (refuseWrite()) return false;
     ProfileFault fault = ProfileFault::Other;
     try {
         if (!makeProfileFile(location_, &fault)) {
