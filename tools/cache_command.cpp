@@ -73,6 +73,7 @@ ExitStatus cacheCommand(bool clear, bool prune, bool json) {
                          value->size()});
     }
 
+    warnIfDamaged();
     if (json) {
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (const CachedFont& font : fonts) {

@@ -90,6 +90,7 @@ std::optional<ProfileFacts> readProfileFacts(const std::vector<std::string>& fam
     const FontSetPointer fonts = everyFont();
     ProfileFacts facts{path, {}, obliqueFamilies(*fonts)};
     for (const std::string& family : families) facts.answers.push_back(answerFor(family, *fonts));
+    warnIfDamaged();
     return facts;
 }
 

@@ -53,6 +53,7 @@ ExitStatus fontsCommand(bool json, bool unservedOnly) {
             fonts.push_back(std::move(font));
         }
     }
+    warnIfDamaged();
     if (json) {
         nlohmann::json list = nlohmann::json::array();
         for (std::size_t i = 0; i < fonts.size(); ++i) {

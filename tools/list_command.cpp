@@ -51,13 +51,16 @@ ExitStatus listCommand(const std::optional<std::string>& family, bool json) {
         list.push_back({{"file", row[0]}, {"family", row[1]}, {"style", row[2]}});
         rows.push_back(std::move(row));
     }
+    // A start-up that could not read the profile serves nothing, as it does
+    // for every client; the tool can say why, reading it itself (and that
+    // error is then the one line said).
+    const bool registered = fonts->nfont == 0 && !family && !registrations().empty();
+    warnIfDamaged();
     if (json) printJson(std::cout, list);
     else printTable(std::cout, rows);
     if (fonts->nfont == 0) {
         if (family) std::cerr << "quelldex: no registered font's family contains '" << printable(*family) << "'\n";
-        // A start-up that could not read the profile serves nothing, as it
-        // does for every client; the tool can say why, reading it itself.
-        else if (!registrations().empty()) std::cerr << "quelldex: no registered font could be read\n";
+        else if (registered) std::cerr << "quelldex: no registered font could be read\n";
         else std::cerr << "quelldex: no fonts registered in '" << printable(maintenance::profilePath()) << "'\n";
         return kNothingFound;
     }

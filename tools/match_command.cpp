@@ -86,6 +86,7 @@ ExitStatus matchCommand(const MatchOptions& options) {
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
     const PatternPointer answer(FcFontMatch(nullptr, pattern.get(), &result));
+    warnIfDamaged();
     if (!answer || result != FcResultMatch) {
         std::cerr << "quelldex: no registered font matches '" << printable(options.pattern) << "'\n";
         return kNothingFound;

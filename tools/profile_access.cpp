@@ -61,6 +61,11 @@ std::string requireProfile(bool writing) {
         case ProfileState::Missing:
         case ProfileState::Ours: break;
     }
+    if (writing && maintenance::profileDamaged())
+        throw ToolError(kNothingFound, "cannot write the profile '" + path + "': " +
+                                           describeFault(ProfileFault::Damaged) +
+                                           "; it is left unchanged (what can still be read of it is shown by "
+                                           "'quelldex fonts')");
     return path;
 }
 
@@ -70,6 +75,15 @@ ToolError readError() { return profileError("cannot read"); }
 ToolError writeError() { return profileError("cannot write"); }
 
 std::string requireUsableProfile() { return requireProfile(false); }
+
+void warnIfDamaged() {
+    if (!maintenance::profileDamaged()) return;
+    std::cerr << "quelldex: warning: "
+              << printable("the profile '" + maintenance::profilePath() +
+                           "' is damaged: shown is what can still be read of it, as clients are served; "
+                           "commands that write refuse it")
+              << '\n';
+}
 std::string requireWritableProfile() { return requireProfile(true); }
 
 std::optional<std::string> readValue(const char* app, const std::string& key) {

@@ -27,9 +27,15 @@ using maintenance::StoredKey;
 // the profile's path.
 std::string requireUsableProfile();
 
-// The same for a command that writes: another tool's table is refused too,
-// before anything is read.
+// The same for a command that writes: another tool's table, and a damaged
+// profile, are refused too, before anything is read.
 std::string requireWritableProfile();
+
+// For a command that has read the profile, before it shows what it read:
+// when the profile is damaged, says so in one warning line, and what still
+// works. The library serves what it can read of such a profile, and says
+// nothing.
+void warnIfDamaged();
 
 // Why the profile could not be used, in words: "locked by another process",
 // "no permission", "damaged", "no space left on the device", ...

@@ -67,7 +67,7 @@ std::string faceOf(const Font& font) { return upperCased(font.family) + '\0' + u
 bool registeredFont(const Registration& registration, std::optional<Font>& font) {
     font.reset();
     std::optional<std::string> value;
-    if (!profileReadStoredValue(HINI_USERPROFILE, kCacheApp, registration.storedKey(), value)) return false;
+    if (!readServedValue(kCacheApp, registration.storedKey(), value)) return false;
     const std::string opened = registeredFile(registration.path);
     FontRecord record;
     if (value && catalogue::decodeCachedRecord(value->data(), value->size(), record) &&

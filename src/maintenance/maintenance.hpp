@@ -36,6 +36,7 @@ using platform::ProfileSession;
 using platform::ProfileState;
 using platform::ProfileWriteTransaction;
 using platform::StoredKey;
+using platform::profileDamaged;
 using platform::profileDeleteApp;
 using platform::profileDeleteKey;
 using platform::profileDeleteKeysNotIn;
@@ -89,8 +90,13 @@ struct Registration {
 
 // The registrations in the order a start-up enumerates them, each marked
 // with whether it serves it (the font file aside: one that cannot be read
-// is left out too). False when the profile cannot be read.
+// is left out too). False when the profile cannot be read; in a damaged
+// one, a value that cannot be read is empty, as for a start-up.
 bool readRegistrations(std::vector<Registration>& registrations);
+
+// The value of a stored key as a start-up reads it: one on a damaged page
+// is none. False when the profile cannot be read.
+bool readServedValue(const char* app, const StoredKey& key, std::optional<std::string>& value);
 
 // For each key, in order, whether a start-up reaches it: only text keys
 // whose names fit the key list whole, each with its NUL, are served. A key

@@ -45,6 +45,12 @@ std::vector<bool> servedKeys(const std::vector<StoredKey>& keys) {
     return served;
 }
 
+// The value of a stored key; a value on a damaged page reads as none, as a
+// start-up reads it: the rest of the profile is still served.
+bool readServedValue(const char* app, const StoredKey& key, std::optional<std::string>& value) {
+    return profileReadStoredValue(HINI_USERPROFILE, app, key, value) || profileLastFault() == ProfileFault::Damaged;
+}
+
 bool readRegistrations(std::vector<Registration>& registrations) {
     registrations.clear();
     ProfileSession session;  // one connection for all the reads
@@ -53,7 +59,7 @@ bool readRegistrations(std::vector<Registration>& registrations) {
     const std::vector<bool> served = servedKeys(keys);
     for (std::size_t i = 0; i < keys.size(); ++i) {
         std::optional<std::string> stored;
-        if (!profileReadStoredValue(HINI_USERPROFILE, kFontsApp, keys[i], stored)) return false;
+        if (!readServedValue(kFontsApp, keys[i], stored)) return false;
         std::string value = stored.value_or("");
         Unserved unserved = Unserved::No;
         if (!keys[i].text) unserved = Unserved::DataKey;

@@ -44,6 +44,11 @@ enum class ProfileFault {
 // succeeds leaves it as it was.
 ProfileFault profileLastFault() noexcept;
 
+// Whether any call of this process has met a damaged database: a start-up
+// serves what it could still read of one without a word, and a tool can
+// tell the user afterwards.
+bool profileDamageMet() noexcept;
+
 // How long the calls on the profile wait, in all, for other processes'
 // locks: those of one session together, or one call made outside a
 // session. Past the reading wait a read fails (a start-up then serves what

@@ -127,6 +127,10 @@ ProfileState profileState() noexcept {
 
 std::string profilePath() { return profileLocation().file; }
 
+bool profileDamaged() noexcept {
+    return withStore(HINI_USERPROFILE, [](ProfileStore& store) { return store.checkPages(); }) || profileDamageMet();
+}
+
 std::string profileFormDifference() {
     return withStore(HINI_USERPROFILE, [](ProfileStore& store) { return store.formDifference(); });
 }

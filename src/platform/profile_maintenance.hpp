@@ -92,6 +92,12 @@ private:
 // file.
 ProfileState profileState() noexcept;
 
+// Whether the profile is damaged: SQLite's quick check of every page finds
+// a fault, or a call of this process has met one (profileDamageMet). A
+// missing profile, and one that cannot be opened, are not: their state says
+// why. Reads every page, so a tool asks once per command.
+bool profileDamaged() noexcept;
+
 // How the profile's table differs from the library's own, in words ("the
 // column 'key' compares with collation NOCASE"), when it is another tool's
 // (ProfileState::ForeignTable); empty otherwise. May throw std::bad_alloc.

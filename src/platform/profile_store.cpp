@@ -16,6 +16,7 @@ namespace quelldex::platform {
 namespace {
 
 std::atomic<ProfileFault> lastFault{ProfileFault::None};
+std::atomic<bool> damageMet{false};
 
 // A batch keeps the pages it changes until the commit; with the reading
 // cache they would be written out mid-batch and read back (in KiB, negative
@@ -27,6 +28,28 @@ constexpr const char* kWritingCacheSize = "PRAGMA cache_size=-4096";
 void ProfileStore::setFault(ProfileFault fault) noexcept {
     fault_ = fault;
     lastFault.store(fault, std::memory_order_relaxed);
+    if (fault == ProfileFault::Damaged) damageMet.store(true, std::memory_order_relaxed);
+}
+
+bool profileDamageMet() noexcept { return damageMet.load(std::memory_order_relaxed); }
+
+bool ProfileStore::checkPages() noexcept {
+    if (!readable()) return false;
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &check, nullptr);
+    bool damaged = false;
+    if (rc == SQLITE_OK) rc = sqlite3_step(check);
+    if (rc == SQLITE_ROW) {
+        const unsigned char* answer = sqlite3_column_text(check, 0);
+        damaged = answer && std::string_view(reinterpret_cast<const char*>(answer)) != "ok";
+        if (damaged) setFault(ProfileFault::Damaged);
+    } else if (rc != SQLITE_DONE && rc != SQLITE_OK) {
+        const ProfileFault fault = faultOf(rc);
+        damaged = fault == ProfileFault::Damaged;
+        setFault(fault);
+    }
+    sqlite3_finalize(check);
+    return damaged;
 }
 
 ProfileFault ProfileStore::faultOf(int rc) const noexcept {

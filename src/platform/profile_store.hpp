@@ -57,6 +57,11 @@ public:
     // The same for the key with these bytes, stored as text or as data.
     bool readValue(const char* app, std::string_view key, bool textKey, const void** data,
                    std::size_t* length) noexcept;
+    // Whether SQLite's quick check of every page of the database finds it
+    // damaged; false when it is not, or cannot be told (not readable, a
+    // lock held past the wait: the fault says so).
+    bool checkPages() noexcept;
+
     // Whether the last readValue() failed for a fault rather than finding
     // no value.
     bool readFailed() const noexcept { return readFailed_; }

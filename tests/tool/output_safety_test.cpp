@@ -203,6 +203,57 @@ TEST(ProfileErrors, NameTheirCause) {
     }
 }
 
+// A profile damaged where no registration lies: clients are served every
+// font without a word, as the library must; every command that reads it
+// shows what it read and warns in one line, and the commands that write
+// refuse it.
+TEST(ProfileErrors, APartlyDamagedProfileIsReadWithAWarningAndNeverWritten) {
+    ToolProfile profile;
+    for (int i = 0; i < 3; ++i)
+        profile.ok({"register", profile.font("f" + std::to_string(i) + ".ttf", {"F" + std::to_string(i), "Regular"})});
+    // Records that no registration names, large enough to fill pages of
+    // their own at the end of the file; the last page is then lost.
+    for (int i = 0; i < 4; ++i) profile.putData(kCacheApp, "left" + std::to_string(i), Bytes(100000, 0x5A));
+    Bytes bytes = readFile(profile.file());
+    ASSERT_GT(bytes.size(), 4u * 65536);
+    std::fill(bytes.end() - 65536, bytes.end(), 0);
+    writeFile(profile.file(), bytes);
+
+    const std::string warning = "quelldex: warning: the profile '" + profile.file() +
+                                "' is damaged: shown is what can still be read of it, as clients are served; "
+                                "commands that write refuse it\n";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::size_t lines;  // of output
+    };
+    const Case reading[] = {
+        {{"fonts"}, 0, 3},
+        {{"list"}, 0, 3},
+        {{"match", "F1"}, 0, 1},
+        {{"cache", "--json"}, 0, 0},
+        {{"check-client", QUELLDEX_CLIENT_REPORTS_FONT_INFO}, 1, 0},
+    };
+    for (const Case& c : reading) {
+        const ToolRun result = profile.run(c.args);
+        EXPECT_EQ(result.status, c.status) << c.args[0] << ": " << result.err;
+        EXPECT_EQ(result.err, warning) << c.args[0];
+        if (c.lines) {
+            EXPECT_EQ(linesOf(result.out).size(), c.lines) << c.args[0] << ": " << result.out;
+        }
+    }
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"register", profile.font("new.ttf", {"New", "Regular"})}, {"unregister", "A"}, {"compact"},
+             {"cache", "--prune"}}) {
+        const ToolRun result = profile.run(args);
+        EXPECT_EQ(result.status, 1) << args[0];
+        EXPECT_EQ(result.err, "quelldex: cannot write the profile '" + profile.file() +
+                                  "': the database is damaged; it is left unchanged (what can still be read of it "
+                                  "is shown by 'quelldex fonts')\n");
+    }
+    EXPECT_EQ(readFile(profile.file()), bytes);
+}
+
 // Where no profile can be made or read, the error says why in words, never
 // "an input/output error".
 TEST(ProfileErrors, APathThatCannotHoldAProfileNamesTheCause) {
