@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -564,7 +565,7 @@ TEST(ProfileStore, HandedOverValuesComeOnceInOrderAndAreStillAnswered) {
             if (when == When::AfterFirstRead) {
                 EXPECT_EQ(queryText(kFontsApp, "Zeta", "", 8), "z");
             }
-            platform::profileHandOverValues(kCacheApp, kFontsApp, take, &handed);
+            platform::profileHandOverValues(kCacheApp, kFontsApp, 0, take, &handed);
             EXPECT_EQ(keyList(kCacheApp, 16), std::string("Zeta\0Alpha\0\0", 12));
             EXPECT_EQ(handed, when == When::BeforeFirstRead ? all : Handed{});
             EXPECT_EQ(queryText(kFontsApp, "Zeta", "", 8), "z");
@@ -613,7 +614,7 @@ TEST(ProfileStore, InALargeProfileOnlyTheOwnersKeysAreHandedOverYetAllAreAnswere
     {
         platform::ProfileSession session;
         platform::profileHandOverValues(
-            kCacheApp, kFontsApp,
+            kCacheApp, kFontsApp, 4096,
             [](void* context, const char* key, std::size_t keyLength, const void*, std::size_t) noexcept {
                 static_cast<std::vector<std::string>*>(context)->emplace_back(key, keyLength);
             },
@@ -633,6 +634,79 @@ TEST(ProfileStore, InALargeProfileOnlyTheOwnersKeysAreHandedOverYetAllAreAnswere
         EXPECT_EQ(byte, 8);
         length = 1;
         EXPECT_FALSE(platform::profileQueryData(HINI_USERPROFILE, kCacheApp, "Nobody", &byte, &length));
+    }
+}
+
+// A large profile whose registrations pass what the reader's key list holds:
+// the session's pass reads as far as the list reaches and hands over only
+// those keys' records, whether each record follows its registration (as
+// `quelldex register` writes them) or all come after them; where the rows
+// are mostly others' from the start, it reads through the key index. Every
+// key and value is answered all the same.
+TEST(ProfileStore, InALargeProfileOnlyTheKeysTheListReachesAreReadYetAllAreAnswered) {
+    struct Case {
+        const char* name;
+        std::string sql;
+        std::size_t registrations, handed;
+    };
+    const std::string interleaved =
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 13999) "
+        "INSERT INTO profile SELECT CASE i % 2 WHEN 0 THEN 'PM_Fonts' ELSE 'PM_Fonts_FontConfig_Cache_v1.0' END, "
+        "printf('K%04d', i / 2), CASE i % 2 WHEN 0 THEN 'path ' || (i / 2) ELSE zeroblob(628) END FROM n";
+    const Case cases[] = {
+        // A key list of 64 bytes holds ten keys of five characters whole and
+        // cuts the eleventh: eleven records are read.
+        {"each record after its registration", interleaved, 7000, 11},
+        {"the records after all the registrations",
+         "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 6999) "
+         "INSERT INTO profile SELECT 'PM_Fonts', printf('K%04d', i), 'path ' || i FROM n; "
+         "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 6999) "
+         "INSERT INTO profile SELECT 'PM_Fonts_FontConfig_Cache_v1.0', printf('K%04d', i), zeroblob(628) FROM n",
+         7000, 11},
+        // Through the key index, every registration's record is handed over.
+        {"leftover records first",
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 8000) "
+         "INSERT INTO profile SELECT 'PM_Fonts_FontConfig_Cache_v1.0', 'Gone ' || i, zeroblob(628) FROM n; " +
+             interleaved.substr(0, interleaved.find("13999")) + "39" + interleaved.substr(interleaved.find("13999") + 5),
+         20, 20},
+    };
+    const auto keyOf = [](std::size_t i) {
+        const std::string digits = std::to_string(i);
+        return "K" + std::string(4 - digits.size(), '0') + digits;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestProfile profile;
+        profile.putText(kFontsApp, "first", "made");
+        profile.remove(kFontsApp, "first");
+        execute(profile.file(), c.sql);
+        ASSERT_GT(fs::file_size(profile.file()), 4u << 20);
+        std::vector<std::string> handed;
+        {
+            platform::ProfileSession session;
+            platform::profileHandOverValues(
+                kCacheApp, kFontsApp, 64,
+                [](void* context, const char* key, std::size_t keyLength, const void*, std::size_t) noexcept {
+                    static_cast<std::vector<std::string>*>(context)->emplace_back(key, keyLength);
+                },
+                &handed);
+            EXPECT_EQ(keyList(kFontsApp, 64).substr(0, 12), std::string("K0000\0K0001\0", 12));
+            ASSERT_EQ(handed.size(), c.handed);
+            for (std::size_t i = 0; i < handed.size(); ++i)
+                EXPECT_NE(std::find(handed.begin(), handed.end(), keyOf(i)), handed.end()) << keyOf(i);
+            std::vector<std::string> keys;
+            ASSERT_TRUE(platform::profileListKeys(HINI_USERPROFILE, kFontsApp, keys));
+            ASSERT_EQ(keys.size(), c.registrations);
+            EXPECT_EQ(keys.back(), keyOf(c.registrations - 1));
+            EXPECT_EQ(queryText(kFontsApp, keys.back().c_str(), "", 16),
+                      "path " + std::to_string(c.registrations - 1));
+            unsigned char record[628];
+            std::size_t length = sizeof record;
+            EXPECT_TRUE(platform::profileQueryData(HINI_USERPROFILE, kCacheApp, keys.back().c_str(), record, &length));
+            EXPECT_EQ(length, sizeof record);
+            length = sizeof record;
+            EXPECT_FALSE(platform::profileQueryData(HINI_USERPROFILE, kCacheApp, "none", record, &length));
+        }
     }
 }
 

@@ -35,7 +35,7 @@ void scanRegisteredFonts() noexcept {
     // profile straight into catalogue storage as the session first reads
     // it; records that no registration names are not read at all.
     StagedRecords staged;
-    platform::profileHandOverValues(kCacheApp, kFontsApp, StagedRecords::take, &staged);
+    platform::profileHandOverValues(kCacheApp, kFontsApp, kKeyListSize, StagedRecords::take, &staged);
 
     char keys[kKeyListSize];
     std::memset(keys, 0, sizeof keys);

@@ -31,8 +31,9 @@ ProfileSession::~ProfileSession() noexcept {
     session.store = nullptr;
 }
 
-void profileHandOverValues(const char* app, const char* keyedBy, ValueTaker take, void* context) noexcept {
-    if (ProfileStore* store = sessionStore().store) store->handOverValues(app, keyedBy, take, context);
+void profileHandOverValues(const char* app, const char* keyedBy, std::size_t keyListSize, ValueTaker take,
+                           void* context) noexcept {
+    if (ProfileStore* store = sessionStore().store) store->handOverValues(app, keyedBy, keyListSize, take, context);
 }
 
 std::size_t profileQueryKeys(ProfileHandle profile, const char* app, char* buffer, std::size_t size) noexcept {

@@ -86,20 +86,20 @@ bool ProfileStore::keysStatement(const char* app) noexcept {
     return sqlite3_bind_text(selectKeys_, 1, app, -1, SQLITE_STATIC) == SQLITE_OK;
 }
 
-bool ProfileStore::nextKey(const unsigned char** name, std::size_t* length, bool* text) noexcept {
+bool ProfileStore::nextKey(sqlite3_stmt* keys, const unsigned char** name, std::size_t* length, bool* text) noexcept {
     // A table made by another tool may hold a NULL key: it names nothing
     // and is passed over, rather than ending the enumeration there.
     int rc;
-    while ((rc = sqlite3_step(selectKeys_)) == SQLITE_ROW && sqlite3_column_type(selectKeys_, 0) == SQLITE_NULL) {
+    while ((rc = sqlite3_step(keys)) == SQLITE_ROW && sqlite3_column_type(keys, 0) == SQLITE_NULL) {
     }
     if (rc != SQLITE_ROW) {
         keysEnded_ = rc;
         if (rc != SQLITE_DONE) setFault(faultOf(rc));
         return false;
     }
-    *text = sqlite3_column_type(selectKeys_, 0) == SQLITE_TEXT;  // before the conversion
-    *name = sqlite3_column_text(selectKeys_, 0);
-    *length = static_cast<std::size_t>(sqlite3_column_bytes(selectKeys_, 0));
+    *text = sqlite3_column_type(keys, 0) == SQLITE_TEXT;  // before the conversion
+    *name = sqlite3_column_text(keys, 0);
+    *length = static_cast<std::size_t>(sqlite3_column_bytes(keys, 0));
     if (!*name) {
         keysEnded_ = SQLITE_NOMEM;
         setFault(ProfileFault::NoMemory);
@@ -160,116 +160,6 @@ bool ProfileStore::readValue(const char* app, std::string_view key, bool textKey
 
 void ProfileStore::finishRead() noexcept {
     if (selectValue_) sqlite3_reset(selectValue_);
-}
-
-// The snapshot, taken on first use; null when reads are not snapshotted, the
-// profile is not ours, or the copy could not be made or was dropped.
-ProfileSnapshot* ProfileStore::snapshot() noexcept {
-    if (!snapshotReads_ || !readable()) return nullptr;
-    if (snapshotTried_) return snapshot_.get();
-    snapshotTried_ = true;
-    // Rows whose application is not text cannot be named by any call, and a
-    // NULL key names nothing; keys of other types are listed but cannot be
-    // looked up, as with the queries that name them.
-    //
-    // A profile file of a few megabytes is read in one pass, cheaper than
-    // a lookup per font. A larger one holds mostly records that no
-    // registration names (the cache keeps them for good): then the pass
-    // reads the application that owns the handed-over values, and of the
-    // handed-over one only the values under its keys, both through the key
-    // index, so that what else the profile holds costs the pass nothing.
-    struct stat status;
-    const bool throughIndex = handOverApp_ && ::stat(location_.file.c_str(), &status) == 0 &&
-                              static_cast<std::size_t>(status.st_size) > kMaxSnapshotBytes;
-    if (!prepare(&selectAll_, throughIndex ? "SELECT app, key, value FROM profile WHERE app = ?1 ORDER BY rowid"
-                                           : "SELECT app, key, value FROM profile ORDER BY rowid"))
-        return nullptr;
-    if (throughIndex) {
-        // Driven by the owner's keys in the index's order: no sort, one
-        // lookup per key.
-        if (!prepare(&selectHandedOver_,
-                     "SELECT handed.key, handed.value FROM profile AS owner JOIN profile AS handed "
-                     "ON handed.app = ?1 AND handed.key = owner.key WHERE owner.app = ?2"))
-            return nullptr;
-        sqlite3_bind_text(selectAll_, 1, handOverKeyedBy_, -1, SQLITE_STATIC);
-        sqlite3_bind_text(selectHandedOver_, 1, handOverApp_, -1, SQLITE_STATIC);
-        sqlite3_bind_text(selectHandedOver_, 2, handOverKeyedBy_, -1, SQLITE_STATIC);
-    }
-    const std::string_view handOverApp = handOverApp_ && !throughIndex ? handOverApp_ : std::string_view();
-    int rc = SQLITE_OK;
-    try {
-        auto taken = std::make_unique<ProfileSnapshot>(kMaxSnapshotBytes);
-        // Each row's columns are read as values: one call per column rather
-        // than three, each of which goes through the statement's checks
-        // again, in a pass over every row. The connection is this thread's
-        // alone, which reading a column's value directly requires.
-        auto bytesOf = [](sqlite3_value* column) {
-            const auto* bytes = static_cast<const char*>(sqlite3_value_blob(column));
-            const auto size = static_cast<std::size_t>(sqlite3_value_bytes(column));
-            if (!bytes && size > 0) throw std::bad_alloc();
-            return std::string_view(bytes ? bytes : "", size);
-        };
-        while ((rc = sqlite3_step(selectAll_)) == SQLITE_ROW) {
-            sqlite3_value* const appColumn = sqlite3_column_value(selectAll_, 0);
-            sqlite3_value* const keyColumn = sqlite3_column_value(selectAll_, 1);
-            sqlite3_value* const valueColumn = sqlite3_column_value(selectAll_, 2);
-            // Types first: reading a column as bytes converts it.
-            const int keyType = sqlite3_value_type(keyColumn);
-            if (sqlite3_value_type(appColumn) != SQLITE_TEXT || keyType == SQLITE_NULL) continue;
-            const std::string_view app = bytesOf(appColumn);
-            if (!handOverApp.empty() && keyType == SQLITE_TEXT && app == handOverApp) {
-                const std::string_view key = bytesOf(keyColumn), value = bytesOf(valueColumn);
-                take_(takeContext_, key.data(), key.size(), value.data(), value.size());
-                if (!taken->append(app, key, {}, true, true)) {
-                    rc = SQLITE_FULL;
-                    break;
-                }
-                continue;
-            }
-            if (!taken->append(app, bytesOf(keyColumn), bytesOf(valueColumn), keyType == SQLITE_TEXT)) {
-                rc = SQLITE_FULL;
-                break;
-            }
-        }
-        if (rc == SQLITE_DONE && throughIndex) {
-            taken->holdsOnly(handOverKeyedBy_, handOverApp_);
-            while ((rc = sqlite3_step(selectHandedOver_)) == SQLITE_ROW) {
-                sqlite3_value* const keyColumn = sqlite3_column_value(selectHandedOver_, 0);
-                if (sqlite3_value_type(keyColumn) != SQLITE_TEXT) continue;
-                const std::string_view key = bytesOf(keyColumn);
-                const std::string_view value = bytesOf(sqlite3_column_value(selectHandedOver_, 1));
-                take_(takeContext_, key.data(), key.size(), value.data(), value.size());
-                if (!taken->append(handOverApp_, key, {}, true, true)) {
-                    rc = SQLITE_FULL;
-                    break;
-                }
-            }
-        }
-        if (rc == SQLITE_DONE) snapshot_ = std::move(taken);
-        else if (rc != SQLITE_FULL) setFault(faultOf(rc));
-    } catch (...) {
-        snapshot_.reset();
-    }
-    sqlite3_reset(selectAll_);
-    if (selectHandedOver_) sqlite3_reset(selectHandedOver_);
-    return snapshot_.get();
-}
-
-void ProfileStore::handOverValues(const char* app, const char* keyedBy, ValueTaker take, void* context) noexcept {
-    if (snapshotTried_) return;
-    handOverApp_ = app;
-    handOverKeyedBy_ = keyedBy;
-    take_ = take;
-    takeContext_ = context;
-}
-
-bool ProfileStore::snapshotKeys(const char* app, KeyVisitor visit, void* context) {
-    ProfileSnapshot* taken = snapshot();
-    if (!taken || !taken->holdsAllOf(app)) return false;
-    if (const auto* entries = taken->entries(app))
-        for (const ProfileSnapshot::Entry& entry : *entries)
-            if (!visit(context, entry.key.data(), entry.key.size(), entry.textKey)) break;
-    return true;
 }
 
 // Keeps the snapshot in step with what this connection now reads. When it

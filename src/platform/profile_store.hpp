@@ -106,13 +106,18 @@ public:
     // Before the snapshot is taken: it will hand each value of `app` under a
     // text key to `take` rather than copy it; reads of those values then go
     // to the profile. In a profile file larger than kMaxSnapshotBytes only the
-    // values under keys that `keyedBy` also holds are handed over, read
-    // through the key index, and the snapshot holds only `keyedBy` besides:
-    // every other read or key list goes to the profile, and the pass costs
-    // what the registrations are, not what else the profile holds. Such
-    // values do not count against kMaxSnapshotBytes. `app` and `keyedBy`
-    // must outlive the store. Ignored once the snapshot was tried.
-    void handOverValues(const char* app, const char* keyedBy, ValueTaker take, void* context) noexcept;
+    // values under keys that `keyedBy` also holds are handed over, and the
+    // snapshot holds only `keyedBy` besides: every other read or key list
+    // goes to the profile, and the pass costs what the registrations are,
+    // not what else the profile holds. With a `keyListSize`, the size of the
+    // key list that `keyedBy`'s reader lists its keys into
+    // (profileQueryKeys), it holds `keyedBy` only as far as that list
+    // reaches, and hands over only the values under those keys; the other
+    // keys and values are the profile's to answer. Such values do not count
+    // against kMaxSnapshotBytes. `app` and `keyedBy` must outlive the store.
+    // Ignored once the snapshot was tried.
+    void handOverValues(const char* app, const char* keyedBy, std::size_t keyListSize, ValueTaker take,
+                        void* context) noexcept;
 
 private:
     bool prepare(sqlite3_stmt** statement, const char* sql) noexcept;
@@ -131,17 +136,29 @@ private:
     ProfileFault faultOf(int rc) const noexcept;
     static int waitForLock(void* self, int attempts) noexcept;
     bool keysStatement(const char* app) noexcept;
-    bool nextKey(const unsigned char** name, std::size_t* length, bool* text) noexcept;
+    bool nextKey(sqlite3_stmt* keys, const unsigned char** name, std::size_t* length, bool* text) noexcept;
     // Ends a key list; true when it ran to its end without an error.
     bool finishKeys() noexcept;
     void openExisting() noexcept;
     void close() noexcept;
 
     ProfileSnapshot* snapshot() noexcept;
+    // The passes that make it (profile_store_passes.cpp); each leaves
+    // snapshot_ made, or null with the fault said. Throw std::bad_alloc.
+    void copyEveryRow();
+    void copyThroughIndex();
+    bool copyInFileOrder();
+    int copyRows(sqlite3_stmt* rows, ProfileSnapshot& taken, std::string_view handOverApp);
+    int handOverTheRest(ProfileSnapshot& taken);
+    bool handOver(ProfileSnapshot& taken, std::string_view key, std::string_view value);
+    void keepSnapshot(std::unique_ptr<ProfileSnapshot> taken, int rc) noexcept;
+
     using KeyVisitor = bool (*)(void* context, const char* name, std::size_t length, bool text);
-    // Lists the keys of `app` from the snapshot; false when there is none.
+    enum class Listed { NotHeld, Done, Failed };
+    // Lists the keys of `app` from the snapshot (and the profile, where it
+    // holds only the first of them); NotHeld when it holds none of them.
     // Whatever `visit` throws passes through.
-    bool snapshotKeys(const char* app, KeyVisitor visit, void* context);
+    Listed snapshotKeys(const char* app, KeyVisitor visit, void* context);
     void snapshotWrite(const char* app, const char* key) noexcept;
 
     ProfileLocation location_;
@@ -166,9 +183,13 @@ private:
     sqlite3_stmt* selectAll_ = nullptr;
     sqlite3_stmt* selectHandedOver_ = nullptr;
     sqlite3_stmt* deleteUnmatched_ = nullptr;
+    sqlite3_stmt* selectInOrder_ = nullptr;
+    sqlite3_stmt* countOwned_ = nullptr;
+    sqlite3_stmt* selectKeysAfter_ = nullptr;
     bool snapshotReads_ = false;
     const char* handOverApp_ = nullptr;   // null: every value is copied
     const char* handOverKeyedBy_ = nullptr;
+    std::size_t keyListSize_ = 0;   // 0: every key of handOverKeyedBy_
     ValueTaker take_ = nullptr;
     void* takeContext_ = nullptr;
     bool snapshotTried_ = false;
@@ -179,13 +200,17 @@ template <typename Visit> bool ProfileStore::forEachKey(const char* app, Visit&&
     auto relay = [](void* context, const char* name, std::size_t length, bool text) {
         return static_cast<bool>((*static_cast<std::remove_reference_t<Visit>*>(context))(name, length, text));
     };
-    if (snapshotKeys(app, relay, &visit)) return true;
+    switch (snapshotKeys(app, relay, &visit)) {
+        case Listed::Done: return true;
+        case Listed::Failed: return false;
+        case Listed::NotHeld: break;
+    }
     if (!keysStatement(app)) return state_ == ProfileState::Missing;
     const unsigned char* name;
     std::size_t length;
     bool text;
     bool stopped = false;
-    while (!stopped && nextKey(&name, &length, &text))
+    while (!stopped && nextKey(selectKeys_, &name, &length, &text))
         stopped = !visit(reinterpret_cast<const char*>(name), length, text);
     return finishKeys() || stopped;
 }

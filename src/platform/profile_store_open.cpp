@@ -129,7 +129,8 @@ void ProfileStore::openExisting() noexcept {
 
 void ProfileStore::close() noexcept {
     for (sqlite3_stmt** statement : {&selectKeys_, &selectValue_, &upsertValue_, &deleteValue_, &deleteAllValues_,
-                                     &selectAll_, &selectHandedOver_, &deleteUnmatched_}) {
+                                     &selectAll_, &selectHandedOver_, &deleteUnmatched_, &selectInOrder_, &countOwned_,
+                                     &selectKeysAfter_}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
