@@ -590,6 +590,12 @@ TEST(ProfileStore, HandedOverValuesComeOnceInOrderAndAreStillAnswered) {
 namespace quelldex::testing {
 namespace {
 
+// A taker of handed-over values that keeps their keys, in a
+// std::vector<std::string>.
+void collectKey(void* keys, const char* key, std::size_t keyLength, const void*, std::size_t) noexcept {
+    static_cast<std::vector<std::string>*>(keys)->emplace_back(key, keyLength);
+}
+
 // In a profile of many megabytes, mostly records that no registration
 // names, only the registered keys' records are handed over and the others
 // are not read by the session's pass; a lookup or a key list of theirs
@@ -613,12 +619,7 @@ TEST(ProfileStore, InALargeProfileOnlyTheOwnersKeysAreHandedOverYetAllAreAnswere
     std::vector<std::string> handed;
     {
         platform::ProfileSession session;
-        platform::profileHandOverValues(
-            kCacheApp, kFontsApp, 4096,
-            [](void* context, const char* key, std::size_t keyLength, const void*, std::size_t) noexcept {
-                static_cast<std::vector<std::string>*>(context)->emplace_back(key, keyLength);
-            },
-            &handed);
+        platform::profileHandOverValues(kCacheApp, kFontsApp, 4096, collectKey, &handed);
         EXPECT_EQ(keyList(kFontsApp, 16), std::string("Kept\0\0", 6));
         EXPECT_EQ(handed, std::vector<std::string>{"Kept"});
         EXPECT_EQ(keyList(kCacheApp, 26), std::string("Orphan\0Kept\0Later orphan\0B", 26));
@@ -684,12 +685,7 @@ TEST(ProfileStore, InALargeProfileOnlyTheKeysTheListReachesAreReadYetAllAreAnswe
         std::vector<std::string> handed;
         {
             platform::ProfileSession session;
-            platform::profileHandOverValues(
-                kCacheApp, kFontsApp, 64,
-                [](void* context, const char* key, std::size_t keyLength, const void*, std::size_t) noexcept {
-                    static_cast<std::vector<std::string>*>(context)->emplace_back(key, keyLength);
-                },
-                &handed);
+            platform::profileHandOverValues(kCacheApp, kFontsApp, 64, collectKey, &handed);
             EXPECT_EQ(keyList(kFontsApp, 64).substr(0, 12), std::string("K0000\0K0001\0", 12));
             ASSERT_EQ(handed.size(), c.handed);
             for (std::size_t i = 0; i < handed.size(); ++i)

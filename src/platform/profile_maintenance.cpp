@@ -26,12 +26,17 @@ bool profileDeleteKeysNotIn(ProfileHandle profile, const char* app, const char* 
     return withStore(profile, [&](ProfileStore& store) { return store.deleteKeysNotIn(app, keyedBy, removed); });
 }
 
-bool profileListKeys(ProfileHandle profile, const char* app, std::vector<std::string>& keys) noexcept {
+namespace {
+
+// Every key of `app` into `keys`, each as `make(name, length, text)` makes
+// it; as profileListKeys.
+template <typename Key, typename Make>
+bool listKeysInto(ProfileHandle profile, const char* app, std::vector<Key>& keys, Make make) noexcept {
     keys.clear();
     try {
         const bool read = withStore(profile, [&](ProfileStore& store) {
-            return store.forEachKey(app, [&](const char* name, std::size_t length, bool) {
-                keys.emplace_back(name, length);
+            return store.forEachKey(app, [&](const char* name, std::size_t length, bool text) {
+                keys.push_back(make(name, length, text));
                 return true;
             });
         });
@@ -43,21 +48,17 @@ bool profileListKeys(ProfileHandle profile, const char* app, std::vector<std::st
     }
 }
 
+}  // namespace
+
+bool profileListKeys(ProfileHandle profile, const char* app, std::vector<std::string>& keys) noexcept {
+    return listKeysInto(profile, app, keys,
+                        [](const char* name, std::size_t length, bool) { return std::string(name, length); });
+}
+
 bool profileListStoredKeys(ProfileHandle profile, const char* app, std::vector<StoredKey>& keys) noexcept {
-    keys.clear();
-    try {
-        const bool read = withStore(profile, [&](ProfileStore& store) {
-            return store.forEachKey(app, [&](const char* name, std::size_t length, bool text) {
-                keys.push_back({std::string(name, length), text});
-                return true;
-            });
-        });
-        if (!read) keys.clear();
-        return read;
-    } catch (...) {
-        keys.clear();
-        return false;
-    }
+    return listKeysInto(profile, app, keys, [](const char* name, std::size_t length, bool text) {
+        return StoredKey{std::string(name, length), text};
+    });
 }
 
 bool profileReadStoredValue(ProfileHandle profile, const char* app, const StoredKey& key,
