@@ -650,25 +650,31 @@ TEST(ProfileStore, InALargeProfileOnlyTheKeysTheListReachesAreReadYetAllAreAnswe
         std::string sql;
         std::size_t registrations, handed;
     };
-    const std::string interleaved =
-        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 13999) "
-        "INSERT INTO profile SELECT CASE i % 2 WHEN 0 THEN 'PM_Fonts' ELSE 'PM_Fonts_FontConfig_Cache_v1.0' END, "
-        "printf('K%04d', i / 2), CASE i % 2 WHEN 0 THEN 'path ' || (i / 2) ELSE zeroblob(628) END FROM n";
+    // Registrations K<from/2>, K<from/2 + 1>, ..., each with its record after it.
+    const auto interleaved = [](int from, int to) {
+        return "WITH RECURSIVE n(i) AS (SELECT " + std::to_string(from) + " UNION ALL SELECT i + 1 FROM n WHERE i < " +
+               std::to_string(to - 1) +
+               ") INSERT INTO profile SELECT CASE i % 2 WHEN 0 THEN 'PM_Fonts' ELSE "
+               "'PM_Fonts_FontConfig_Cache_v1.0' END, printf('K%04d', i / 2), "
+               "CASE i % 2 WHEN 0 THEN 'path ' || (i / 2) ELSE zeroblob(628) END FROM n; ";
+    };
     const Case cases[] = {
         // A key list of 64 bytes holds ten keys of five characters whole and
         // cuts the eleventh: eleven records are read.
-        {"each record after its registration", interleaved, 7000, 11},
+        {"each record after its registration", interleaved(0, 14000), 7000, 11},
         {"the records after all the registrations",
          "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 6999) "
          "INSERT INTO profile SELECT 'PM_Fonts', printf('K%04d', i), 'path ' || i FROM n; "
          "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 6999) "
          "INSERT INTO profile SELECT 'PM_Fonts_FontConfig_Cache_v1.0', printf('K%04d', i), zeroblob(628) FROM n",
          7000, 11},
-        // Through the key index, every registration's record is handed over.
-        {"leftover records first",
-         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 8000) "
-         "INSERT INTO profile SELECT 'PM_Fonts_FontConfig_Cache_v1.0', 'Gone ' || i, zeroblob(628) FROM n; " +
-             interleaved.substr(0, interleaved.find("13999")) + "39" + interleaved.substr(interleaved.find("13999") + 5),
+        // Then through the key index: every registration's record is handed
+        // over, the five of the first pass only once.
+        {"leftover records among the first",
+         interleaved(0, 10) +
+             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 8000) "
+             "INSERT INTO profile SELECT 'PM_Fonts_FontConfig_Cache_v1.0', 'Gone ' || i, zeroblob(628) FROM n; " +
+             interleaved(10, 40),
          20, 20},
     };
     const auto keyOf = [](std::size_t i) {

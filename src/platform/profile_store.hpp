@@ -146,8 +146,8 @@ private:
     // The passes that make it (profile_store_passes.cpp); each leaves
     // snapshot_ made, or null with the fault said. Throw std::bad_alloc.
     void copyEveryRow();
-    void copyThroughIndex();
-    bool copyInFileOrder();
+    void copyThroughIndex(ProfileSnapshot* handedBefore);
+    bool copyInFileOrder(std::unique_ptr<ProfileSnapshot>& abandoned);
     int copyRows(sqlite3_stmt* rows, ProfileSnapshot& taken, std::string_view handOverApp);
     int handOverTheRest(ProfileSnapshot& taken);
     bool handOver(ProfileSnapshot& taken, std::string_view key, std::string_view value);

@@ -69,7 +69,8 @@ ProfileSnapshot* ProfileStore::snapshot() noexcept {
             copyEveryRow();
         } else {
             sqlite3_exec(db_, kLargeProfileCacheSize, nullptr, nullptr, nullptr);
-            if (!copyInFileOrder()) copyThroughIndex();
+            std::unique_ptr<ProfileSnapshot> abandoned;
+            if (!copyInFileOrder(abandoned)) copyThroughIndex(abandoned.get());
         }
     } catch (...) {
         snapshot_.reset();
@@ -120,8 +121,9 @@ void ProfileStore::copyEveryRow() {
 
 // Both through the key index: the owner's rows, then the handed-over
 // values under its keys, driven by the owner's keys in the index's order
-// (one lookup per key).
-void ProfileStore::copyThroughIndex() {
+// (one lookup per key). What `handedBefore` holds of the handed-over
+// application was handed over already, and is not again.
+void ProfileStore::copyThroughIndex(ProfileSnapshot* handedBefore) {
     if (!prepare(&selectAll_, "SELECT app, key, value FROM profile WHERE app = ?1 ORDER BY rowid") ||
         !prepare(&selectHandedOver_,
                  "SELECT handed.key, handed.value FROM profile AS owner JOIN profile AS handed "
@@ -137,7 +139,10 @@ void ProfileStore::copyThroughIndex() {
         while ((rc = sqlite3_step(selectHandedOver_)) == SQLITE_ROW) {
             sqlite3_value* const keyColumn = sqlite3_column_value(selectHandedOver_, 0);
             if (sqlite3_value_type(keyColumn) != SQLITE_TEXT) continue;
-            if (!handOver(*taken, bytesOf(keyColumn), bytesOf(sqlite3_column_value(selectHandedOver_, 1)))) {
+            const std::string_view key = bytesOf(keyColumn);
+            const bool already = handedBefore && handedBefore->find(handOverApp_, key);
+            if (already ? !taken->append(handOverApp_, key, {}, true, true)
+                        : !handOver(*taken, key, bytesOf(sqlite3_column_value(selectHandedOver_, 1)))) {
                 rc = SQLITE_FULL;
                 break;
             }
@@ -153,10 +158,10 @@ void ProfileStore::copyThroughIndex() {
 // near its registration, so this reads what the served fonts need and
 // nothing of the registrations past the key list or the records after them.
 // A value under one of those keys met before its key, or not met at all,
-// is looked up at the end. False, nothing handed over that matters (a
-// value handed over twice is taken once), when the rows read are mostly
-// others': the key index does better then.
-bool ProfileStore::copyInFileOrder() {
+// is looked up at the end. False when the rows read are mostly others':
+// the key index does better then, and `abandoned` holds what this pass had
+// handed over.
+bool ProfileStore::copyInFileOrder(std::unique_ptr<ProfileSnapshot>& abandoned) {
     if (!prepare(&selectInOrder_, "SELECT app, key, value, rowid FROM profile ORDER BY rowid")) return true;
     auto taken = std::make_unique<ProfileSnapshot>(kMaxSnapshotBytes);
     const std::string_view owner = handOverKeyedBy_, handed = handOverApp_;
@@ -166,7 +171,10 @@ bool ProfileStore::copyInFileOrder() {
     bool complete = false;
     int rc;
     while ((rc = sqlite3_step(selectInOrder_)) == SQLITE_ROW) {
-        if (++rows > 4 * owned + kRowsBeyondTheOwners) return false;
+        if (++rows > 4 * owned + kRowsBeyondTheOwners) {
+            abandoned = std::move(taken);
+            return false;
+        }
         sqlite3_value* const appColumn = sqlite3_column_value(selectInOrder_, 0);
         sqlite3_value* const keyColumn = sqlite3_column_value(selectInOrder_, 1);
         const int keyType = sqlite3_value_type(keyColumn);
