@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <iterator>
 #include <cstdlib>
 #include <string_view>
@@ -141,6 +142,11 @@ public:
         return text ? reinterpret_cast<const char*>(text) : "";
     }
     int integer(int column) const noexcept { return sqlite3_column_int(statement_, column); }
+    // Whether the column holds exactly this text.
+    bool is(int column, const char* text) const noexcept {
+        const unsigned char* value = sqlite3_column_text(statement_, column);
+        return value && std::strcmp(reinterpret_cast<const char*>(value), text) == 0;
+    }
     bool isNull(int column) const noexcept { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
 
 private:
@@ -238,18 +244,30 @@ std::string formDifference(sqlite3* db, const std::string& sql, int& rc) {
 ProfileTable checkProfileTable(sqlite3* db) noexcept {
     ProfileTable table;
     try {
-        // The usual case in one statement: the table as the library makes
-        // it, with no index or trigger of another's (automatic indexes have
-        // no SQL).
+        // The usual case in one plain statement: the table as the library
+        // makes it, with no index or trigger of another's (its automatic
+        // index has no SQL).
         std::string sql;
+        bool found = false, others = false;
         {
-            Statement find(db, "SELECT sql, (SELECT count(*) FROM sqlite_master WHERE tbl_name = 'profile' AND "
-                               "type IN ('index', 'trigger') AND sql IS NOT NULL) "
-                               "FROM sqlite_master WHERE type = 'table' AND name = 'profile'");
-            table.rc = find.rc() == SQLITE_OK ? find.step() : find.rc();
-            if (table.rc != SQLITE_ROW) return table;
-            sql = find.text(0);
-            if (sql == kCreateTable && find.integer(1) == 0) return table;
+            Statement find(db, "SELECT type, name, sql FROM sqlite_master WHERE tbl_name = 'profile'");
+            if (find.rc() != SQLITE_OK) {
+                table.rc = find.rc();
+                return table;
+            }
+            bool ours = false;
+            while (find.step() == SQLITE_ROW) {
+                if (find.is(0, "table") && find.is(1, "profile")) {
+                    found = true;
+                    ours = find.is(2, kCreateTable);
+                    if (!ours) sql = find.text(2);
+                } else if (!find.isNull(2)) {
+                    others = true;
+                }
+            }
+            table.rc = find.rc() == SQLITE_DONE ? (found ? SQLITE_ROW : SQLITE_DONE) : find.rc();
+            if (table.rc != SQLITE_ROW || (ours && !others)) return table;
+            if (ours) sql = kCreateTable;
         }
         // Another tool's table, or ours written otherwise: first whether its
         // rows can be read as ours are at all.
