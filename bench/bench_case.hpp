@@ -12,9 +12,11 @@
 namespace quelldex::bench {
 
 void registerCase(const char* name, void (*run)(benchmark::State&));
-// The same, run at the given catalogue sizes only (each one of kSizes); the
-// table leaves the other sizes out.
+// The same, run at the given sizes only (of the catalogue, or whatever the
+// case names N); the table shows those.
 void registerCase(const char* name, void (*run)(benchmark::State&), std::initializer_list<int> sizes);
 const std::vector<std::string>& registeredCases();
+// The sizes a case runs at, in the order registered.
+const std::vector<int>& caseSizes(const std::string& name);
 
 }  // namespace quelldex::bench

@@ -25,6 +25,7 @@
 namespace quelldex::bench {
 
 void registerStartupBenchmarks();
+void registerLargeProfileBenchmarks();
 void registerProcessBenchmarks();
 void registerQueryBenchmarks();
 void registerRegisterBenchmarks();
@@ -51,6 +52,7 @@ struct Target {
     Bound bound;
     double limit;
     int n = kLargest;
+    const char* label = nullptr;  // the TARGET line's name, when not the case's
 };
 constexpr Target kTargets[] = {
     {"warm", Bound::Ratio, 1.15},          {"cold", Bound::Ratio, 1.2},
@@ -59,6 +61,9 @@ constexpr Target kTargets[] = {
     {"match_absent", Bound::Growth, 2.0},  {"list_all", Bound::Ratio, 2.0},
     {"list_family", Bound::Ratio, 2.0},    {"register", Bound::Ratio, 1.3},
     {"check_client", Bound::Ratio, 3.0, 100},  // N: the program's size in MB
+    // N: the registrations, of which the key list serves 1,366 either way.
+    {"large_profile", Bound::Ratio, 1.3, 5000, "large_profile_5000"},
+    {"large_profile", Bound::Ratio, 1.3, 10000, "large_profile_10000"},
 };
 
 // Keeps, for every repetition, the counters a case reports: its CPU time
@@ -133,7 +138,7 @@ void writePlotData(const Collector& collector, const char* file) {
         return;
     }
     for (const std::string& name : registeredCases())
-        for (const int n : kSizes)
+        for (const int n : caseSizes(name))
             if (collector.repetitions(name, n) > 0)
             std::fprintf(out, "%s %d %.1f %.1f\n", name.c_str(), n, collector.caseTime(name, n),
                          collector.floorTime(name, n));
@@ -144,8 +149,8 @@ int report(const Collector& collector) {
     std::printf("\nmedian CPU time per call, and median ratio, over interleaved repetitions\n");
     std::printf("%-14s %5s %14s %14s %7s %5s\n", "case", "N", "time", "floor", "ratio", "reps");
     for (const std::string& name : registeredCases())
-        for (const int n : kSizes)
-            if (collector.repetitions(name, n) > 0)  // register runs at 100 and 1000 only
+        for (const int n : caseSizes(name))
+            if (collector.repetitions(name, n) > 0)
             std::printf("%-14s %5d %14s %14s %7.2f %5zu\n", name.c_str(), n, formatTime(collector.caseTime(name, n)).c_str(),
                         formatTime(collector.floorTime(name, n)).c_str(), collector.ratio(name, n),
                         collector.repetitions(name, n));
@@ -184,8 +189,8 @@ int report(const Collector& collector) {
     std::printf("\n");
     for (const Target& target : kTargets) {
         if (target.bound == Bound::Ratio)
-            std::printf("TARGET %s %.3f %.2f\n", target.caseName, collector.ratio(target.caseName, target.n),
-                        target.limit);
+            std::printf("TARGET %s %.3f %.2f\n", target.label ? target.label : target.caseName,
+                        collector.ratio(target.caseName, target.n), target.limit);
         else
             std::printf("TARGET %s_growth %.2f %.2f\n", target.caseName,
                         growth(&Collector::caseTime, target.caseName, kSmallest, kLargest), target.limit);
@@ -214,6 +219,7 @@ int main(int argc, char** argv) {
         benchFonts();  // the fonts and profiles, before any timing
         // The table's order.
         registerStartupBenchmarks();
+        registerLargeProfileBenchmarks();
         registerProcessBenchmarks();
         registerQueryBenchmarks();
         registerRegisterBenchmarks();

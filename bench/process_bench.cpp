@@ -8,6 +8,7 @@
 #include "paired_times.hpp"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +32,11 @@ struct ChildCost {
 // it. Throws unless it exits with 0.
 ChildCost runChild(const char* program) {
     char* const arguments[] = {const_cast<char*>(program), nullptr};
+    // The child's largest resident set counts the copy of this process that
+    // fork() makes: the memory that other cases freed (page caches, read
+    // buffers) is given back first, so that the copy stays smaller than the
+    // client.
+    malloc_trim(0);
     const pid_t child = fork();
     if (child < 0) throw std::runtime_error("cannot fork");
     if (child == 0) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
+
 #include <string>
 #include <vector>
 
@@ -125,26 +128,33 @@ TEST(ProfileSnapshot, AnUncopiedValueIsReadFromTheProfile) {
 }
 
 TEST(ProfileSnapshot, OfALargeProfileHoldsTheRegistrationsAndTheRecordsTheyName) {
-    ProfileSnapshot snapshot = snapshotOf({{"PM_Fonts", "A", "a.ttf"}, {"PM_Fonts", "B", "b.ttf"}});
-    ASSERT_TRUE(snapshot.append("PM_Cache", "A", "", true, true));
-    snapshot.holdsOnly("PM_Fonts", "PM_Cache");
-    struct Case {
-        const char* app;
-        const char* key;
-        bool holdsAll;
-        bool knowsAbsent;
-    };
-    const Case cases[] = {
-        {"PM_Fonts", "A", true, true},
-        {"PM_Fonts", "Z", true, true},      // not registered: absent
-        {"PM_Cache", "A", false, true},
-        {"PM_Cache", "B", false, true},     // registered, no record: absent
-        {"PM_Cache", "Z", false, false},    // a record no registration names: the profile's to answer
-        {"PM_Other", "A", false, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.app) + "/" + c.key);
-        EXPECT_EQ(snapshot.holdsAllOf(c.app), c.holdsAll);
-        EXPECT_EQ(snapshot.knowsAbsent(c.app, c.key), c.knowsAbsent);
+    // All the registrations, or the first of them only (as far as a key
+    // list reaches, to the row of rowid 7).
+    for (const bool prefix : {false, true}) {
+        SCOPED_TRACE(prefix ? "the first registrations" : "every registration");
+        ProfileSnapshot snapshot = snapshotOf({{"PM_Fonts", "A", "a.ttf"}, {"PM_Fonts", "B", "b.ttf"}});
+        ASSERT_TRUE(snapshot.append("PM_Cache", "A", "", true, true));
+        snapshot.holdsOnly("PM_Fonts", "PM_Cache", prefix ? std::optional<std::int64_t>(7) : std::nullopt);
+        EXPECT_EQ(snapshot.prefixEnd("PM_Fonts"), prefix ? std::optional<std::int64_t>(7) : std::nullopt);
+        EXPECT_EQ(snapshot.prefixEnd("PM_Cache"), std::nullopt);
+        struct Case {
+            const char* app;
+            const char* key;
+            bool holdsAll;
+            bool knowsAbsent;
+        };
+        const Case cases[] = {
+            {"PM_Fonts", "A", !prefix, !prefix},
+            {"PM_Fonts", "Z", !prefix, !prefix},  // not registered, or registered after the first: the profile's
+            {"PM_Cache", "A", false, true},
+            {"PM_Cache", "B", false, true},       // registered, no record: absent
+            {"PM_Cache", "Z", false, false},      // a record no registration held names: the profile's to answer
+            {"PM_Other", "A", false, false},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.app) + "/" + c.key);
+            EXPECT_EQ(snapshot.holdsAllOf(c.app), c.holdsAll);
+            EXPECT_EQ(snapshot.knowsAbsent(c.app, c.key), c.knowsAbsent);
+        }
     }
 }

@@ -8,9 +8,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <utility>
+#include <vector>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -162,6 +166,96 @@ TEST(ProfileStore, DefaultPathFallsBackToHomeConfig) {
     else setenv("HOME", home.c_str(), 1);
 }
 
+// Sets environment variables for one scope (null: unset), and puts them back.
+class Environment {
+public:
+    Environment(std::initializer_list<std::pair<const char*, const char*>> values) {
+        for (const auto& [name, value] : values) {
+            const char* old = std::getenv(name);
+            saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+            if (value) setenv(name, value, 1);
+            else unsetenv(name);
+        }
+    }
+    ~Environment() {
+        for (const auto& [name, value] : saved_) {
+            if (value) setenv(name, value->c_str(), 1);
+            else unsetenv(name);
+        }
+    }
+
+private:
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+// A relative XDG_CONFIG_HOME or HOME would put the profile below whatever
+// folder each process starts in: such a value is ignored, as the XDG
+// base-directory rules say.
+TEST(ProfileStore, RelativeConfigAndHomeFoldersAreIgnored) {
+    const passwd* user = getpwuid(getuid());
+    ASSERT_TRUE(user && user->pw_dir && user->pw_dir[0] == '/');
+    const std::string own = std::string(user->pw_dir) + "/.config/quelldex/profile.sqlite";
+    struct Case {
+        const char* config;
+        const char* home;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"/cfg", "/home/someone", "/cfg/quelldex/profile.sqlite"},
+        {"cfg", "/home/someone", "/home/someone/.config/quelldex/profile.sqlite"},
+        {"./cfg", "/home/someone", "/home/someone/.config/quelldex/profile.sqlite"},
+        {"cfg", "home", own},
+        {nullptr, "~/someone", own},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.config ? c.config : "(unset)") + ", " + c.home);
+        const Environment environment{{"QUELLDEX_PROFILE", nullptr}, {"XDG_CONFIG_HOME", c.config}, {"HOME", c.home}};
+        EXPECT_EQ(platform::profilePath(), c.path);
+    }
+}
+
+// A profile that cannot be there says why: each cause is named, none is an
+// input/output error.
+TEST(ProfileStore, APathThatCannotHoldAProfileNamesTheCause) {
+    using platform::ProfileFault;
+    using platform::ProfileState;
+    struct Case {
+        const char* name;
+        std::string (*path)(const TestProfile& profile);  // QUELLDEX_PROFILE; empty: the default location
+        const char* home;                                  // below the profile's folder, when the default
+        ProfileState state;
+        ProfileFault fault;
+    };
+    const Case cases[] = {
+        {"a folder that does not exist", [](const TestProfile& p) { return p.pathOf("absent/profile.sqlite"); },
+         nullptr, ProfileState::Missing, ProfileFault::NoSuchFolder},
+        {"a file's path with a trailing slash", [](const TestProfile& p) { return p.file() + "/"; }, nullptr,
+         ProfileState::Unusable, ProfileFault::NamesAFolder},
+        {"a new path with a trailing slash", [](const TestProfile& p) { return p.pathOf("new.sqlite/"); }, nullptr,
+         ProfileState::Unusable, ProfileFault::NamesAFolder},
+        {"a path through a file", [](const TestProfile& p) { return p.file() + "/profile.sqlite"; }, nullptr,
+         ProfileState::Unusable, ProfileFault::NotAFolder},
+        {"HOME that is a file", [](const TestProfile&) { return std::string(); }, "profile.sqlite",
+         ProfileState::Unusable, ProfileFault::NotAFolder},
+        {"a name too long", [](const TestProfile& p) { return p.pathOf(std::string(300, 'n')); }, nullptr,
+         ProfileState::Unusable, ProfileFault::NameTooLong},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestProfile profile;
+        profile.putText(kFontsApp, "k", "v");  // the profile file exists
+        const Bytes before = readFile(profile.file());
+        const std::string path = c.path(profile), home = c.home ? profile.pathOf(c.home) : "";
+        const Environment environment{{"QUELLDEX_PROFILE", path.empty() ? nullptr : path.c_str()},
+                                      {"XDG_CONFIG_HOME", nullptr},
+                                      {"HOME", home.empty() ? std::getenv("HOME") : home.c_str()}};
+        EXPECT_EQ(platform::profileState(), c.state);
+        EXPECT_FALSE(platform::profileWriteString(HINI_USERPROFILE, kFontsApp, "k", "w"));
+        EXPECT_EQ(platform::profileLastFault(), c.fault);
+        EXPECT_EQ(readFile(profile.file()), before);
+    }
+}
+
 // Files that are not a profile database: never changed, reads find nothing,
 // writes fail.
 TEST(ProfileStore, ForeignFilesAreLeftByteIdentical) {
@@ -195,6 +289,103 @@ TEST(ProfileStore, ForeignFilesAreLeftByteIdentical) {
         }
         EXPECT_EQ(readFile(profile.file()), before);
         EXPECT_EQ(std::distance(fs::directory_iterator(profile.folder()), fs::directory_iterator{}), 1);
+    }
+}
+
+void execute(const std::string& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db) << ": " << sql;
+    sqlite3_close(db);
+}
+
+constexpr const char* kOurTable = "CREATE TABLE profile(app TEXT NOT NULL, key TEXT NOT NULL, value BLOB NOT NULL, "
+                                  "PRIMARY KEY (app, key))";
+
+// A table of our name whose form differs from ours in anything that decides
+// what a read or a write does is another tool's: read as far as it can be,
+// never written, the difference said. One that differs only in how it was
+// written down, or in what earlier builds chose (WAL, small pages), is ours.
+TEST(ProfileStore, ATableOfAnotherFormIsReadAndNeverWritten) {
+    struct Case {
+        std::string sql;         // makes the table (and what goes with it)
+        const char* difference;  // null: ours
+    };
+    const Case cases[] = {
+        {kOurTable, nullptr},
+        {"CREATE TABLE IF NOT EXISTS profile(app TEXT NOT NULL, key TEXT NOT NULL, value BLOB NOT NULL,\n"
+         "                                   PRIMARY KEY (app, key))",
+         nullptr},
+        {"create table \"profile\" (\"app\" text not null, key Text Not Null, value blob not null, primary key(app,key))",
+         nullptr},
+        {std::string("PRAGMA page_size=4096; PRAGMA journal_mode=WAL; ") + kOurTable, nullptr},
+        {std::string(kOurTable) + "; CREATE INDEX byValue ON profile(value)", nullptr},
+        {"CREATE TABLE profile(app TEXT NOT NULL, key TEXT NOT NULL COLLATE NOCASE, value BLOB NOT NULL, "
+         "PRIMARY KEY (app, key))",
+         "the column 'key' compares with collation NOCASE"},
+        {"CREATE TABLE profile(app TEXT NOT NULL, key TEXT NOT NULL, value BLOB NOT NULL COLLATE RTRIM, "
+         "PRIMARY KEY (app, key))",
+         "the column 'value' compares with collation RTRIM"},
+        {"CREATE TABLE profile(app TEXT NOT NULL, key TEXT NOT NULL, value BLOB NOT NULL, "
+         "PRIMARY KEY (app, key COLLATE NOCASE))",
+         "its primary key compares with collation NOCASE"},
+        {"CREATE TABLE profile(app TEXT NOT NULL, key VARCHAR(64) NOT NULL, value BLOB NOT NULL, "
+         "PRIMARY KEY (app, key))",
+         "the column 'key' is declared VARCHAR(64), not TEXT"},
+        {"CREATE TABLE profile(app, key, value)", "the column 'app' is declared without a type, not TEXT"},
+        {"CREATE TABLE profile(app TEXT NOT NULL, key TEXT NOT NULL, value BLOB, PRIMARY KEY (app, key))",
+         "the column 'value' may be NULL"},
+        {"CREATE TABLE profile(app TEXT NOT NULL, key TEXT NOT NULL, value BLOB NOT NULL DEFAULT x'', "
+         "PRIMARY KEY (app, key))",
+         "the column 'value' has a default value"},
+        {"CREATE TABLE profile(app TEXT NOT NULL, key TEXT NOT NULL, value BLOB NOT NULL, PRIMARY KEY (key, app))",
+         "its primary key is not (app, key)"},
+        {"CREATE TABLE profile(key TEXT NOT NULL, app TEXT NOT NULL, value BLOB NOT NULL, PRIMARY KEY (app, key))",
+         "its columns are not app, key and value, in that order"},
+        {"CREATE TABLE profile(app TEXT NOT NULL, key TEXT NOT NULL, value BLOB NOT NULL, note TEXT, "
+         "PRIMARY KEY (app, key))",
+         "it has more columns than app, key and value"},
+        {"CREATE TABLE profile(app TEXT NOT NULL, key TEXT NOT NULL, value BLOB NOT NULL, "
+         "PRIMARY KEY (app, key) ON CONFLICT REPLACE)",
+         "it has constraints of its own (CHECK or ON CONFLICT)"},
+        {"CREATE TABLE profile(app TEXT NOT NULL, key TEXT NOT NULL, value BLOB NOT NULL CHECK (length(value) > 0), "
+         "PRIMARY KEY (app, key))",
+         "it has constraints of its own (CHECK or ON CONFLICT)"},
+        {std::string(kOurTable) + " STRICT", "it is a STRICT table"},
+        {std::string(kOurTable) + "; CREATE UNIQUE INDEX byKey ON profile(key)", "it has a unique index of its own ('byKey')"},
+        {std::string(kOurTable) + "; CREATE TRIGGER keep AFTER INSERT ON profile BEGIN SELECT 1; END",
+         "it has a trigger ('keep')"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        TestProfile profile;
+        // The value as data, which a STRICT table takes too: 'first'.
+        execute(profile.file(), c.sql + "; INSERT INTO profile(app, key, value) VALUES('PM_Fonts', 'a', x'6669727374')");
+        if (c.difference) {
+            const Bytes before = readFile(profile.file());
+            EXPECT_EQ(platform::profileState(), platform::ProfileState::ForeignTable);
+            EXPECT_EQ(platform::profileFormDifference(), c.difference);
+            EXPECT_EQ(keyList(kFontsApp, 16), std::string("a\0\0", 3));
+            EXPECT_EQ(queryText(kFontsApp, "a", "", 16), "first");
+            // Not even a key of another letter case, which NOCASE would take
+            // for the same one and replace.
+            EXPECT_FALSE(platform::profileWriteString(HINI_USERPROFILE, kFontsApp, "A", "second"));
+            EXPECT_EQ(platform::profileLastFault(), platform::ProfileFault::ForeignForm);
+            EXPECT_FALSE(platform::profileDeleteKey(HINI_USERPROFILE, kFontsApp, "a"));
+            EXPECT_EQ(platform::profileLastFault(), platform::ProfileFault::ForeignForm);
+            {
+                platform::ProfileSession session;
+                EXPECT_EQ(queryText(kFontsApp, "a", "", 16), "first");
+                EXPECT_FALSE(platform::profileWriteString(HINI_USERPROFILE, kCacheApp, "a", "record"));
+            }
+            EXPECT_EQ(readFile(profile.file()), before);
+        } else {
+            EXPECT_EQ(platform::profileState(), platform::ProfileState::Ours);
+            EXPECT_EQ(platform::profileFormDifference(), "");
+            EXPECT_TRUE(platform::profileWriteString(HINI_USERPROFILE, kFontsApp, "A", "second"));
+            EXPECT_EQ(queryText(kFontsApp, "a", "", 16), "first");
+            EXPECT_EQ(queryText(kFontsApp, "A", "", 16), "second");
+        }
     }
 }
 
@@ -374,7 +565,7 @@ TEST(ProfileStore, HandedOverValuesComeOnceInOrderAndAreStillAnswered) {
             if (when == When::AfterFirstRead) {
                 EXPECT_EQ(queryText(kFontsApp, "Zeta", "", 8), "z");
             }
-            platform::profileHandOverValues(kCacheApp, kFontsApp, take, &handed);
+            platform::profileHandOverValues(kCacheApp, kFontsApp, 0, take, &handed);
             EXPECT_EQ(keyList(kCacheApp, 16), std::string("Zeta\0Alpha\0\0", 12));
             EXPECT_EQ(handed, when == When::BeforeFirstRead ? all : Handed{});
             EXPECT_EQ(queryText(kFontsApp, "Zeta", "", 8), "z");
@@ -399,6 +590,12 @@ TEST(ProfileStore, HandedOverValuesComeOnceInOrderAndAreStillAnswered) {
 namespace quelldex::testing {
 namespace {
 
+// A taker of handed-over values that keeps their keys, in a
+// std::vector<std::string>.
+void collectKey(void* keys, const char* key, std::size_t keyLength, const void*, std::size_t) noexcept {
+    static_cast<std::vector<std::string>*>(keys)->emplace_back(key, keyLength);
+}
+
 // In a profile of many megabytes, mostly records that no registration
 // names, only the registered keys' records are handed over and the others
 // are not read by the session's pass; a lookup or a key list of theirs
@@ -422,12 +619,7 @@ TEST(ProfileStore, InALargeProfileOnlyTheOwnersKeysAreHandedOverYetAllAreAnswere
     std::vector<std::string> handed;
     {
         platform::ProfileSession session;
-        platform::profileHandOverValues(
-            kCacheApp, kFontsApp,
-            [](void* context, const char* key, std::size_t keyLength, const void*, std::size_t) noexcept {
-                static_cast<std::vector<std::string>*>(context)->emplace_back(key, keyLength);
-            },
-            &handed);
+        platform::profileHandOverValues(kCacheApp, kFontsApp, 4096, collectKey, &handed);
         EXPECT_EQ(keyList(kFontsApp, 16), std::string("Kept\0\0", 6));
         EXPECT_EQ(handed, std::vector<std::string>{"Kept"});
         EXPECT_EQ(keyList(kCacheApp, 26), std::string("Orphan\0Kept\0Later orphan\0B", 26));
@@ -443,6 +635,80 @@ TEST(ProfileStore, InALargeProfileOnlyTheOwnersKeysAreHandedOverYetAllAreAnswere
         EXPECT_EQ(byte, 8);
         length = 1;
         EXPECT_FALSE(platform::profileQueryData(HINI_USERPROFILE, kCacheApp, "Nobody", &byte, &length));
+    }
+}
+
+// A large profile whose registrations pass what the reader's key list holds:
+// the session's pass reads as far as the list reaches and hands over only
+// those keys' records, whether each record follows its registration (as
+// `quelldex register` writes them) or all come after them; where the rows
+// are mostly others' from the start, it reads through the key index. Every
+// key and value is answered all the same.
+TEST(ProfileStore, InALargeProfileOnlyTheKeysTheListReachesAreReadYetAllAreAnswered) {
+    struct Case {
+        const char* name;
+        std::string sql;
+        std::size_t registrations, handed;
+    };
+    // Registrations K<from/2>, K<from/2 + 1>, ..., each with its record after it.
+    const auto interleaved = [](int from, int to) {
+        return "WITH RECURSIVE n(i) AS (SELECT " + std::to_string(from) + " UNION ALL SELECT i + 1 FROM n WHERE i < " +
+               std::to_string(to - 1) +
+               ") INSERT INTO profile SELECT CASE i % 2 WHEN 0 THEN 'PM_Fonts' ELSE "
+               "'PM_Fonts_FontConfig_Cache_v1.0' END, printf('K%04d', i / 2), "
+               "CASE i % 2 WHEN 0 THEN 'path ' || (i / 2) ELSE zeroblob(628) END FROM n; ";
+    };
+    const Case cases[] = {
+        // A key list of 64 bytes holds ten keys of five characters whole and
+        // cuts the eleventh: eleven records are read.
+        {"each record after its registration", interleaved(0, 14000), 7000, 11},
+        {"the records after all the registrations",
+         "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 6999) "
+         "INSERT INTO profile SELECT 'PM_Fonts', printf('K%04d', i), 'path ' || i FROM n; "
+         "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 6999) "
+         "INSERT INTO profile SELECT 'PM_Fonts_FontConfig_Cache_v1.0', printf('K%04d', i), zeroblob(628) FROM n",
+         7000, 11},
+        // Then through the key index: every registration's record is handed
+        // over, the five of the first pass only once.
+        {"leftover records among the first",
+         interleaved(0, 10) +
+             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 8000) "
+             "INSERT INTO profile SELECT 'PM_Fonts_FontConfig_Cache_v1.0', 'Gone ' || i, zeroblob(628) FROM n; " +
+             interleaved(10, 40),
+         20, 20},
+    };
+    const auto keyOf = [](std::size_t i) {
+        const std::string digits = std::to_string(i);
+        return "K" + std::string(4 - digits.size(), '0') + digits;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestProfile profile;
+        profile.putText(kFontsApp, "first", "made");
+        profile.remove(kFontsApp, "first");
+        execute(profile.file(), c.sql);
+        ASSERT_GT(fs::file_size(profile.file()), 4u << 20);
+        std::vector<std::string> handed;
+        {
+            platform::ProfileSession session;
+            platform::profileHandOverValues(kCacheApp, kFontsApp, 64, collectKey, &handed);
+            EXPECT_EQ(keyList(kFontsApp, 64).substr(0, 12), std::string("K0000\0K0001\0", 12));
+            ASSERT_EQ(handed.size(), c.handed);
+            for (std::size_t i = 0; i < handed.size(); ++i)
+                EXPECT_NE(std::find(handed.begin(), handed.end(), keyOf(i)), handed.end()) << keyOf(i);
+            std::vector<std::string> keys;
+            ASSERT_TRUE(platform::profileListKeys(HINI_USERPROFILE, kFontsApp, keys));
+            ASSERT_EQ(keys.size(), c.registrations);
+            EXPECT_EQ(keys.back(), keyOf(c.registrations - 1));
+            EXPECT_EQ(queryText(kFontsApp, keys.back().c_str(), "", 16),
+                      "path " + std::to_string(c.registrations - 1));
+            unsigned char record[628];
+            std::size_t length = sizeof record;
+            EXPECT_TRUE(platform::profileQueryData(HINI_USERPROFILE, kCacheApp, keys.back().c_str(), record, &length));
+            EXPECT_EQ(length, sizeof record);
+            length = sizeof record;
+            EXPECT_FALSE(platform::profileQueryData(HINI_USERPROFILE, kCacheApp, "none", record, &length));
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 // that no registration names.
 #include "commands.hpp"
 
+#include "checked_output.hpp"
 #include "json_output.hpp"
 #include "printable.hpp"
 #include "profile_access.hpp"
@@ -36,13 +37,14 @@ const char* stateOf(RecordState state) {
 }  // namespace
 
 ExitStatus cacheCommand(bool clear, bool prune, bool json) {
-    const std::string profile = requireUsableProfile();
+    const std::string profile = clear || prune ? requireWritableProfile() : requireUsableProfile();
     const auto records = [](std::size_t count) {
         return std::to_string(count) + " cache record" + (count == 1 ? "" : "s");
     };
     if (clear) {
         const std::size_t count = listKeys(kCacheApp).size();
         if (!maintenance::profileDeleteApp(maintenance::HINI_USERPROFILE, kCacheApp)) throw writeError();
+        noteCommitted("the records are removed");
         std::cout << "removed " << records(count) << '\n';
         return kDone;
     }
@@ -52,6 +54,7 @@ ExitStatus cacheCommand(bool clear, bool prune, bool json) {
         std::size_t removed = 0;
         if (!maintenance::profileDeleteKeysNotIn(maintenance::HINI_USERPROFILE, kCacheApp, kFontsApp, &removed))
             throw writeError();
+        noteCommitted("the records are removed");
         std::cout << "removed " << records(removed) << " that no registration names\n";
         return kDone;
     }
@@ -70,6 +73,7 @@ ExitStatus cacheCommand(bool clear, bool prune, bool json) {
                          value->size()});
     }
 
+    warnIfDamaged();
     if (json) {
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (const CachedFont& font : fonts) {

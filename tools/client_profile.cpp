@@ -40,6 +40,7 @@ std::optional<ProfileFacts> readProfileFacts(const std::vector<std::string>& fam
     const FontSetPointer fonts = listFonts(std::nullopt);
     ProfileFacts facts{path, {}, obliqueFamilies(*fonts, registeredStylesByFile())};
     for (const std::string& family : families) facts.answers.push_back(answerFor(family, *fonts));
+    warnIfDamaged();
     return facts;
 }
 

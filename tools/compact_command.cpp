@@ -2,6 +2,7 @@
 // fixed key list serves as many fonts as it can hold.
 #include "commands.hpp"
 
+#include "checked_output.hpp"
 #include "compact_keys.hpp"
 #include "printable.hpp"
 #include "profile_access.hpp"
@@ -15,15 +16,17 @@ namespace {
 
 using maintenance::HINI_USERPROFILE;
 
-std::size_t servedCount(const std::vector<std::string>& keys) {
-    const std::vector<bool> served = maintenance::servedKeys(keys);
-    return static_cast<std::size_t>(std::count(served.begin(), served.end(), true));
+// How many registrations the next start-up serves, as `fonts` counts them.
+std::size_t servedCount() {
+    const std::vector<Registration> all = registrations();
+    return static_cast<std::size_t>(
+        std::count_if(all.begin(), all.end(), [](const Registration& font) { return font.served(); }));
 }
 
 }  // namespace
 
 ExitStatus compactCommand() {
-    const std::string profile = requireUsableProfile();
+    const std::string profile = requireWritableProfile();
     if (maintenance::profileState() == maintenance::ProfileState::Missing) {
         std::cerr << "quelldex: no fonts registered in '" << printable(profile) << "'\n";
         return kNothingFound;
@@ -35,35 +38,39 @@ ExitStatus compactCommand() {
         std::string value;
         std::optional<std::string> record;
     };
-    const std::vector<std::string> keys = listKeys(kFontsApp);
+    // Keys another tool stored as data, which no lookup names, get compact
+    // text keys too: then the library serves them.
+    const std::vector<StoredKey> keys = storedKeys(kFontsApp);
+    const std::size_t before = servedCount();
     std::vector<Moved> moved;
-    for (const std::string& key : keys) {
-        // A key no call can name (empty, or holding a NUL) takes no room in
-        // the key list and stays where it is.
-        if (key.empty() || key.find('\0') != std::string::npos) continue;
-        moved.push_back({readValue(kFontsApp, key).value_or(""), readValue(kCacheApp, key)});
+    for (const StoredKey& key : keys) {
+        // A key the key list cannot hold (empty, or holding a NUL) takes no
+        // room in it and stays where it is.
+        if (key.name.empty() || key.name.find('\0') != std::string::npos) continue;
+        moved.push_back({readStoredValue(kFontsApp, key).value_or(""), readStoredValue(kCacheApp, key)});
     }
     if (moved.empty()) {
         std::cerr << "quelldex: no fonts registered in '" << printable(profile) << "'\n";
         return kNothingFound;
     }
-    // Keys that are already the compact ones, in order, would be written
-    // back as they are.
+    // Keys that are already the compact ones, in order and stored as text,
+    // would be written back as they are.
     std::size_t next = 0;
-    const bool compactAlready = std::all_of(keys.begin(), keys.end(), [&](const std::string& key) {
-        return key.empty() || key.find('\0') != std::string::npos || key == compactKey(next++);
+    const bool compactAlready = std::all_of(keys.begin(), keys.end(), [&](const StoredKey& key) {
+        if (key.name.empty() || key.name.find('\0') != std::string::npos) return true;
+        return key.text && key.name == compactKey(next++);
     });
     if (compactAlready) {
         std::cout << "nothing changed: every registration has its compact key already; the library serves "
-                  << servedCount(keys) << "\n";
+                  << before << "\n";
         return kDone;
     }
 
     // Every old key goes first, then each registration is written anew in
     // its old order (new rows enumerate last, in the order written), with
     // its cache record under its new key: no font must be read again.
-    for (const std::string& key : keys) {
-        if (key.empty() || key.find('\0') != std::string::npos) continue;
+    for (const StoredKey& key : keys) {
+        if (key.name.empty() || key.name.find('\0') != std::string::npos) continue;
         if (!maintenance::removeRegistration(key)) throw writeError();
     }
     for (std::size_t i = 0; i < moved.size(); ++i) {
@@ -81,10 +88,11 @@ ExitStatus compactCommand() {
             maintenance::profileDeleteKey(HINI_USERPROFILE, kCacheApp, key.c_str());
         }
     }
-    const std::size_t after = servedCount(listKeys(kFontsApp));
+    const std::size_t after = servedCount();
     if (!transaction.commit()) throw writeError();
+    noteCommitted("the compact keys are committed");
     std::cout << "gave " << moved.size() << " registration" << (moved.size() == 1 ? "" : "s")
-              << " compact keys; the library served " << servedCount(keys) << " before and serves " << after
+              << " compact keys; the library served " << before << " before and serves " << after
               << " now\n";
     return kDone;
 }

@@ -9,26 +9,45 @@ namespace quelldex::tool {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> filesBelow(const std::string& folder, std::string& error) {
-    std::vector<std::string> files;
-    std::error_code walkError;
-    fs::recursive_directory_iterator walk(folder, fs::directory_options::skip_permission_denied, walkError);
-    for (; !walkError && walk != fs::recursive_directory_iterator(); walk.increment(walkError)) {
+namespace {
+
+// Lists `folder` into `walk`, then the folders below it in turn. When
+// `folder` could not be read, whole or in part, `reason` says why; what was
+// read of it is listed all the same.
+void readFolder(const fs::path& folder, FolderWalk& walk, std::string& reason) {
+    std::error_code error;
+    fs::directory_iterator entries(folder, error);
+    std::vector<fs::path> folders;
+    for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
         std::error_code kindError;
-        if (!walk->is_directory(kindError)) files.push_back(walk->path().string());
+        const fs::file_status own = entries->symlink_status(kindError);
+        if (fs::is_directory(own)) folders.push_back(entries->path());
+        else if (!fs::is_symlink(own) || !entries->is_directory(kindError)) walk.files.push_back(entries->path().string());
     }
-    if (walkError) error = walkError.message();
+    if (error) reason = error.message();
+    for (const fs::path& below : folders) {
+        std::string belowReason;
+        readFolder(below, walk, belowReason);
+        if (!belowReason.empty()) walk.unreadable.push_back({below.string(), belowReason});
+    }
+}
+
+}  // namespace
+
+FolderWalk walkFolder(const std::string& folder) {
+    FolderWalk walk;
+    readFolder(folder, walk, walk.error);
     const auto withoutExtension = [](const std::string& file) {
         const fs::path path(file);
         return (path.parent_path() / path.stem()).string();
     };
     std::vector<std::pair<std::string, std::string>> keyed;
-    keyed.reserve(files.size());
-    for (std::string& file : files) keyed.emplace_back(withoutExtension(file), std::move(file));
+    keyed.reserve(walk.files.size());
+    for (std::string& file : walk.files) keyed.emplace_back(withoutExtension(file), std::move(file));
     std::sort(keyed.begin(), keyed.end());
-    files.clear();
-    for (auto& [stem, file] : keyed) files.push_back(std::move(file));
-    return files;
+    walk.files.clear();
+    for (auto& [stem, file] : keyed) walk.files.push_back(std::move(file));
+    return walk;
 }
 
 std::vector<std::string> systemFontFolders() {

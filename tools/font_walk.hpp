@@ -8,12 +8,24 @@
 
 namespace quelldex::tool {
 
-// Every entry below `folder` that is not a folder, sorted so that a file's
-// name without its extension decides first: a family's plain face
-// ("DejaVuSans.ttf") comes before its styles ("DejaVuSans-Bold.ttf"), and
-// among equally good answers the library picks the one registered first.
-// Sets `error` when the folder, or a part of it, could not be read.
-std::vector<std::string> filesBelow(const std::string& folder, std::string& error);
+struct FolderWalk {
+    // Every entry below the folder that is not a folder (links to folders
+    // are neither followed nor listed), sorted so that a file's name without
+    // its extension decides first: a family's plain face ("DejaVuSans.ttf")
+    // comes before its styles ("DejaVuSans-Bold.ttf"), and among equally
+    // good answers the library picks the one registered first.
+    std::vector<std::string> files;
+    struct Unreadable {
+        std::string folder, reason;
+    };
+    // The folders below it that could not be read, whole or in part, and
+    // why; their other entries are listed all the same.
+    std::vector<Unreadable> unreadable;
+    // Why the folder itself could not be read; empty when it could.
+    std::string error;
+};
+
+FolderWalk walkFolder(const std::string& folder);
 
 // The machine's and the user's usual font folders, those that exist:
 // /usr/share/fonts, /usr/local/share/fonts, ~/.local/share/fonts, ~/.fonts.

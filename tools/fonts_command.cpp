@@ -30,6 +30,16 @@ Names namesOf(const Registration& font) {
     return {true, read->family, read->style};
 }
 
+std::string unservedReason(maintenance::Unserved unserved) {
+    switch (unserved) {
+        case maintenance::Unserved::PastKeyList: return "past the library's key list";
+        case maintenance::Unserved::DataKey: return "its key is stored as data, which the library cannot look up";
+        case maintenance::Unserved::LongPath: return "its path is longer than the library reads";
+        case maintenance::Unserved::No: break;
+    }
+    return "";
+}
+
 }  // namespace
 
 ExitStatus fontsCommand(bool json, bool unservedOnly, const std::optional<std::string>& formatText) {
@@ -41,15 +51,16 @@ ExitStatus fontsCommand(bool json, bool unservedOnly, const std::optional<std::s
     {
         maintenance::ProfileSession session;  // one connection for all the reads
         for (Registration& font : registrations()) {
-            if (unservedOnly && font.served) continue;
+            if (unservedOnly && font.served()) continue;
             names.push_back(namesOf(font));
             fonts.push_back(std::move(font));
         }
     }
+    warnIfDamaged();
     if (json) {
         nlohmann::json list = nlohmann::json::array();
         for (std::size_t i = 0; i < fonts.size(); ++i) {
-            nlohmann::json entry = {{"key", fonts[i].key}, {"path", fonts[i].path}, {"served", fonts[i].served}};
+            nlohmann::json entry = {{"key", fonts[i].key}, {"path", fonts[i].path}, {"served", fonts[i].served()}};
             entry["family"] = names[i].known ? nlohmann::json(names[i].family) : nlohmann::json(nullptr);
             entry["style"] = names[i].known ? nlohmann::json(names[i].style) : nlohmann::json(nullptr);
             list.push_back(entry);
@@ -64,7 +75,7 @@ ExitStatus fontsCommand(bool json, bool unservedOnly, const std::optional<std::s
         for (std::size_t i = 0; i < fonts.size(); ++i) {
             Row row{fonts[i].key, names[i].known ? names[i].family + " / " + names[i].style : "(unreadable)",
                     fonts[i].path};
-            if (!fonts[i].served) row.push_back("(not served: past the library's key list)");
+            if (!fonts[i].served()) row.push_back("(not served: " + unservedReason(fonts[i].unserved) + ")");
             rows.push_back(row);
         }
         printTable(std::cout, rows);

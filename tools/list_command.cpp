@@ -50,6 +50,11 @@ ExitStatus listCommand(const ListOptions& options) {
         list.push_back({{"file", fields.file}, {"family", fields.family}, {"style", fields.style}});
         rows.push_back({fields.file, fields.family, fields.style});
     }
+    // A start-up that could not read the profile serves nothing, as it does
+    // for every client; the tool can say why, reading it itself (and that
+    // error is then the one line said).
+    const bool registered = fonts.empty() && request.families.empty() && !registrations().empty();
+    warnIfDamaged();
     if (options.json) printJson(std::cout, list);
     else if (!format) printTable(std::cout, rows);
 
@@ -63,9 +68,7 @@ ExitStatus listCommand(const ListOptions& options) {
                 families += (families.empty() ? "'" : " or '") + family + "'";
             std::cerr << "quelldex: no registered font's family contains " << printable(families) << '\n';
         }
-        // A start-up that could not read the profile serves nothing, as it
-        // does for every client; the tool can say why, reading it itself.
-        else if (!registrations().empty()) std::cerr << "quelldex: no registered font could be read\n";
+        else if (registered) std::cerr << "quelldex: no registered font could be read\n";
         else std::cerr << "quelldex: no fonts registered in '" << printable(maintenance::profilePath()) << "'\n";
         printNotes(notes);
         return kNothingFound;

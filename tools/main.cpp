@@ -1,6 +1,8 @@
 // quelldex: registers fonts in the user profile and shows what clients of
-// the library will be answered. Exit status: 0 done, 1 nothing found or a
-// file refused, 2 usage error; every error is one line on standard error.
+// the library will be answered. Exit status: 0 done, 1 nothing found, a
+// file refused or the output not written, 2 usage error; every error is one
+// line on standard error.
+#include "checked_output.hpp"
 #include "commands.hpp"
 #include "printable.hpp"
 #include "usage_errors.hpp"
@@ -43,7 +45,7 @@ Examples: 'DejaVu Sans-12:bold'  'Liberation Sans,DejaVu Sans:italic'  ':style=B
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int runCommandLine(int argc, char** argv) {
     CLI::App app("Registers fonts for Quelldex and shows what its clients are answered.", "quelldex");
     app.set_version_flag("--version", std::string("quelldex ") + QUELLDEX_VERSION);
     app.require_subcommand(1);
@@ -86,7 +88,7 @@ int main(int argc, char** argv) {
     std::optional<std::string> fontsFormat;
     CLI::App* fontsApp = app.add_subcommand("fonts", "The registrations, in the order the library reads them");
     CLI::Option* fontsJsonOption = fontsApp->add_flag("--json", fontsJson, "Print JSON");
-    fontsApp->add_flag("--unserved", fontsUnserved, "Only those past the library's key list");
+    fontsApp->add_flag("--unserved", fontsUnserved, "Only those the library does not serve (past its key list, a key stored as data, a path too long)");
     fontsApp->add_option("--format", fontsFormat, kFormatHelp)->type_name("TEXT")->excludes(fontsJsonOption);
     fontsApp->callback([&] { run = [&] { return fontsCommand(fontsJson, fontsUnserved, fontsFormat); }; });
 
@@ -164,4 +166,11 @@ int main(int argc, char** argv) {
         reportError(error.what());
         return kNothingFound;
     }
+}
+
+// Whatever the command, its output is checked once it has run: a write that
+// failed ends the tool with an error, not with the command's status.
+int main(int argc, char** argv) {
+    CheckedOutput output;
+    return output.finish(runCommandLine(argc, argv));
 }

@@ -177,6 +177,7 @@ ExitStatus matchCommand(const MatchOptions& options) {
     FcResult result = FcResultNoMatch;
     const PatternPointer answer(FcFontMatch(nullptr, pattern.get(), &result));
     const GenericFamily* generic = choice.family ? genericFamily(*choice.family) : nullptr;
+    warnIfDamaged();
     if (!answer || result != FcResultMatch) {
         std::cerr << "quelldex: no registered font matches '" << printable(options.pattern)
                   << "': " << printable(whyNothing(choice.family, request)) << '\n';

@@ -18,12 +18,24 @@ using maintenance::kFontsApp;
 using maintenance::kKeyListSize;
 using maintenance::kLongestServedPath;
 using maintenance::Registration;
+using maintenance::StoredKey;
 
 // Throws ToolError when no profile location can be formed, when the file
 // there is not a profile database (such a file is never read or written),
-// or when it cannot be read now, naming the cause. Returns the profile's
-// path.
+// or when it cannot be read now, naming the cause. Another tool's table,
+// which is read and never written, is said in a one-line warning. Returns
+// the profile's path.
 std::string requireUsableProfile();
+
+// The same for a command that writes: another tool's table, and a damaged
+// profile, are refused too, before anything is read.
+std::string requireWritableProfile();
+
+// For a command that has read the profile, before it shows what it read:
+// when the profile is damaged, says so in one warning line, and what still
+// works. The library serves what it can read of such a profile, and says
+// nothing.
+void warnIfDamaged();
 
 // Why the profile could not be used, in words: "locked by another process",
 // "no permission", "damaged", "no space left on the device", ...
@@ -42,6 +54,12 @@ std::optional<std::string> readValue(const char* app, const std::string& key);
 // Every key of `app` in enumeration order. Throws ToolError when the
 // profile cannot be read.
 std::vector<std::string> listKeys(const char* app);
+// The same, each as stored: text, or another tool's data.
+std::vector<StoredKey> storedKeys(const char* app);
+
+// The value of a stored key, in its own form, or nothing. Throws ToolError
+// when the profile cannot be read.
+std::optional<std::string> readStoredValue(const char* app, const StoredKey& key);
 
 // The registrations in the order the library enumerates them. Throws
 // ToolError when the profile cannot be read.

@@ -2,6 +2,7 @@
 // and the library's name cache beside it.
 #include "commands.hpp"
 
+#include "checked_output.hpp"
 #include "compact_keys.hpp"
 #include "font_reading.hpp"
 #include "font_walk.hpp"
@@ -21,9 +22,13 @@ namespace {
 namespace fs = std::filesystem;
 using maintenance::Font;
 
-// Keys, paths and names come from font files and other programs: shown
-// escaped, so that one message stays one line.
-std::string inQuotes(const std::string& text) { return "'" + printable(text) + "'"; }
+// Keys, paths and names come from font files and other programs: every
+// line is shown through printable() whole, so that none can drive the
+// terminal or break the line.
+void say(const std::string& line) { std::cout << printable(line) << '\n'; }
+void warn(const std::string& line) { std::cerr << "quelldex: " << printable(line) << '\n'; }
+
+std::string inQuotes(const std::string& text) { return "'" + text + "'"; }
 
 std::string plural(std::size_t count, const std::string& one, const std::string& many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
@@ -59,26 +64,36 @@ public:
     explicit Outcome(bool verbose) : verbose_(verbose) {}
 
     // A file that could not be used. Named files are errors; files found
-    // by a walk are passed over quietly (fonts.dir, metrics, encodings...).
-    void refuse(const std::string& given, bool named, const std::string& reason) {
+    // by a walk are passed over quietly (fonts.dir, metrics, encodings...),
+    // and counted apart when they could not be read at all.
+    void refuse(const std::string& given, bool named, const std::string& reason, bool unreadable = false) {
         if (named) {
-            std::cerr << "quelldex: cannot register " << inQuotes(given) << ": " << reason << '\n';
+            warn("cannot register " + inQuotes(given) + ": " + reason);
             failed = true;
+        } else if (unreadable) {
+            ++unreadableFiles;
+            if (verbose_) notes_.push_back("unreadable " + inQuotes(given) + ": " + reason);
         } else {
             ++skipped;
             if (verbose_) notes_.push_back("skipped " + inQuotes(given) + ": " + reason);
         }
+    }
+    // A folder below a named one that could not be read, whole or in part.
+    void unreadableFolder(const std::string& folder, const std::string& reason) {
+        ++unreadableFolders;
+        if (verbose_) notes_.push_back("unreadable folder " + inQuotes(folder) + ": " + reason);
     }
     // Said of a named file always, of a walked one with --verbose.
     void note(bool named, const std::string& text) {
         if (named || verbose_) notes_.push_back(text);
     }
     void printNotes() const {
-        for (const std::string& line : notes_) std::cout << line << '\n';
+        for (const std::string& line : notes_) say(line);
     }
 
     bool failed = false;  // a named file refused, or an argument unreadable
     std::size_t registered = 0, replaced = 0, already = 0, skipped = 0;
+    std::size_t unreadableFiles = 0, unreadableFolders = 0;
     std::set<std::string> written;  // keys this command wrote
 
 private:
@@ -94,7 +109,7 @@ void readCandidate(const std::string& given, bool named, Outcome& outcome, std::
                                    " characters; the library reads at most " + std::to_string(kLongestServedPath);
         // A font in a walk is worth a word even so: it cannot be served.
         if (!named && readFont(path).usable)
-            std::cerr << "quelldex: warning: not registering " << inQuotes(given) << ": " << reason << '\n';
+            warn("warning: not registering " + inQuotes(given) + ": " + reason);
         outcome.refuse(given, named, reason);
         return;
     }
@@ -102,7 +117,8 @@ void readCandidate(const std::string& given, bool named, Outcome& outcome, std::
     const std::string opened = maintenance::registeredFile(path);
     maintenance::FontRead read = readFont(opened);
     if (!read.usable) {
-        outcome.refuse(given, named, opened == path ? read.reason : inQuotes(opened) + ": " + read.reason);
+        if (opened == path) outcome.refuse(given, named, read.reason, read.unreadable);
+        else outcome.refuse(given, named, inQuotes(opened) + ": " + read.reason);
         return;
     }
     const std::string face = maintenance::faceOf(read.font);
@@ -153,8 +169,8 @@ void registerCandidates(const RegisterOptions& options, const std::vector<Candid
             // target): the first in the walk's order stays.
             ++outcome.already;
             if (font.named) {
-                std::cerr << "quelldex: not registering " << named << ": its face " << printable(faceText(font.font))
-                          << " is registered from " << inQuotes(earlier->second) << '\n';
+                warn("not registering " + named + ": its face " + faceText(font.font) + " is registered from " +
+                     inQuotes(earlier->second));
                 outcome.failed = true;
             } else {
                 outcome.note(false, "same face as " + inQuotes(earlier->second) + ": " + font.path);
@@ -174,9 +190,9 @@ void registerCandidates(const RegisterOptions& options, const std::vector<Candid
             if (!options.replace) {
                 ++outcome.already;
                 if (font.named) {
-                    std::cerr << "quelldex: not registering " << named << ": the key " << inQuotes(key)
-                              << " already names " << inQuotes(sameFace->path) << ", of the same face "
-                              << faceText(font.font) << " (give --replace to register this file in its place)\n";
+                    warn("not registering " + named + ": the key " + inQuotes(key) + " already names " +
+                         inQuotes(sameFace->path) + ", of the same face " + faceText(font.font) +
+                         " (give --replace to register this file in its place)");
                     outcome.failed = true;
                 } else {
                     outcome.note(false, "already registered " + inQuotes(key) + " with the same face: " + font.path);
@@ -194,8 +210,8 @@ void registerCandidates(const RegisterOptions& options, const std::vector<Candid
             continue;
         }
         if (taken != pathOfKey.end() && !options.replace) {
-            std::cerr << "quelldex: not registering " << inQuotes(font.path) << ": the key " << inQuotes(key)
-                      << " already names " << inQuotes(taken->second) << " (give --replace to replace it)\n";
+            warn("not registering " + inQuotes(font.path) + ": the key " + inQuotes(key) + " already names " +
+                 inQuotes(taken->second) + " (give --replace to replace it)");
             outcome.failed = true;
             continue;
         }
@@ -219,21 +235,22 @@ void registerCandidates(const RegisterOptions& options, const std::vector<Candid
 
 // Registrations past the library's key list are silently ignored by every
 // client; the tool is where a user can learn of it. One line, however many.
-void warnAboutUnservedKeys(const std::vector<std::string>& keys, const std::vector<bool>& served) {
+void warnAboutUnservedKeys(const std::vector<StoredKey>& keys, const std::vector<bool>& served) {
     std::vector<std::string> unserved;
     for (std::size_t i = 0; i < keys.size(); ++i)
-        if (!served[i]) unserved.push_back(keys[i]);
+        if (!served[i] && keys[i].text) unserved.push_back(keys[i].name);
     if (unserved.empty()) return;
-    std::cerr << "quelldex: warning: the library's " << kKeyListSize << "-byte key list is full: it does not serve "
-              << plural(unserved.size(), "registration", "registrations");
+    std::string line = "warning: the library's " + std::to_string(kKeyListSize) +
+                       "-byte key list is full: it does not serve " +
+                       plural(unserved.size(), "registration", "registrations");
     if (unserved.size() <= 3) {
-        std::cerr << " (";
-        for (std::size_t i = 0; i < unserved.size(); ++i) std::cerr << (i ? ", " : "") << inQuotes(unserved[i]);
-        std::cerr << ")";
+        line += " (";
+        for (std::size_t i = 0; i < unserved.size(); ++i) line += (i ? ", " : "") + inQuotes(unserved[i]);
+        line += ")";
     }
-    std::cerr << "; 'quelldex fonts --unserved' lists them";
-    if (unserved.size() > 3) std::cerr << ", 'quelldex compact' makes room";
-    std::cerr << '\n';
+    line += "; 'quelldex fonts --unserved' lists them";
+    if (unserved.size() > 3) line += ", 'quelldex compact' makes room";
+    warn(line);
 }
 
 void printSummary(const Outcome& outcome, std::size_t newServed) {
@@ -241,11 +258,18 @@ void printSummary(const Outcome& outcome, std::size_t newServed) {
     if (outcome.replaced) line += ", " + std::to_string(outcome.replaced) + " replaced";
     if (outcome.already) line += ", " + std::to_string(outcome.already) + " already registered";
     if (outcome.skipped) line += ", " + plural(outcome.skipped, "file", "files") + " skipped (not fonts)";
+    if (outcome.unreadableFiles || outcome.unreadableFolders) {
+        line += ", ";
+        if (outcome.unreadableFiles) line += plural(outcome.unreadableFiles, "file", "files");
+        if (outcome.unreadableFiles && outcome.unreadableFolders) line += " and ";
+        if (outcome.unreadableFolders) line += plural(outcome.unreadableFolders, "folder", "folders");
+        line += " unreadable";
+    }
     const std::size_t written = outcome.registered + outcome.replaced;
     if (written == 1) line += newServed ? "; the library serves it" : "; the library does not serve it";
     else if (written > 1 && newServed == written) line += "; the library serves all " + std::to_string(written);
     else if (written > 1) line += "; the library serves " + std::to_string(newServed) + " of them";
-    std::cout << line << '\n';
+    say(line);
 }
 
 }  // namespace
@@ -259,19 +283,22 @@ ExitStatus registerCommand(const RegisterOptions& options) {
             throw ToolError(kUsageError, "--key names one font file, not several or a folder");
         if (options.key->empty()) throw ToolError(kUsageError, "--key must not be empty");
     }
-    requireUsableProfile();
+    requireWritableProfile();
 
     // Every file is read before the profile is locked: the lock is held for
     // the decisions and the writes alone.
     Outcome outcome(options.verbose);
     std::vector<Candidate> candidates;
     const auto walk = [&](const std::string& folder) {
-        std::string error;
-        for (const std::string& file : filesBelow(folder, error)) readCandidate(file, false, outcome, candidates);
-        if (!error.empty()) {
-            std::cerr << "quelldex: cannot read the folder " << inQuotes(folder) << ": " << error << '\n';
+        const FolderWalk found = walkFolder(folder);
+        // A folder the user named that cannot be read is an error; one
+        // found below it is named with --verbose, and counted.
+        if (!found.error.empty()) {
+            warn("cannot read the folder " + inQuotes(folder) + ": " + found.error);
             outcome.failed = true;
         }
+        for (const FolderWalk::Unreadable& below : found.unreadable) outcome.unreadableFolder(below.folder, below.reason);
+        for (const std::string& file : found.files) readCandidate(file, false, outcome, candidates);
     };
     for (const std::string& argument : options.paths) {
         std::error_code error;
@@ -281,7 +308,7 @@ ExitStatus registerCommand(const RegisterOptions& options) {
     if (options.system)
         for (const std::string& folder : systemFontFolders()) walk(folder);
 
-    std::vector<std::string> keys;
+    std::vector<StoredKey> keys;
     std::vector<bool> served;
     std::size_t newServed = 0;
     if (!candidates.empty()) {
@@ -289,14 +316,15 @@ ExitStatus registerCommand(const RegisterOptions& options) {
         if (!transaction.begun())
             throw writeError();
         registerCandidates(options, candidates, outcome);
-        keys = listKeys(kFontsApp);
+        keys = storedKeys(kFontsApp);
         served = maintenance::servedKeys(keys);
         for (std::size_t i = 0; i < keys.size(); ++i)
-            if (served[i] && outcome.written.count(keys[i])) ++newServed;
+            if (served[i] && outcome.written.count(keys[i].name)) ++newServed;
         if (!transaction.commit())
             throw writeError();
+        if (!outcome.written.empty()) noteCommitted("the registrations are committed");
     } else if (maintenance::profileState() == maintenance::ProfileState::Ours) {
-        keys = listKeys(kFontsApp);
+        keys = storedKeys(kFontsApp);
         served = maintenance::servedKeys(keys);
     }
     outcome.printNotes();
@@ -306,28 +334,36 @@ ExitStatus registerCommand(const RegisterOptions& options) {
 }
 
 ExitStatus unregisterCommand(const std::vector<std::string>& keys) {
-    requireUsableProfile();
+    requireWritableProfile();
     bool unknown = false;
     std::vector<std::string> removed;
     if (maintenance::profileState() == maintenance::ProfileState::Missing) {
-        for (const std::string& key : keys) std::cerr << "quelldex: unknown key " << inQuotes(key) << '\n';
+        for (const std::string& key : keys) warn("unknown key " + inQuotes(key));
         return kNothingFound;
     }
     maintenance::ProfileWriteTransaction transaction;
     if (!transaction.begun())
         throw writeError();
     for (const std::string& key : keys) {
-        if (!readValue(kFontsApp, key)) {
-            std::cerr << "quelldex: unknown key " << inQuotes(key) << '\n';
-            unknown = true;
-            continue;
+        // A key is named by its bytes, whether it is stored as text or, by
+        // another tool, as data.
+        bool found = false;
+        for (const StoredKey& stored : {StoredKey{key, true}, StoredKey{key, false}}) {
+            if (!readStoredValue(kFontsApp, stored)) continue;
+            if (!maintenance::removeRegistration(stored)) throw writeError();
+            found = true;
         }
-        if (!maintenance::removeRegistration(key)) throw writeError();
-        removed.push_back(key);
+        if (found) {
+            removed.push_back(key);
+        } else {
+            warn("unknown key " + inQuotes(key));
+            unknown = true;
+        }
     }
     if (!transaction.commit())
         throw writeError();
-    for (const std::string& key : removed) std::cout << "unregistered " << inQuotes(key) << '\n';
+    if (!removed.empty()) noteCommitted("the keys are unregistered");
+    for (const std::string& key : removed) say("unregistered " + inQuotes(key));
     return unknown ? kNothingFound : kDone;
 }
 

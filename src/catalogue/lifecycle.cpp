@@ -23,7 +23,7 @@ bool valueWasCut(const char* key) noexcept {
     std::size_t length = sizeof probe;
     if (!platform::profileQueryData(platform::HINI_USERPROFILE, kFontsApp, key, probe, &length))
         return false;
-    return length >= sizeof probe && std::memchr(probe, '\0', sizeof probe) == nullptr;
+    return registeredValueIsCut(probe, length);
 }
 
 // Reads every "PM_Fonts" registration and registers its font, in the order
@@ -35,7 +35,7 @@ void scanRegisteredFonts() noexcept {
     // profile straight into catalogue storage as the session first reads
     // it; records that no registration names are not read at all.
     StagedRecords staged;
-    platform::profileHandOverValues(kCacheApp, kFontsApp, StagedRecords::take, &staged);
+    platform::profileHandOverValues(kCacheApp, kFontsApp, kKeyListSize, StagedRecords::take, &staged);
 
     char keys[kKeyListSize];
     std::memset(keys, 0, sizeof keys);

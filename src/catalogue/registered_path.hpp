@@ -4,12 +4,21 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 namespace quelldex::catalogue {
 
 // A registration's value is read into this many bytes: at most 259
 // characters of it are seen.
 inline constexpr std::size_t kRegisteredValueSize = 260;
+// Whether a start-up reading a value into kRegisteredValueSize bytes cuts
+// it: it goes on past them without a NUL (cut, it would name another file,
+// and is not served). `bytes` holds the value's first bytes, at least
+// kRegisteredValueSize of them when `length`, the size stored, is as large.
+inline bool registeredValueIsCut(const void* bytes, std::size_t length) noexcept {
+    return length >= kRegisteredValueSize && !std::memchr(bytes, '\0', kRegisteredValueSize);
+}
+
 // A drive letter, a colon, the longest value and its NUL.
 inline constexpr std::size_t kCompletedPathSize = 2 + kRegisteredValueSize;
 

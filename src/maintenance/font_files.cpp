@@ -53,6 +53,7 @@ FontRead readFont(const std::string& path) {
     read.usable = reader.running() && reader.buildFontRecord(record, path.c_str(), &failure);
     if (read.usable) read.font = fontOf(record);
     else read.reason = reader.running() ? describe(failure) : "the font reader is not started";
+    read.unreadable = !read.usable && reader.running() && failure.cause == Cause::CannotOpen;
     return read;
 }
 
@@ -66,7 +67,7 @@ std::string faceOf(const Font& font) { return upperCased(font.family) + '\0' + u
 bool registeredFont(const Registration& registration, std::optional<Font>& font) {
     font.reset();
     std::optional<std::string> value;
-    if (!readValue(kCacheApp, registration.key, value)) return false;
+    if (!readServedValue(kCacheApp, registration.storedKey(), value)) return false;
     const std::string opened = registeredFile(registration.path);
     FontRecord record;
     if (value && catalogue::decodeCachedRecord(value->data(), value->size(), record) &&

@@ -35,12 +35,18 @@ using platform::ProfileFault;
 using platform::ProfileSession;
 using platform::ProfileState;
 using platform::ProfileWriteTransaction;
+using platform::StoredKey;
+using platform::profileDamaged;
 using platform::profileDeleteApp;
 using platform::profileDeleteKey;
 using platform::profileDeleteKeysNotIn;
+using platform::profileDeleteStoredKey;
+using platform::profileFormDifference;
 using platform::profileLastFault;
 using platform::profileListKeys;
+using platform::profileListStoredKeys;
 using platform::profilePath;
+using platform::profileReadStoredValue;
 using platform::profileSetLockWaits;
 using platform::profileState;
 using platform::profileWriteData;
@@ -65,20 +71,38 @@ extern const std::size_t kKeyListSize;
 // The longest path a start-up serves.
 extern const std::size_t kLongestServedPath;
 
+// Why a start-up does not serve a registration.
+enum class Unserved {
+    No,           // it does: the key is read, and the value names a file
+    PastKeyList,  // the start-up's key list has no room for its key
+    DataKey,      // its key is stored as data, which no lookup names
+    LongPath,     // its value, or the path it completes to, is longer than a start-up reads
+};
+
 struct Registration {
     std::string key;
     std::string path;    // the value as registered, up to its first NUL
-    bool served = true;  // false: the start-up's key list has no room for it
+    Unserved unserved = Unserved::No;
+    bool dataKey = false;  // the key is stored as data (another tool's)
+    bool served() const noexcept { return unserved == Unserved::No; }
+    StoredKey storedKey() const { return {key, !dataKey}; }
 };
 
-// The registrations in the order a start-up enumerates them. False when the
-// profile cannot be read.
+// The registrations in the order a start-up enumerates them, each marked
+// with whether it serves it (the font file aside: one that cannot be read
+// is left out too). False when the profile cannot be read; in a damaged
+// one, a value that cannot be read is empty, as for a start-up.
 bool readRegistrations(std::vector<Registration>& registrations);
 
-// For each key, in order, whether a start-up reaches it: only names that fit
-// the key list whole, each with its NUL, are served, and an empty name (or
-// one holding a NUL) cannot be listed at all.
-std::vector<bool> servedKeys(const std::vector<std::string>& keys);
+// The value of a stored key as a start-up reads it: one on a damaged page
+// is none. False when the profile cannot be read.
+bool readServedValue(const char* app, const StoredKey& key, std::optional<std::string>& value);
+
+// For each key, in order, whether a start-up reaches it: only text keys
+// whose names fit the key list whole, each with its NUL, are served. A key
+// stored as data is listed, and takes its room, but no lookup names it; an
+// empty name (or one holding a NUL) cannot be listed at all.
+std::vector<bool> servedKeys(const std::vector<StoredKey>& keys);
 
 // The file a start-up opens for a registered value: a value beginning with a
 // backslash gets the boot drive's letter and a colon in front, and a metrics
@@ -95,8 +119,10 @@ struct Font {
 
 struct FontRead {
     bool usable = false;
-    std::string reason;   // why not, in words, when not usable
-    Font font;            // when usable
+    bool unreadable = false;  // not usable because the file could not be opened,
+                              // not for what it holds
+    std::string reason;       // why not, in words, when not usable
+    Font font;                // when usable
 };
 
 // Starts the font reader for the rest of the process; true when it runs.
@@ -130,9 +156,10 @@ bool registeredFont(const Registration& registration, std::optional<Font>& font)
 bool writeRegistration(const std::string& key, const std::string& path, const Font& font) noexcept;
 
 // Removes the registration under `key` and its cache record (a compact key
-// may later name another font). False when the registration could not be
-// removed; the record's removal is not checked.
-bool removeRegistration(const std::string& key) noexcept;
+// may later name another font), each in the key's stored form. False when
+// the registration could not be removed; the record's removal is not
+// checked.
+bool removeRegistration(const StoredKey& key) noexcept;
 
 enum class RecordState {
     Fresh,     // the next start-up reuses it

@@ -34,29 +34,41 @@ bool readValue(const char* app, const std::string& key, std::optional<std::strin
     }
 }
 
-std::vector<bool> servedKeys(const std::vector<std::string>& keys) {
+std::vector<bool> servedKeys(const std::vector<StoredKey>& keys) {
     std::vector<bool> served;
     std::size_t used = 0;
-    for (const std::string& key : keys) {
-        const std::size_t room = catalogue::keyListRoom(key);
+    for (const StoredKey& key : keys) {
+        const std::size_t room = catalogue::keyListRoom(key.name);
         used += room;
-        served.push_back(room > 0 && used <= kKeyListSize);
+        served.push_back(key.text && room > 0 && used <= kKeyListSize);
     }
     return served;
+}
+
+// The value of a stored key; a value on a damaged page reads as none, as a
+// start-up reads it: the rest of the profile is still served.
+bool readServedValue(const char* app, const StoredKey& key, std::optional<std::string>& value) {
+    return profileReadStoredValue(HINI_USERPROFILE, app, key, value) || profileLastFault() == ProfileFault::Damaged;
 }
 
 bool readRegistrations(std::vector<Registration>& registrations) {
     registrations.clear();
     ProfileSession session;  // one connection for all the reads
-    std::vector<std::string> keys;
-    if (!profileListKeys(HINI_USERPROFILE, kFontsApp, keys)) return false;
+    std::vector<StoredKey> keys;
+    if (!profileListStoredKeys(HINI_USERPROFILE, kFontsApp, keys)) return false;
     const std::vector<bool> served = servedKeys(keys);
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        std::optional<std::string> path;
-        if (!readValue(kFontsApp, keys[i], path)) return false;
-        std::string value = path.value_or("");
+        std::optional<std::string> stored;
+        if (!readServedValue(kFontsApp, keys[i], stored)) return false;
+        std::string value = stored.value_or("");
+        Unserved unserved = Unserved::No;
+        if (!keys[i].text) unserved = Unserved::DataKey;
+        else if (!served[i]) unserved = Unserved::PastKeyList;
+        else if (catalogue::registeredValueIsCut(value.data(), value.size()) ||
+                 registeredFile(value).size() > kLongestServedPath)
+            unserved = Unserved::LongPath;
         value.resize(std::strlen(value.c_str()));
-        registrations.push_back({keys[i], std::move(value), served[i]});
+        registrations.push_back({keys[i].name, std::move(value), unserved, !keys[i].text});
     }
     return true;
 }
@@ -77,9 +89,9 @@ bool writeRegistration(const std::string& key, const std::string& path, const Fo
            profileWriteData(HINI_USERPROFILE, kCacheApp, key.c_str(), font.record.data(), font.record.size());
 }
 
-bool removeRegistration(const std::string& key) noexcept {
-    if (!profileDeleteKey(HINI_USERPROFILE, kFontsApp, key.c_str())) return false;
-    profileDeleteKey(HINI_USERPROFILE, kCacheApp, key.c_str());
+bool removeRegistration(const StoredKey& key) noexcept {
+    if (!profileDeleteStoredKey(HINI_USERPROFILE, kFontsApp, key)) return false;
+    profileDeleteStoredKey(HINI_USERPROFILE, kCacheApp, key);
     return true;
 }
 

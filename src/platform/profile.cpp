@@ -31,8 +31,9 @@ ProfileSession::~ProfileSession() noexcept {
     session.store = nullptr;
 }
 
-void profileHandOverValues(const char* app, const char* keyedBy, ValueTaker take, void* context) noexcept {
-    if (ProfileStore* store = sessionStore().store) store->handOverValues(app, keyedBy, take, context);
+void profileHandOverValues(const char* app, const char* keyedBy, std::size_t keyListSize, ValueTaker take,
+                           void* context) noexcept {
+    if (ProfileStore* store = sessionStore().store) store->handOverValues(app, keyedBy, keyListSize, take, context);
 }
 
 std::size_t profileQueryKeys(ProfileHandle profile, const char* app, char* buffer, std::size_t size) noexcept {
@@ -40,7 +41,7 @@ std::size_t profileQueryKeys(ProfileHandle profile, const char* app, char* buffe
     buffer[0] = '\0';
     return withStore(profile, [&](ProfileStore& store) {
         std::size_t used = 0;
-        store.forEachKey(app, [&](const char* name, std::size_t length) {
+        store.forEachKey(app, [&](const char* name, std::size_t length, bool) {
             // An empty name, or one holding a NUL, cannot be told apart from
             // the list's own separators; such a key is not listed.
             if (length == 0 || std::memchr(name, '\0', length)) return true;

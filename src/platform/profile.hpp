@@ -83,8 +83,13 @@ using ValueTaker = void (*)(void* context, const char* key, std::size_t keyLengt
 // short); when the copy fails part way, what was handed over came from the
 // profile all the same. In a large profile only the values whose key
 // `keyedBy` also holds are handed over (the name cache's records of the
-// registered fonts), in no set order: the pass costs what those are, not
-// what `app` holds besides. `app` and `keyedBy` must outlive the session.
-void profileHandOverValues(const char* app, const char* keyedBy, ValueTaker take, void* context) noexcept;
+// registered fonts), in no set order, a value at most once; and of those,
+// with a `keyListSize`, only the ones under the keys that a key list of that
+// size holds (profileQueryKeys of `keyedBy`, which the reader then makes):
+// the pass costs what the fonts served are, not what `app` or `keyedBy`
+// hold besides. Reads of the rest are answered as ever. `app` and `keyedBy`
+// must outlive the session.
+void profileHandOverValues(const char* app, const char* keyedBy, std::size_t keyListSize, ValueTaker take,
+                           void* context) noexcept;
 
 }  // namespace quelldex::platform

@@ -13,7 +13,9 @@ namespace quelldex::platform {
 enum class ProfileState {
     Missing,   // no file yet: reads are empty, the first write creates it
     Ours,      // a profile database
-    Foreign,   // a file that is not a profile database: never changed
+    Foreign,   // a file that is not a profile database: never read or changed
+    ForeignTable,  // a profile table of another form than ours (another
+                   // tool's): read as far as its form allows, never written
     Unusable,  // cannot be read now (profileLastFault() says why): reads are
                // empty, writes fail, the file is never changed
 };
@@ -26,7 +28,12 @@ enum class ProfileFault {
     Damaged,        // SQLite found the database corrupt
     NoSpace,        // the file system is full
     DanglingLink,   // the profile's path is a symbolic link to nothing
+    NoSuchFolder,   // the folder the profile is in, or is to be made in, does not exist
+    NotAFolder,     // a part of the profile's path is a file, not a folder
+    NamesAFolder,   // the profile's path ends in a slash: a folder's name, not a file's
+    NameTooLong,    // the profile's path, or a part of it, is longer than the system allows
     NotAProfile,    // a file that is not a profile database
+    ForeignForm,    // a profile table of another form than ours: never written
     InputOutput,    // the system reported an I/O error
     NoMemory,
     Other,
@@ -36,6 +43,11 @@ enum class ProfileFault {
 // (reading, writing, or opening it); None when none has. A call that
 // succeeds leaves it as it was.
 ProfileFault profileLastFault() noexcept;
+
+// Whether any call of this process has met a damaged database: a start-up
+// serves what it could still read of one without a word, and a tool can
+// tell the user afterwards.
+bool profileDamageMet() noexcept;
 
 // How long the calls on the profile wait, in all, for other processes'
 // locks: those of one session together, or one call made outside a

@@ -35,10 +35,22 @@ ProfileLocation profileLocation();
 // *fault says why. Throws std::bad_alloc.
 bool makeProfileFile(const ProfileLocation& location, ProfileFault* fault);
 
-// Whether the database holds our table: SQLITE_ROW when it does,
-// SQLITE_DONE when it does not, else the error that kept it from being read
-// (garbage, a damaged or locked file, a journal or log that cannot be used).
-int checkProfileTable(sqlite3* db) noexcept;
+// How a database's table "profile" stands against the form above.
+struct ProfileTable {
+    // SQLITE_ROW when the database holds a table of that name whose rows can
+    // be read as ours are (rowid, app, key and value), SQLITE_DONE when it
+    // holds none, else the error that kept it from being read (garbage, a
+    // damaged or locked file, a journal or log that cannot be used).
+    int rc = 0;
+    // With SQLITE_ROW: empty when the table is of our form in every part
+    // that decides what a read or a write does (its columns and their order,
+    // types, NOT NULL, defaults and collations, its primary key, and no
+    // constraint, index or trigger of its own); else the first difference,
+    // in words ("the column 'key' compares with collation NOCASE"). Such a
+    // table is another tool's: read, never written.
+    std::string difference;
+};
+ProfileTable checkProfileTable(sqlite3* db) noexcept;
 
 // A file: URI for `path`, with the characters URIs reserve escaped. Throws
 // std::bad_alloc.

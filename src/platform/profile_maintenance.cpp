@@ -26,12 +26,17 @@ bool profileDeleteKeysNotIn(ProfileHandle profile, const char* app, const char* 
     return withStore(profile, [&](ProfileStore& store) { return store.deleteKeysNotIn(app, keyedBy, removed); });
 }
 
-bool profileListKeys(ProfileHandle profile, const char* app, std::vector<std::string>& keys) noexcept {
+namespace {
+
+// Every key of `app` into `keys`, each as `make(name, length, text)` makes
+// it; as profileListKeys.
+template <typename Key, typename Make>
+bool listKeysInto(ProfileHandle profile, const char* app, std::vector<Key>& keys, Make make) noexcept {
     keys.clear();
     try {
         const bool read = withStore(profile, [&](ProfileStore& store) {
-            return store.forEachKey(app, [&](const char* name, std::size_t length) {
-                keys.emplace_back(name, length);
+            return store.forEachKey(app, [&](const char* name, std::size_t length, bool text) {
+                keys.push_back(make(name, length, text));
                 return true;
             });
         });
@@ -41,6 +46,42 @@ bool profileListKeys(ProfileHandle profile, const char* app, std::vector<std::st
         keys.clear();
         return false;
     }
+}
+
+}  // namespace
+
+bool profileListKeys(ProfileHandle profile, const char* app, std::vector<std::string>& keys) noexcept {
+    return listKeysInto(profile, app, keys,
+                        [](const char* name, std::size_t length, bool) { return std::string(name, length); });
+}
+
+bool profileListStoredKeys(ProfileHandle profile, const char* app, std::vector<StoredKey>& keys) noexcept {
+    return listKeysInto(profile, app, keys, [](const char* name, std::size_t length, bool text) {
+        return StoredKey{std::string(name, length), text};
+    });
+}
+
+bool profileReadStoredValue(ProfileHandle profile, const char* app, const StoredKey& key,
+                            std::optional<std::string>& value) noexcept {
+    value.reset();
+    try {
+        return withStore(profile, [&](ProfileStore& store) {
+            const void* data;
+            std::size_t length;
+            if (store.readValue(app, key.name, key.text, &data, &length)) {
+                value.emplace(static_cast<const char*>(data), length);
+                store.finishRead();
+                return true;
+            }
+            return !store.readFailed();  // absent, not unreadable
+        });
+    } catch (...) {
+        return false;
+    }
+}
+
+bool profileDeleteStoredKey(ProfileHandle profile, const char* app, const StoredKey& key) noexcept {
+    return withStore(profile, [&](ProfileStore& store) { return store.deleteKey(app, key.name, key.text); });
 }
 
 ProfileWriteTransaction::ProfileWriteTransaction() noexcept {
@@ -86,5 +127,13 @@ ProfileState profileState() noexcept {
 }
 
 std::string profilePath() { return profileLocation().file; }
+
+bool profileDamaged() noexcept {
+    return withStore(HINI_USERPROFILE, [](ProfileStore& store) { return store.checkPages(); }) || profileDamageMet();
+}
+
+std::string profileFormDifference() {
+    return withStore(HINI_USERPROFILE, [](ProfileStore& store) { return store.formDifference(); });
+}
 
 }  // namespace quelldex::platform

@@ -11,6 +11,7 @@
 #include "profile_faults.hpp"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,27 @@ bool profileDeleteKeysNotIn(ProfileHandle profile, const char* app, const char* 
 // `keys` is then empty. A missing profile or application gives true and no
 // keys.
 bool profileListKeys(ProfileHandle profile, const char* app, std::vector<std::string>& keys) noexcept;
+
+// A key as the profile stores it: its bytes, and whether they are stored
+// as text, the form in which every other call here names keys. Other tools
+// may store a key as data (a BLOB), which no text key names: the library
+// lists it with the others, yet cannot look it up.
+struct StoredKey {
+    std::string name;
+    bool text = true;
+};
+
+// Every key of `app` as stored, in enumeration order; as profileListKeys.
+bool profileListStoredKeys(ProfileHandle profile, const char* app, std::vector<StoredKey>& keys) noexcept;
+
+// The value of a stored key, in its own form: `value` is empty when the key
+// has none. False when the profile cannot be read or memory runs out.
+bool profileReadStoredValue(ProfileHandle profile, const char* app, const StoredKey& key,
+                            std::optional<std::string>& value) noexcept;
+
+// Removes a stored key, in its own form. True when it existed and was
+// removed.
+bool profileDeleteStoredKey(ProfileHandle profile, const char* app, const StoredKey& key) noexcept;
 
 // One write transaction for a whole command of a tool. The write lock is
 // taken as it begins (the profile is created first when it is missing), so
@@ -70,8 +92,20 @@ private:
 // file.
 ProfileState profileState() noexcept;
 
+// Whether the profile is damaged: SQLite's quick check of every page finds
+// a fault, or a call of this process has met one (profileDamageMet). A
+// missing profile, and one that cannot be opened, are not: their state says
+// why. Reads every page, so a tool asks once per command.
+bool profileDamaged() noexcept;
+
+// How the profile's table differs from the library's own, in words ("the
+// column 'key' compares with collation NOCASE"), when it is another tool's
+// (ProfileState::ForeignTable); empty otherwise. May throw std::bad_alloc.
+std::string profileFormDifference();
+
 // The file the user profile lives in: $QUELLDEX_PROFILE, else
-// $XDG_CONFIG_HOME/quelldex/profile.sqlite, else ~/.config/quelldex/profile.sqlite.
+// $XDG_CONFIG_HOME/quelldex/profile.sqlite, else ~/.config/quelldex/profile.sqlite,
+// a relative XDG_CONFIG_HOME or HOME being ignored.
 // Empty when no location can be formed (no HOME either). Read afresh on
 // every call, so a process may point itself at another profile between
 // sessions. The one call here that may throw: std::bad_alloc.

@@ -58,12 +58,22 @@ public:
     // Restricts the snapshot to the whole of one application, `app`, and
     // of `partial` to the keys that `app` holds too (and what was appended
     // of others): for every other key or application, a key it does not
-    // find, and the list of keys, are the profile's to answer.
-    void holdsOnly(std::string_view app, std::string_view partial) {
+    // find, and the list of keys, are the profile's to answer. With
+    // `prefixEnd`, it holds `app` only as far as the row of that rowid: its
+    // later keys are the profile's too.
+    void holdsOnly(std::string_view app, std::string_view partial, std::optional<std::int64_t> prefixEnd = {}) {
         onlyApp_ = app;
         partialApp_ = partial;
+        prefixEnd_ = prefixEnd;
     }
-    bool holdsAllOf(std::string_view app) const noexcept { return !onlyApp_ || *onlyApp_ == app; }
+    bool holdsAllOf(std::string_view app) const noexcept {
+        return !onlyApp_ || (*onlyApp_ == app && !prefixEnd_);
+    }
+    // The rowid of the last row of `app` it holds, when it holds only the
+    // first of them.
+    std::optional<std::int64_t> prefixEnd(std::string_view app) const noexcept {
+        return onlyApp_ && *onlyApp_ == app ? prefixEnd_ : std::nullopt;
+    }
     // Whether a key the snapshot does not find is known to be absent.
     bool knowsAbsent(std::string_view app, std::string_view key) noexcept;
 
@@ -101,6 +111,7 @@ private:
     std::vector<App> apps_;
     std::optional<std::string> onlyApp_;   // none: the snapshot holds every application
     std::string partialApp_;
+    std::optional<std::int64_t> prefixEnd_;
     std::vector<std::unique_ptr<char[]>> blocks_;   // the last one is being filled
     std::size_t used_ = 0;                          // bytes used in the last block
     std::size_t bytes_ = 0;                         // of keys and values copied

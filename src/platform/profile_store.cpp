@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <new>
@@ -15,6 +16,7 @@ namespace quelldex::platform {
 namespace {
 
 std::atomic<ProfileFault> lastFault{ProfileFault::None};
+std::atomic<bool> damageMet{false};
 
 // A batch keeps the pages it changes until the commit; with the reading
 // cache they would be written out mid-batch and read back (in KiB, negative
@@ -26,6 +28,28 @@ constexpr const char* kWritingCacheSize = "PRAGMA cache_size=-4096";
 void ProfileStore::setFault(ProfileFault fault) noexcept {
     fault_ = fault;
     lastFault.store(fault, std::memory_order_relaxed);
+    if (fault == ProfileFault::Damaged) damageMet.store(true, std::memory_order_relaxed);
+}
+
+bool profileDamageMet() noexcept { return damageMet.load(std::memory_order_relaxed); }
+
+bool ProfileStore::checkPages() noexcept {
+    if (!readable()) return false;
+    sqlite3_stmt* check = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &check, nullptr);
+    bool damaged = false;
+    if (rc == SQLITE_OK) rc = sqlite3_step(check);
+    if (rc == SQLITE_ROW) {
+        const unsigned char* answer = sqlite3_column_text(check, 0);
+        damaged = answer && std::string_view(reinterpret_cast<const char*>(answer)) != "ok";
+        if (damaged) setFault(ProfileFault::Damaged);
+    } else if (rc != SQLITE_DONE && rc != SQLITE_OK) {
+        const ProfileFault fault = faultOf(rc);
+        damaged = fault == ProfileFault::Damaged;
+        setFault(fault);
+    }
+    sqlite3_finalize(check);
+    return damaged;
 }
 
 ProfileFault ProfileStore::faultOf(int rc) const noexcept {
@@ -46,26 +70,36 @@ bool ProfileStore::prepare(sqlite3_stmt** statement, const char* sql) noexcept {
     return rc == SQLITE_OK;
 }
 
+// A key's bytes as text, or as data for a key another tool stored so: the
+// two never compare equal.
+void ProfileStore::bindKey(sqlite3_stmt* statement, int parameter, std::string_view key, bool textKey) noexcept {
+    const int length = static_cast<int>(std::min<std::size_t>(key.size(), INT_MAX));
+    // A zero-length blob must still be a blob, not NULL.
+    if (textKey) sqlite3_bind_text(statement, parameter, key.data(), length, SQLITE_STATIC);
+    else sqlite3_bind_blob(statement, parameter, length ? key.data() : "", length, SQLITE_STATIC);
+}
+
 bool ProfileStore::keysStatement(const char* app) noexcept {
-    if (state_ != ProfileState::Ours) return false;
+    if (!readable()) return false;
     if (!prepare(&selectKeys_, "SELECT key FROM profile WHERE app = ?1 ORDER BY rowid")) return false;
     keysEnded_ = SQLITE_OK;
     return sqlite3_bind_text(selectKeys_, 1, app, -1, SQLITE_STATIC) == SQLITE_OK;
 }
 
-bool ProfileStore::nextKey(const unsigned char** name, std::size_t* length) noexcept {
+bool ProfileStore::nextKey(sqlite3_stmt* keys, const unsigned char** name, std::size_t* length, bool* text) noexcept {
     // A table made by another tool may hold a NULL key: it names nothing
     // and is passed over, rather than ending the enumeration there.
     int rc;
-    while ((rc = sqlite3_step(selectKeys_)) == SQLITE_ROW && sqlite3_column_type(selectKeys_, 0) == SQLITE_NULL) {
+    while ((rc = sqlite3_step(keys)) == SQLITE_ROW && sqlite3_column_type(keys, 0) == SQLITE_NULL) {
     }
     if (rc != SQLITE_ROW) {
         keysEnded_ = rc;
         if (rc != SQLITE_DONE) setFault(faultOf(rc));
         return false;
     }
-    *name = sqlite3_column_text(selectKeys_, 0);
-    *length = static_cast<std::size_t>(sqlite3_column_bytes(selectKeys_, 0));
+    *text = sqlite3_column_type(keys, 0) == SQLITE_TEXT;  // before the conversion
+    *name = sqlite3_column_text(keys, 0);
+    *length = static_cast<std::size_t>(sqlite3_column_bytes(keys, 0));
     if (!*name) {
         keysEnded_ = SQLITE_NOMEM;
         setFault(ProfileFault::NoMemory);
@@ -78,10 +112,16 @@ bool ProfileStore::finishKeys() noexcept {
     return keysEnded_ == SQLITE_DONE;
 }
 
-bool ProfileStore::readValue(const char* app, const char* key, const void** data,
+bool ProfileStore::readValue(const char* app, std::string_view key, bool textKey, const void** data,
                              std::size_t* length) noexcept {
-    if (state_ != ProfileState::Ours) return false;
-    if (ProfileSnapshot* taken = snapshot()) {
+    readFailed_ = false;
+    if (!readable()) {
+        readFailed_ = state_ != ProfileState::Missing;  // a missing profile holds nothing
+        return false;
+    }
+    // The snapshot finds text keys only; a key stored as data is asked of
+    // the profile.
+    if (ProfileSnapshot* taken = textKey ? snapshot() : nullptr) {
         const ProfileSnapshot::Entry* entry = taken->find(app, key);
         if (!entry) {
             if (taken->knowsAbsent(app, key)) return false;
@@ -91,12 +131,16 @@ bool ProfileStore::readValue(const char* app, const char* key, const void** data
             return true;
         }
     }
-    if (!prepare(&selectValue_, "SELECT value FROM profile WHERE app = ?1 AND key = ?2")) return false;
+    if (!prepare(&selectValue_, "SELECT value FROM profile WHERE app = ?1 AND key = ?2")) {
+        readFailed_ = true;
+        return false;
+    }
     sqlite3_bind_text(selectValue_, 1, app, -1, SQLITE_STATIC);
-    sqlite3_bind_text(selectValue_, 2, key, -1, SQLITE_STATIC);
+    bindKey(selectValue_, 2, key, textKey);
     const int rc = sqlite3_step(selectValue_);
     if (rc != SQLITE_ROW) {
-        if (rc != SQLITE_DONE) setFault(faultOf(rc));
+        readFailed_ = rc != SQLITE_DONE;
+        if (readFailed_) setFault(faultOf(rc));
         finishRead();
         return false;
     }
@@ -105,6 +149,7 @@ bool ProfileStore::readValue(const char* app, const char* key, const void** data
     const int size = sqlite3_column_bytes(selectValue_, 0);
     if (!bytes && size > 0) {  // out of memory converting the value
         setFault(ProfileFault::NoMemory);
+        readFailed_ = true;
         finishRead();
         return false;
     }
@@ -115,116 +160,6 @@ bool ProfileStore::readValue(const char* app, const char* key, const void** data
 
 void ProfileStore::finishRead() noexcept {
     if (selectValue_) sqlite3_reset(selectValue_);
-}
-
-// The snapshot, taken on first use; null when reads are not snapshotted, the
-// profile is not ours, or the copy could not be made or was dropped.
-ProfileSnapshot* ProfileStore::snapshot() noexcept {
-    if (!snapshotReads_ || state_ != ProfileState::Ours) return nullptr;
-    if (snapshotTried_) return snapshot_.get();
-    snapshotTried_ = true;
-    // Rows whose application is not text cannot be named by any call, and a
-    // NULL key names nothing; keys of other types are listed but cannot be
-    // looked up, as with the queries that name them.
-    //
-    // A profile file of a few megabytes is read in one pass, cheaper than
-    // a lookup per font. A larger one holds mostly records that no
-    // registration names (the cache keeps them for good): then the pass
-    // reads the application that owns the handed-over values, and of the
-    // handed-over one only the values under its keys, both through the key
-    // index, so that what else the profile holds costs the pass nothing.
-    struct stat status;
-    const bool throughIndex = handOverApp_ && ::stat(location_.file.c_str(), &status) == 0 &&
-                              static_cast<std::size_t>(status.st_size) > kMaxSnapshotBytes;
-    if (!prepare(&selectAll_, throughIndex ? "SELECT app, key, value FROM profile WHERE app = ?1 ORDER BY rowid"
-                                           : "SELECT app, key, value FROM profile ORDER BY rowid"))
-        return nullptr;
-    if (throughIndex) {
-        // Driven by the owner's keys in the index's order: no sort, one
-        // lookup per key.
-        if (!prepare(&selectHandedOver_,
-                     "SELECT handed.key, handed.value FROM profile AS owner JOIN profile AS handed "
-                     "ON handed.app = ?1 AND handed.key = owner.key WHERE owner.app = ?2"))
-            return nullptr;
-        sqlite3_bind_text(selectAll_, 1, handOverKeyedBy_, -1, SQLITE_STATIC);
-        sqlite3_bind_text(selectHandedOver_, 1, handOverApp_, -1, SQLITE_STATIC);
-        sqlite3_bind_text(selectHandedOver_, 2, handOverKeyedBy_, -1, SQLITE_STATIC);
-    }
-    const std::string_view handOverApp = handOverApp_ && !throughIndex ? handOverApp_ : std::string_view();
-    int rc = SQLITE_OK;
-    try {
-        auto taken = std::make_unique<ProfileSnapshot>(kMaxSnapshotBytes);
-        // Each row's columns are read as values: one call per column rather
-        // than three, each of which goes through the statement's checks
-        // again, in a pass over every row. The connection is this thread's
-        // alone, which reading a column's value directly requires.
-        auto bytesOf = [](sqlite3_value* column) {
-            const auto* bytes = static_cast<const char*>(sqlite3_value_blob(column));
-            const auto size = static_cast<std::size_t>(sqlite3_value_bytes(column));
-            if (!bytes && size > 0) throw std::bad_alloc();
-            return std::string_view(bytes ? bytes : "", size);
-        };
-        while ((rc = sqlite3_step(selectAll_)) == SQLITE_ROW) {
-            sqlite3_value* const appColumn = sqlite3_column_value(selectAll_, 0);
-            sqlite3_value* const keyColumn = sqlite3_column_value(selectAll_, 1);
-            sqlite3_value* const valueColumn = sqlite3_column_value(selectAll_, 2);
-            // Types first: reading a column as bytes converts it.
-            const int keyType = sqlite3_value_type(keyColumn);
-            if (sqlite3_value_type(appColumn) != SQLITE_TEXT || keyType == SQLITE_NULL) continue;
-            const std::string_view app = bytesOf(appColumn);
-            if (!handOverApp.empty() && keyType == SQLITE_TEXT && app == handOverApp) {
-                const std::string_view key = bytesOf(keyColumn), value = bytesOf(valueColumn);
-                take_(takeContext_, key.data(), key.size(), value.data(), value.size());
-                if (!taken->append(app, key, {}, true, true)) {
-                    rc = SQLITE_FULL;
-                    break;
-                }
-                continue;
-            }
-            if (!taken->append(app, bytesOf(keyColumn), bytesOf(valueColumn), keyType == SQLITE_TEXT)) {
-                rc = SQLITE_FULL;
-                break;
-            }
-        }
-        if (rc == SQLITE_DONE && throughIndex) {
-            taken->holdsOnly(handOverKeyedBy_, handOverApp_);
-            while ((rc = sqlite3_step(selectHandedOver_)) == SQLITE_ROW) {
-                sqlite3_value* const keyColumn = sqlite3_column_value(selectHandedOver_, 0);
-                if (sqlite3_value_type(keyColumn) != SQLITE_TEXT) continue;
-                const std::string_view key = bytesOf(keyColumn);
-                const std::string_view value = bytesOf(sqlite3_column_value(selectHandedOver_, 1));
-                take_(takeContext_, key.data(), key.size(), value.data(), value.size());
-                if (!taken->append(handOverApp_, key, {}, true, true)) {
-                    rc = SQLITE_FULL;
-                    break;
-                }
-            }
-        }
-        if (rc == SQLITE_DONE) snapshot_ = std::move(taken);
-        else if (rc != SQLITE_FULL) setFault(faultOf(rc));
-    } catch (...) {
-        snapshot_.reset();
-    }
-    sqlite3_reset(selectAll_);
-    if (selectHandedOver_) sqlite3_reset(selectHandedOver_);
-    return snapshot_.get();
-}
-
-void ProfileStore::handOverValues(const char* app, const char* keyedBy, ValueTaker take, void* context) noexcept {
-    if (snapshotTried_) return;
-    handOverApp_ = app;
-    handOverKeyedBy_ = keyedBy;
-    take_ = take;
-    takeContext_ = context;
-}
-
-bool ProfileStore::snapshotKeys(const char* app, KeyVisitor visit, void* context) {
-    ProfileSnapshot* taken = snapshot();
-    if (!taken || !taken->holdsAllOf(app)) return false;
-    if (const auto* entries = taken->entries(app))
-        for (const ProfileSnapshot::Entry& entry : *entries)
-            if (!visit(context, entry.key.data(), entry.key.size())) break;
-    return true;
 }
 
 // Keeps the snapshot in step with what this connection now reads. When it
@@ -312,11 +247,15 @@ bool ProfileStore::writeValue(const char* app, const char* key, const void* data
     return true;
 }
 
-bool ProfileStore::deleteKey(const char* app, const char* key) noexcept {
-    if (state_ != ProfileState::Ours || !ensureTransaction()) return false;
+bool ProfileStore::deleteKey(const char* app, std::string_view key, bool textKey) noexcept {
+    if (state_ != ProfileState::Ours) {
+        refuseWrite();  // a missing profile holds no key: nothing to say
+        return false;
+    }
+    if (!ensureTransaction()) return false;
     if (!prepare(&deleteValue_, "DELETE FROM profile WHERE app = ?1 AND key = ?2")) return false;
     sqlite3_bind_text(deleteValue_, 1, app, -1, SQLITE_STATIC);
-    sqlite3_bind_text(deleteValue_, 2, key, -1, SQLITE_STATIC);
+    bindKey(deleteValue_, 2, key, textKey);
     // Deleting is rare in a session; the snapshot is dropped, not edited.
     snapshot_.reset();
     return stepWrite(deleteValue_) && sqlite3_changes(db_) > 0;
@@ -324,7 +263,7 @@ bool ProfileStore::deleteKey(const char* app, const char* key) noexcept {
 
 bool ProfileStore::deleteApp(const char* app) noexcept {
     if (state_ == ProfileState::Missing) return true;
-    if (state_ != ProfileState::Ours || !ensureTransaction()) return false;
+    if (!ensureWritable() || !ensureTransaction()) return false;
     if (!prepare(&deleteAllValues_, "DELETE FROM profile WHERE app = ?1")) return false;
     sqlite3_bind_text(deleteAllValues_, 1, app, -1, SQLITE_STATIC);
     snapshot_.reset();
@@ -339,7 +278,7 @@ bool ProfileStore::beginWriteBatch() noexcept {
 bool ProfileStore::deleteKeysNotIn(const char* app, const char* keyedBy, std::size_t* removed) noexcept {
     *removed = 0;
     if (state_ == ProfileState::Missing) return true;
-    if (state_ != ProfileState::Ours || !ensureTransaction()) return false;
+    if (!ensureWritable() || !ensureTransaction()) return false;
     // NOT IN over a list holding NULL is never true: NULL keys are left out.
     if (!prepare(&deleteUnmatched_,
                  "DELETE FROM profile WHERE app = ?1 AND key NOT IN "

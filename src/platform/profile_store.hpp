@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 struct sqlite3;
@@ -32,16 +33,38 @@ public:
     ProfileStore& operator=(const ProfileStore&) = delete;
 
     ProfileState state() const noexcept { return state_; }
+    // Whether rows can be read: ours, or another tool's table.
+    bool readable() const noexcept {
+        return state_ == ProfileState::Ours || state_ == ProfileState::ForeignTable;
+    }
+    // How a table of another form differs from ours, in words; empty for
+    // any other state.
+    const std::string& formDifference() const noexcept { return difference_; }
     // Why the last failing call on this store failed; None when none has.
     ProfileFault fault() const noexcept { return fault_; }
 
-    // Calls visit(name, length) for each key of app in enumeration order
-    // until it returns false. False when the profile could not be read.
+    // Calls visit(name, length, text) for each key of app in enumeration
+    // order until it returns false; `text` is false for a key stored in
+    // another form than text (another tool's data), which no text key
+    // names. False when the profile could not be read.
     template <typename Visit> bool forEachKey(const char* app, Visit&& visit);
 
     // Points *data/*length at the value, valid until finishRead() or the
     // next call on this store. False when absent or unreadable.
-    bool readValue(const char* app, const char* key, const void** data, std::size_t* length) noexcept;
+    bool readValue(const char* app, const char* key, const void** data, std::size_t* length) noexcept {
+        return readValue(app, key, true, data, length);
+    }
+    // The same for the key with these bytes, stored as text or as data.
+    bool readValue(const char* app, std::string_view key, bool textKey, const void** data,
+                   std::size_t* length) noexcept;
+    // Whether SQLite's quick check of every page of the database finds it
+    // damaged; false when it is not, or cannot be told (not readable, a
+    // lock held past the wait: the fault says so).
+    bool checkPages() noexcept;
+
+    // Whether the last readValue() failed for a fault rather than finding
+    // no value.
+    bool readFailed() const noexcept { return readFailed_; }
     // Ends the read that readValue() began. A statement left pending would
     // keep its read lock: no other process could commit, and later writes
     // of this connection could fail rather than wait.
@@ -50,7 +73,8 @@ public:
     // Creates the profile first when it is missing. In batch mode the writes
     // share one transaction, committed by endBatch().
     bool writeValue(const char* app, const char* key, const void* data, std::size_t length) noexcept;
-    bool deleteKey(const char* app, const char* key) noexcept;
+    bool deleteKey(const char* app, const char* key) noexcept { return deleteKey(app, key, true); }
+    bool deleteKey(const char* app, std::string_view key, bool textKey) noexcept;
     bool deleteApp(const char* app) noexcept;
     bool deleteKeysNotIn(const char* app, const char* keyedBy, std::size_t* removed) noexcept;
 
@@ -82,16 +106,26 @@ public:
     // Before the snapshot is taken: it will hand each value of `app` under a
     // text key to `take` rather than copy it; reads of those values then go
     // to the profile. In a profile file larger than kMaxSnapshotBytes only the
-    // values under keys that `keyedBy` also holds are handed over, read
-    // through the key index, and the snapshot holds only `keyedBy` besides:
-    // every other read or key list goes to the profile, and the pass costs
-    // what the registrations are, not what else the profile holds. Such
-    // values do not count against kMaxSnapshotBytes. `app` and `keyedBy`
-    // must outlive the store. Ignored once the snapshot was tried.
-    void handOverValues(const char* app, const char* keyedBy, ValueTaker take, void* context) noexcept;
+    // values under keys that `keyedBy` also holds are handed over, and the
+    // snapshot holds only `keyedBy` besides: every other read or key list
+    // goes to the profile, and the pass costs what the registrations are,
+    // not what else the profile holds. With a `keyListSize`, the size of the
+    // key list that `keyedBy`'s reader lists its keys into
+    // (profileQueryKeys), it holds `keyedBy` only as far as that list
+    // reaches, and hands over only the values under those keys; the other
+    // keys and values are the profile's to answer. Such values do not count
+    // against kMaxSnapshotBytes. `app` and `keyedBy` must outlive the store.
+    // Ignored once the snapshot was tried.
+    void handOverValues(const char* app, const char* keyedBy, std::size_t keyListSize, ValueTaker take,
+                        void* context) noexcept;
 
 private:
     bool prepare(sqlite3_stmt** statement, const char* sql) noexcept;
+    static void bindKey(sqlite3_stmt* statement, int parameter, std::string_view key, bool textKey) noexcept;
+    // True when the profile as it stands must not be written (a foreign,
+    // another tool's or an unusable file, or no location), the fault then
+    // said; false when it is ours, or missing and may be made.
+    bool refuseWrite() noexcept;
     bool ensureWritable() noexcept;
     bool ensureTransaction() noexcept;
     void applyWriteSettings() noexcept;
@@ -102,22 +136,36 @@ private:
     ProfileFault faultOf(int rc) const noexcept;
     static int waitForLock(void* self, int attempts) noexcept;
     bool keysStatement(const char* app) noexcept;
-    bool nextKey(const unsigned char** name, std::size_t* length) noexcept;
+    bool nextKey(sqlite3_stmt* keys, const unsigned char** name, std::size_t* length, bool* text) noexcept;
     // Ends a key list; true when it ran to its end without an error.
     bool finishKeys() noexcept;
     void openExisting() noexcept;
     void close() noexcept;
 
     ProfileSnapshot* snapshot() noexcept;
-    using KeyVisitor = bool (*)(void* context, const char* name, std::size_t length);
-    // Lists the keys of `app` from the snapshot; false when there is none.
+    // The passes that make it (profile_store_passes.cpp); each leaves
+    // snapshot_ made, or null with the fault said. Throw std::bad_alloc.
+    void copyEveryRow();
+    void copyThroughIndex(ProfileSnapshot* handedBefore);
+    bool copyInFileOrder(std::unique_ptr<ProfileSnapshot>& abandoned);
+    int copyRows(sqlite3_stmt* rows, ProfileSnapshot& taken, std::string_view handOverApp);
+    int handOverTheRest(ProfileSnapshot& taken);
+    bool handOver(ProfileSnapshot& taken, std::string_view key, std::string_view value);
+    void keepSnapshot(std::unique_ptr<ProfileSnapshot> taken, int rc) noexcept;
+
+    using KeyVisitor = bool (*)(void* context, const char* name, std::size_t length, bool text);
+    enum class Listed { NotHeld, Done, Failed };
+    // Lists the keys of `app` from the snapshot (and the profile, where it
+    // holds only the first of them); NotHeld when it holds none of them.
     // Whatever `visit` throws passes through.
-    bool snapshotKeys(const char* app, KeyVisitor visit, void* context);
+    Listed snapshotKeys(const char* app, KeyVisitor visit, void* context);
     void snapshotWrite(const char* app, const char* key) noexcept;
 
     ProfileLocation location_;
     sqlite3* db_ = nullptr;
     ProfileState state_ = ProfileState::Missing;
+    std::string difference_;
+    bool readFailed_ = false;
     ProfileFault fault_ = ProfileFault::None;
     ProfileLockWaits waits_;
     bool writing_ = false;                         // which of the waits a lock meets
@@ -135,9 +183,13 @@ private:
     sqlite3_stmt* selectAll_ = nullptr;
     sqlite3_stmt* selectHandedOver_ = nullptr;
     sqlite3_stmt* deleteUnmatched_ = nullptr;
+    sqlite3_stmt* selectInOrder_ = nullptr;
+    sqlite3_stmt* countOwned_ = nullptr;
+    sqlite3_stmt* selectKeysAfter_ = nullptr;
     bool snapshotReads_ = false;
     const char* handOverApp_ = nullptr;   // null: every value is copied
     const char* handOverKeyedBy_ = nullptr;
+    std::size_t keyListSize_ = 0;   // 0: every key of handOverKeyedBy_
     ValueTaker take_ = nullptr;
     void* takeContext_ = nullptr;
     bool snapshotTried_ = false;
@@ -145,15 +197,21 @@ private:
 };
 
 template <typename Visit> bool ProfileStore::forEachKey(const char* app, Visit&& visit) {
-    auto relay = [](void* context, const char* name, std::size_t length) {
-        return static_cast<bool>((*static_cast<std::remove_reference_t<Visit>*>(context))(name, length));
+    auto relay = [](void* context, const char* name, std::size_t length, bool text) {
+        return static_cast<bool>((*static_cast<std::remove_reference_t<Visit>*>(context))(name, length, text));
     };
-    if (snapshotKeys(app, relay, &visit)) return true;
+    switch (snapshotKeys(app, relay, &visit)) {
+        case Listed::Done: return true;
+        case Listed::Failed: return false;
+        case Listed::NotHeld: break;
+    }
     if (!keysStatement(app)) return state_ == ProfileState::Missing;
     const unsigned char* name;
     std::size_t length;
+    bool text;
     bool stopped = false;
-    while (!stopped && nextKey(&name, &length)) stopped = !visit(reinterpret_cast<const char*>(name), length);
+    while (!stopped && nextKey(selectKeys_, &name, &length, &text))
+        stopped = !visit(reinterpret_cast<const char*>(name), length, text);
     return finishKeys() || stopped;
 }
 

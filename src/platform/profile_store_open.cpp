@@ -39,8 +39,15 @@ ProfileStore::~ProfileStore() {
 
 void ProfileStore::openExisting() noexcept {
     state_ = ProfileState::Missing;
+    difference_.clear();
     writeSettingsApplied_ = false;
     if (location_.file.empty()) return;
+    // A path that ends in a slash names a folder; the profile is a file.
+    if (location_.file.back() == '/') {
+        state_ = ProfileState::Unusable;
+        setFault(ProfileFault::NamesAFolder);
+        return;
+    }
     struct stat status;
     bool found = ::stat(location_.file.c_str(), &status) == 0;
     int error = errno;
@@ -53,13 +60,13 @@ void ProfileStore::openExisting() noexcept {
         error = errno;
     }
     if (!found) {
-        // No file is an empty profile; a link to nothing, or a folder we
-        // may not look into, is a fault to report rather than a profile
-        // to create.
+        // No file is an empty profile; a link to nothing, a folder we may
+        // not look into, or a path through a file is a fault to report
+        // rather than a profile to create.
         if (dangling) {
             state_ = ProfileState::Unusable;
             setFault(ProfileFault::DanglingLink);
-        } else if (error != ENOENT && error != ENOTDIR) {
+        } else if (error != ENOENT) {
             state_ = ProfileState::Unusable;
             setFault(faultOfErrno(error));
         }
@@ -78,7 +85,9 @@ void ProfileStore::openExisting() noexcept {
     int systemError = db_ ? sqlite3_system_errno(db_) : 0;
     if (rc == SQLITE_OK) {
         sqlite3_busy_handler(db_, waitForLock, this);
-        rc = checkProfileTable(db_);
+        ProfileTable table = checkProfileTable(db_);
+        rc = table.rc;
+        difference_ = std::move(table.difference);
         systemError = sqlite3_system_errno(db_);
         const int primary = rc & 0xff;
         if (primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY) {
@@ -95,7 +104,11 @@ void ProfileStore::openExisting() noexcept {
                     const std::string uri = fileUri(location_.file, "immutable=1");
                     rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | kConnectionFlags,
                                          nullptr);
-                    if (rc == SQLITE_OK) rc = checkProfileTable(db_);
+                    if (rc == SQLITE_OK) {
+                        ProfileTable table = checkProfileTable(db_);
+                        rc = table.rc;
+                        difference_ = std::move(table.difference);
+                    }
                     if (db_) systemError = sqlite3_system_errno(db_);
                 } catch (...) {
                     rc = SQLITE_NOMEM;
@@ -110,13 +123,14 @@ void ProfileStore::openExisting() noexcept {
         setFault(fault);
         return;
     }
-    state_ = ProfileState::Ours;
+    state_ = difference_.empty() ? ProfileState::Ours : ProfileState::ForeignTable;
     sqlite3_exec(db_, kReadingCacheSize, nullptr, nullptr, nullptr);
 }
 
 void ProfileStore::close() noexcept {
     for (sqlite3_stmt** statement : {&selectKeys_, &selectValue_, &upsertValue_, &deleteValue_, &deleteAllValues_,
-                                     &selectAll_, &selectHandedOver_, &deleteUnmatched_}) {
+                                     &selectAll_, &selectHandedOver_, &deleteUnmatched_, &selectInOrder_, &countOwned_,
+                                     &selectKeysAfter_}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
@@ -124,10 +138,21 @@ void ProfileStore::close() noexcept {
     db_ = nullptr;
 }
 
+bool ProfileStore::refuseWrite() noexcept {
+    switch (state_) {
+        case ProfileState::Ours: return false;
+        case ProfileState::Missing: return location_.file.empty();
+        case ProfileState::Foreign: setFault(ProfileFault::NotAProfile); break;
+        case ProfileState::ForeignTable: setFault(ProfileFault::ForeignForm); break;
+        case ProfileState::Unusable: setFault(fault_); break;  // why it could not be opened
+    }
+    return true;
+}
+
 bool ProfileStore::ensureWritable() noexcept {
     if (state_ == ProfileState::Ours) return true;
-    // A foreign or unusable file is never written; its fault is known.
-    if (state_ != ProfileState::Missing || location_.file.empty()) return false;
+    // A foreign or unusable file is never written.
+    if (refuseWrite()) return false;
     ProfileFault fault = ProfileFault::Other;
     try {
         if (!makeProfileFile(location_, &fault)) {

@@ -19,11 +19,22 @@ struct ToolRun {
     std::string out, err;
 };
 
+// Where the tool's standard output goes: a file that is read back, the
+// device that is always full, or a pipe whose reading end is closed (the
+// tool ignoring SIGPIPE, so that its writes fail with EPIPE).
+enum class ToolOutput { Captured, DeviceFull, ClosedPipe };
+
 // Runs `quelldex ARGS...` and waits for it. The output is captured in files
 // of this call's own in `scratch`, a writable folder that must not be among
 // the folders being registered, and removed once read; processes running
-// the tool at once may share one.
-ToolRun runTool(const std::string& scratch, const std::vector<std::string>& args);
+// the tool at once may share one. Standard error is always captured.
+//
+// A process that dropped its privileges (runUnprivileged()) may not reach
+// the build tree: it runs a copy of the tool and of the library it loads,
+// which the runner placed, while the process was root, where every user
+// can reach them.
+ToolRun runTool(const std::string& scratch, const std::vector<std::string>& args,
+                ToolOutput output = ToolOutput::Captured);
 
 // Starts `quelldex ARGS...` without waiting for it (-1 when it could not be
 // started); its output goes nowhere.

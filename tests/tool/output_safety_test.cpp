@@ -76,6 +76,45 @@ TEST(PrintedForPeople, ControlCharactersAreEscapedAndEachRowIsOneLine) {
     EXPECT_NE(result.err.find("'\\x1b[2J\\nNothing'"), std::string::npos) << result.err;
 }
 
+// register's own notes and errors quote the paths it was given and found,
+// whose names may retitle the terminal, clear it, or end a line.
+TEST(PrintedForPeople, RegisterNotesAreEscapedAndEachIsOneLine) {
+    ToolProfile profile;
+    const std::string folder = "\x1b]0;pwned\x07\x1b[2J\nfolder";
+    profile.font(folder + "/a.ttf", {"Same", "Regular"});
+    profile.font(folder + "/b.ttf", {"Same", "Regular"});  // the same face
+    const std::string walked = profile.fontsFolder() + "/" + folder;
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::size_t outLines, errLines;
+    };
+    const Case cases[] = {
+        // "registered 'A': ...a.ttf", "same face as ...: ...b.ttf", the summary
+        {{"register", "-v", walked}, 0, 3, 0},
+        // "already registered 'A': ..." and "... with the same face: ...", the summary
+        {{"register", "-v", walked}, 0, 3, 0},
+        // "not registering ...b.ttf: the key 'A' already names ...a.ttf, of the same face ..."
+        {{"register", walked + "/b.ttf"}, 1, 1, 1},
+        // "replaced 'A': ...a.ttf -> ...b.ttf"
+        {{"register", "--replace", walked + "/b.ttf"}, 0, 2, 0},
+        {{"register", walked + "/missing.ttf"}, 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = profile.run(c.args);
+        const std::string shown = ::testing::PrintToString(c.args) + "\n" + run.out + run.err;
+        EXPECT_EQ(run.status, c.status) << shown;
+        EXPECT_FALSE(hasControlBytes(run.out)) << shown;
+        EXPECT_FALSE(hasControlBytes(run.err)) << shown;
+        EXPECT_EQ(linesOf(run.out).size(), c.outLines) << shown;
+        EXPECT_EQ(linesOf(run.err).size(), c.errLines) << shown;
+        if (c.outLines > 1) {
+            EXPECT_NE(run.out.find("\\x1b]0;pwned\\x07\\x1b[2J\\nfolder"), std::string::npos) << shown;
+        }
+    }
+    EXPECT_EQ(profile.keys(kFontsApp), std::vector<std::string>{"A"});
+}
+
 // The bytes a \udcXX escape stands for, put back.
 std::string undoByteEscapes(const std::string& text) {
     std::string bytes;
@@ -161,6 +200,100 @@ TEST(ProfileErrors, NameTheirCause) {
         EXPECT_EQ(registering.status, 1);
         EXPECT_EQ(readFile(profile.file()), before) << "the profile is never changed";
         EXPECT_FALSE(fs::exists(profile.pathOf("gone.sqlite")));
+    }
+}
+
+// A profile damaged where no registration lies: clients are served every
+// font without a word, as the library must; every command that reads it
+// shows what it read and warns in one line, and the commands that write
+// refuse it.
+TEST(ProfileErrors, APartlyDamagedProfileIsReadWithAWarningAndNeverWritten) {
+    ToolProfile profile;
+    for (int i = 0; i < 3; ++i)
+        profile.ok({"register", profile.font("f" + std::to_string(i) + ".ttf", {"F" + std::to_string(i), "Regular"})});
+    // Records that no registration names, large enough to fill pages of
+    // their own at the end of the file; the last page is then lost.
+    for (int i = 0; i < 4; ++i) profile.putData(kCacheApp, "left" + std::to_string(i), Bytes(100000, 0x5A));
+    Bytes bytes = readFile(profile.file());
+    ASSERT_GT(bytes.size(), 4u * 65536);
+    std::fill(bytes.end() - 65536, bytes.end(), 0);
+    writeFile(profile.file(), bytes);
+
+    const std::string warning = "quelldex: warning: the profile '" + profile.file() +
+                                "' is damaged: shown is what can still be read of it, as clients are served; "
+                                "commands that write refuse it\n";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::size_t lines;  // of output
+    };
+    const Case reading[] = {
+        {{"fonts"}, 0, 3},
+        {{"list"}, 0, 3},
+        {{"match", "F1"}, 0, 1},
+        {{"cache", "--json"}, 0, 0},
+        {{"check-client", QUELLDEX_CLIENT_REPORTS_FONT_INFO}, 1, 0},
+    };
+    for (const Case& c : reading) {
+        const ToolRun result = profile.run(c.args);
+        EXPECT_EQ(result.status, c.status) << c.args[0] << ": " << result.err;
+        EXPECT_EQ(result.err, warning) << c.args[0];
+        if (c.lines) {
+            EXPECT_EQ(linesOf(result.out).size(), c.lines) << c.args[0] << ": " << result.out;
+        }
+    }
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"register", profile.font("new.ttf", {"New", "Regular"})}, {"unregister", "A"}, {"compact"},
+             {"cache", "--prune"}}) {
+        const ToolRun result = profile.run(args);
+        EXPECT_EQ(result.status, 1) << args[0];
+        EXPECT_EQ(result.err, "quelldex: cannot write the profile '" + profile.file() +
+                                  "': the database is damaged; it is left unchanged (what can still be read of it "
+                                  "is shown by 'quelldex fonts')\n");
+    }
+    EXPECT_EQ(readFile(profile.file()), bytes);
+}
+
+// Where no profile can be made or read, the error says why in words, never
+// "an input/output error".
+TEST(ProfileErrors, APathThatCannotHoldAProfileNamesTheCause) {
+    struct Case {
+        const char* name;
+        std::string (*profile)(const ToolProfile& p);  // QUELLDEX_PROFILE; empty: HOME is the profile file
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"a folder that does not exist", [](const ToolProfile& p) { return p.pathOf("absent/profile.sqlite"); },
+         "its folder does not exist"},
+        {"a file's path with a trailing slash", [](const ToolProfile& p) { return p.file() + "/"; },
+         "the path ends in '/', which names a folder, not a file"},
+        {"HOME that is a file", [](const ToolProfile&) { return std::string(); },
+         "a part of its path is a file, not a folder"},
+    };
+    const std::optional<std::string> home =
+        std::getenv("HOME") ? std::optional<std::string>(std::getenv("HOME")) : std::nullopt;
+    const std::optional<std::string> config = std::getenv("XDG_CONFIG_HOME")
+                                                  ? std::optional<std::string>(std::getenv("XDG_CONFIG_HOME"))
+                                                  : std::nullopt;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ToolProfile profile;
+        const std::string font = profile.font("f.ttf", {"F", "Regular"});
+        profile.ok({"register", font});
+        const std::string path = c.profile(profile);
+        if (path.empty()) {
+            unsetenv("QUELLDEX_PROFILE");
+            unsetenv("XDG_CONFIG_HOME");
+            setenv("HOME", profile.file().c_str(), 1);
+        } else {
+            setenv("QUELLDEX_PROFILE", path.c_str(), 1);
+        }
+        const ToolRun result = profile.run({"register", "--key", "K", font});
+        if (home) setenv("HOME", home->c_str(), 1);
+        if (config) setenv("XDG_CONFIG_HOME", config->c_str(), 1);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(linesOf(result.err).size(), 1u) << result.err;
+        EXPECT_NE(result.err.find(c.cause), std::string::npos) << result.err;
     }
 }
 

@@ -130,6 +130,38 @@ TEST(Register, AFolderWalkPassesOverFilesThatAreNotFontsQuietly) {
     EXPECT_NE(result.err.find("cannot register '" + profile.fontsFolder() + "/b.afm'"), std::string::npos);
 }
 
+// As a user the permission bits bind: a folder or file below a named folder
+// that cannot be read is named with --verbose and counted apart from the
+// files that are not fonts; a named folder that cannot be read is an error.
+TEST(Register, UnreadableFoldersAndFilesAreNamedAndCountedApart) {
+    ToolProfile profile;
+    profile.font("a.ttf", {"A", "Regular"});
+    profile.font("locked/b.ttf", {"B", "Regular"});
+    profile.font("secret.ttf", {"S", "Regular"});
+    writeFile(profile.fontsFolder() + "/notes.txt", {'x'});
+    runUnprivileged(profile, [](const TestProfile& p) {
+        const std::string fonts = p.pathOf("fonts");
+        ASSERT_EQ(chmod((fonts + "/locked").c_str(), 0), 0);
+        ASSERT_EQ(chmod((fonts + "/secret.ttf").c_str(), 0), 0);
+        ToolRun result = runTool(p.folder(), {"register", "--verbose", fonts});
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        for (const std::string& line : std::vector<std::string>{
+                 "unreadable folder '" + fonts + "/locked': Permission denied",
+                 "unreadable '" + fonts + "/secret.ttf': Permission denied",
+                 "registered 1 font, 1 file skipped (not fonts), 1 file and 1 folder unreadable; the library serves it"})
+            EXPECT_NE(result.out.find(line + "\n"), std::string::npos) << line << "\n" << result.out;
+        // Counted without --verbose too.
+        result = runTool(p.folder(), {"register", fonts});
+        EXPECT_EQ(result.out, "registered 0 fonts, 1 already registered, 1 file skipped (not fonts), "
+                              "1 file and 1 folder unreadable\n");
+
+        result = runTool(p.folder(), {"register", "--verbose", fonts + "/locked"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "quelldex: cannot read the folder '" + fonts + "/locked': Permission denied\n");
+    });
+}
+
 TEST(Register, AKeyNamingAnotherFileIsReplacedOnlyWhenAsked) {
     ToolProfile profile;
     const std::string first = profile.font("first.ttf", {"Alpha", "Regular"});
