@@ -7,13 +7,17 @@
 namespace quelldex::tool {
 
 const std::vector<GenericFamily>& genericFamilies() {
-    static const std::vector<GenericFamily> families = {
-        {"sans", "HELVETICA", "SANS", ""},           {"sans-serif", "HELVETICA", "SANS", ""},
-        {"sans serif", "HELVETICA", "SANS", ""},     {"serif", "TIMES NEW ROMAN", "SERIF", "SANS"},
-        {"monospace", "TIMES NEW ROMAN", "MONO", ""}, {"cursive", "TIMES NEW ROMAN", "", ""},
-        {"fantasy", "TIMES NEW ROMAN", "", ""},      {"system-ui", "TIMES NEW ROMAN", "", ""},
-        {"emoji", "TIMES NEW ROMAN", "EMOJI", ""},
-    };
+    // Each name's fallback is the library's, as a request of that family
+    // alone (no spacing) gets it.
+    static const std::vector<GenericFamily> families = [] {
+        std::vector<GenericFamily> names = {
+            {"sans", "", "SANS", ""},      {"sans-serif", "", "SANS", ""}, {"sans serif", "", "SANS", ""},
+            {"serif", "", "SERIF", "SANS"}, {"monospace", "", "MONO", ""},  {"cursive", "", "", ""},
+            {"fantasy", "", "", ""},       {"system-ui", "", "", ""},      {"emoji", "", "EMOJI", ""},
+        };
+        for (GenericFamily& name : names) name.fallback = maintenance::standInFamily(std::string(name.name), false);
+        return names;
+    }();
     return families;
 }
 
@@ -24,12 +28,8 @@ const GenericFamily* genericFamily(std::string_view family) {
     return nullptr;
 }
 
-const char* fallbackFamily(const std::optional<std::string>& family, std::optional<int> spacing) {
-    if (spacing == FC_MONO) return kFallbackFamilies[0];
-    const std::string upper = family ? maintenance::upperCased(*family) : "";
-    if (upper.find("SANS") != std::string::npos || upper.find("SWISS") != std::string::npos)
-        return kFallbackFamilies[1];
-    return kFallbackFamilies[2];
+std::string fallbackFamily(const std::optional<std::string>& family, std::optional<int> spacing) {
+    return maintenance::standInFamily(family, spacing == FC_MONO);
 }
 
 }  // namespace quelldex::tool

@@ -13,7 +13,7 @@ namespace quelldex::tool {
 
 struct GenericFamily {
     const char* name;      // lower case
-    const char* fallback;  // "HELVETICA", "TIMES NEW ROMAN": the library's fallback for the name
+    std::string fallback;  // "HELVETICA", "TIMES NEW ROMAN": the library's fallback for the name
     const char* word;      // in a registered family's name, makes it one of those the name means; empty: none
     const char* unless;    // ... unless the family's name has this too ("SANS" for serif); empty: none
 };
@@ -22,13 +22,9 @@ const std::vector<GenericFamily>& genericFamilies();
 // The generic family `family` names (letter case aside), or null.
 const GenericFamily* genericFamily(std::string_view family);
 
-// The library's fallbacks, in the order of its rule.
-inline constexpr const char* kFallbackFamilies[] = {"COURIER", "HELVETICA", "TIMES NEW ROMAN"};
-
 // The fallback the library answers a request from when no registered font
-// has its family (or it has none): COURIER for spacing mono, else HELVETICA
-// when the family has SANS or SWISS in it (any case), else TIMES NEW ROMAN.
-// A font is of the fallback when its family contains that name.
-const char* fallbackFamily(const std::optional<std::string>& family, std::optional<int> spacing);
+// has its family (or it has none), by the library's own rule
+// (maintenance::standInFamily): spacing FC_MONO asks for a monospaced one.
+std::string fallbackFamily(const std::optional<std::string>& family, std::optional<int> spacing);
 
 }  // namespace quelldex::tool

@@ -116,8 +116,8 @@ std::vector<std::string> closestFamilies(const GenericFamily& generic) {
 // and which of its fallbacks are registered.
 std::string genericNote(const std::string& family, const GenericFamily& generic) {
     std::vector<std::string> registered;
-    for (const char* fallback : kFallbackFamilies)
-        if (listFonts(std::string(fallback))->nfont > 0) registered.emplace_back(fallback);
+    for (const std::string& fallback : maintenance::standInFamilies())
+        if (listFonts(fallback)->nfont > 0) registered.push_back(fallback);
     std::string note = doubleQuoted(family) + " is a generic name, and the library is configured with none: it falls back "
                        "by name, to COURIER for spacing mono (:mono), to HELVETICA for a family with SANS or SWISS in "
                        "it, else to TIMES NEW ROMAN, and ";

@@ -4,6 +4,7 @@
 #include "support/contract.hpp"
 
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -188,6 +189,12 @@ const FirstOfEachStyle& fontsOfStandIn(StandIn standIn) noexcept {
     static constexpr FirstOfEachStyle kNone = {};
     if (QUELLDEX_NEVER(!builtIndex)) return kNone;
     return builtIndex->standIns[static_cast<std::size_t>(standIn)];
+}
+
+StandIn standInFor(const char* family, bool monospaced) noexcept {
+    if (monospaced) return StandIn::Courier;
+    if (family && (std::strstr(family, "SWISS") || std::strstr(family, "SANS"))) return StandIn::Helvetica;
+    return StandIn::TimesNewRoman;
 }
 
 }  // namespace quelldex::catalogue

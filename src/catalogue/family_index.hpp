@@ -48,6 +48,11 @@ struct FirstOfEachStyle {
 enum class StandIn { Courier, Helvetica, TimesNewRoman };
 inline constexpr const char* kStandInNames[] = {"COURIER", "HELVETICA", "TIMES NEW ROMAN"};
 
+// The stand-in for a request whose family (upper case, or null for none)
+// no font has: Courier for monospaced requests, Helvetica for sans-serif
+// ones (the family mentions SWISS or SANS), Times New Roman for the rest.
+StandIn standInFor(const char* family, bool monospaced) noexcept;
+
 // Indexes the catalogue as it stands: every entry linked and its names
 // upper-cased. The index lasts until the catalogue changes (compacting or
 // releasing it drops the index). When memory runs short there is none.

@@ -1,6 +1,7 @@
 // Font files and their cached records, for the tool; see maintenance.hpp.
 #include "maintenance/maintenance.hpp"
 
+#include "catalogue/family_index.hpp"
 #include "catalogue/font_reader.hpp"
 #include "catalogue/name_cache.hpp"
 #include "support/text.hpp"
@@ -94,6 +95,16 @@ CachedRecord describeCachedRecord(const std::string& value, const std::string* r
         case catalogue::Freshness::Missing: cached.state = RecordState::Missing; break;
     }
     return cached;
+}
+
+std::vector<std::string> standInFamilies() {
+    return {std::begin(catalogue::kStandInNames), std::end(catalogue::kStandInNames)};
+}
+
+std::string standInFamily(const std::optional<std::string>& family, bool monospaced) {
+    const std::optional<std::string> upper = family ? std::optional<std::string>(upperCased(*family)) : std::nullopt;
+    const catalogue::StandIn standIn = catalogue::standInFor(upper ? upper->c_str() : nullptr, monospaced);
+    return catalogue::kStandInNames[static_cast<std::size_t>(standIn)];
 }
 
 }  // namespace quelldex::maintenance

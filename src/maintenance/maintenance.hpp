@@ -139,6 +139,18 @@ std::string upperCased(std::string text);
 // joined by a NUL.
 std::string faceOf(const Font& font);
 
+// ---- Matching's stand-ins -------------------------------------------------
+
+// The families a request is served from when no registered font has its
+// family, in the order of the rule: COURIER, HELVETICA, TIMES NEW ROMAN.
+std::vector<std::string> standInFamilies();
+
+// The stand-in for a request whose family (in any case; none: nothing)
+// no registered font has, by the library's rule: COURIER for a monospaced
+// request, HELVETICA when the family says SANS or SWISS, else TIMES NEW
+// ROMAN. A font stands in when its family contains that name.
+std::string standInFamily(const std::optional<std::string>& family, bool monospaced);
+
 // ---- The name cache --------------------------------------------------------
 
 // The profile application of the name cache: one record per registration

@@ -60,14 +60,9 @@ const CatalogueEntry* bestOf(const FcPattern& request, const catalogue::FirstOfE
     return nullptr;
 }
 
-// Requests for a family the catalogue lacks are served from a stand-in:
-// Courier for monospaced requests, Helvetica for sans-serif ones (the
-// family mentions SWISS or SANS), Times New Roman for the rest.
+// Requests for a family the catalogue lacks are served from a stand-in.
 StandIn standInFor(const FcPattern& request) noexcept {
-    if (request.spacing == FC_MONO) return StandIn::Courier;
-    if (request.family && (std::strstr(request.family, "SWISS") || std::strstr(request.family, "SANS")))
-        return StandIn::Helvetica;
-    return StandIn::TimesNewRoman;
+    return catalogue::standInFor(request.family, request.spacing == FC_MONO);
 }
 
 const CatalogueEntry* chooseFontByIndex(const FcPattern& request) noexcept {
