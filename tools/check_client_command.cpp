@@ -9,11 +9,13 @@
 #include "client_findings.hpp"
 #include "elf_imports.hpp"
 #include "json_output.hpp"
+#include "loaded_libraries.hpp"
 #include "printable.hpp"
 #include "program_texts.hpp"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <iostream>
 
 namespace quelldex::tool {
@@ -27,9 +29,11 @@ void printLine(const std::string& line) { std::cout << printable(line) << '\n'; 
 
 ProgramFacts readProgram(const std::string& file) {
     const ElfFile elf(file);
-    ProgramFacts facts{file, elf.kind(), readElfImports(elf), {}, std::nullopt};
-    // A program that imports nothing of the interface is not judged: its
-    // texts are not read.
+    ProgramFacts facts{file, elf.kind(), readElfImports(elf), {}, std::nullopt, {}};
+    const char* environmentPath = std::getenv("LD_LIBRARY_PATH");
+    facts.libraries = loadedLibraries(elf, environmentPath ? environmentPath : "");
+    // A program that imports nothing of the interface itself is judged by
+    // the libraries it loads alone: its texts are not read.
     if (std::none_of(facts.imports.begin(), facts.imports.end(),
                      [](const std::string& name) { return name.rfind("Fc", 0) == 0; }))
         return facts;
@@ -60,11 +64,12 @@ void printText(const ClientReport& report) {
     const std::size_t count = report.interfaceCalls();
     const std::string head = report.file + " (" + report.kind + "): ";
     if (count == 0) {
-        printLine(head + "imports no interface function");
-        return;
+        printLine(head + "imports no interface function" + (report.findings.empty() ? "" : " itself"));
+        if (report.findings.empty()) return;
+    } else {
+        printLine(head + "imports " + std::to_string(count) + " interface function" + (count == 1 ? "" : "s") +
+                  ", " + std::to_string(report.missing.size()) + " not provided by libquelldex");
     }
-    printLine(head + "imports " + std::to_string(count) + " interface function" + (count == 1 ? "" : "s") + ", " +
-              std::to_string(report.missing.size()) + " not provided by libquelldex");
     if (report.portingVersion)
         printLine("  built with the porting library (" + std::string(kPortingMark) + *report.portingVersion +
                   "): its answers apply");
@@ -97,7 +102,15 @@ nlohmann::ordered_json toJson(const ClientReport& report, const ProfileFacts* pr
                             {"text", finding.text},
                             {"porting", finding.porting.empty() ? nlohmann::ordered_json(nullptr)
                                                                 : nlohmann::ordered_json(finding.porting)},
-                            {"about_fonts", finding.aboutFonts}});
+                            {"about_fonts", finding.aboutFonts},
+                            {"in_library", finding.inLibrary}});
+    nlohmann::ordered_json libraries = nlohmann::ordered_json::array();
+    for (const CallingLibrary& library : report.libraries)
+        libraries.push_back({{"name", library.name},
+                             {"path", library.path},
+                             {"needed_by", library.neededBy},
+                             {"provided", library.provided},
+                             {"not_provided", library.missing}});
     static constexpr const char* kVerdicts[] = {"libquelldex", "porting library", "source changes"};
     return {{"file", report.file},
             {"kind", report.kind},
@@ -105,15 +118,21 @@ nlohmann::ordered_json toJson(const ClientReport& report, const ProfileFacts* pr
             {"provided", report.provided},
             {"not_provided", missing},
             {"findings", findings},
+            {"libraries", libraries},
             {"profile", profile ? nlohmann::ordered_json(profile->path) : nlohmann::ordered_json(nullptr)},
             {"verdict", kVerdicts[static_cast<int>(report.verdict)]},
             {"verdict_text", report.verdictText}};
 }
 
 // Whether the program builds and runs as it is built: against libquelldex,
-// or against the porting library it was built with.
+// or against the porting library it was built with, and no library it
+// loads calls another implementation.
 bool readyAsBuilt(const ClientReport& report) {
-    return report.verdict == Verdict::Library || (report.verdict == Verdict::Porting && report.portingVersion);
+    const bool librariesReady = std::none_of(report.findings.begin(), report.findings.end(), [](const Finding& f) {
+        return f.inLibrary && f.rank == Rank::FindsNoFont;
+    });
+    return librariesReady &&
+           (report.verdict == Verdict::Library || (report.verdict == Verdict::Porting && report.portingVersion));
 }
 
 }  // namespace
@@ -162,7 +181,7 @@ ExitStatus checkClientCommand(const CheckClientOptions& options) {
         ClientReport report = diagnose(*program.facts);
         addProfileFindings(report, *program.facts, profile ? &*profile : nullptr);
         concludeReport(report);
-        if (report.interfaceCalls() != 0 && !readyAsBuilt(report)) status = kNothingFound;
+        if (!readyAsBuilt(report)) status = kNothingFound;
         if (options.json) list.push_back(toJson(report, profile ? &*profile : nullptr));
         else printText(report);
     }

@@ -62,6 +62,52 @@ constexpr const char* kImplicitStart = "the library starts on the first call tha
 constexpr const char* kAppFontCalls[] = {"FcConfigAppFontAddFile", "FcConfigAppFontAddDir"};
 
 constexpr std::size_t kMostFamiliesNamed = 10;
+constexpr std::size_t kMostCallsNamed = 6;
+
+std::string fileName(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The libraries the program loads that call the interface themselves. In
+// one process every call of a name reaches the first library that defines
+// it: with libquelldex loaded, a library's calls of the 24 reach Quelldex,
+// and its other calls reach another implementation, which gets Quelldex's
+// patterns and font sets and knows nothing of them.
+void callingLibraries(ClientReport& report, const ProgramFacts& facts) {
+    for (const LoadedLibrary& library : facts.libraries) {
+        const std::string through =
+            library.neededBy == facts.file ? "" : ", through " + fileName(library.neededBy);
+        if (library.path.empty()) {
+            report.findings.push_back(
+                {Rank::Note, library.name, {}, "loads " + library.name + through + ", which " +
+                 (library.error.empty() ? "is in none of the library folders searched"
+                                        : "cannot be read (" + library.error + ")") +
+                 ": whether it calls the interface was not checked", "", false, true});
+            continue;
+        }
+        CallingLibrary calling{library.name, library.path, library.neededBy, {}, {}};
+        for (const std::string& name : library.imports)
+            if (interfaceFunction(name)) (provided(name) ? calling.provided : calling.missing).push_back(name);
+        if (calling.provided.empty() && calling.missing.empty()) continue;
+        const std::string head = "loads " + library.name + " (" + library.path + through +
+                                 "), which calls the interface itself: ";
+        const std::string check = "quelldex check-client " + library.path;
+        if (calling.missing.empty())
+            report.findings.push_back(
+                {Rank::Note, library.name, {}, head + "only functions libquelldex provides, which reach Quelldex "
+                 "when the program is linked with it; " + check + " says what that library gets", "", false, true});
+        else
+            report.findings.push_back(
+                {Rank::FindsNoFont, library.name, calling.missing, head + std::to_string(calling.missing.size()) +
+                 " function" + (calling.missing.size() == 1 ? "" : "s") + " libquelldex does not provide (" +
+                 joined(calling.missing, kMostCallsNamed) + "), which in one process with libquelldex " +
+                 (calling.missing.size() == 1 ? "reaches" : "reach") + " "
+                 "another implementation that knows nothing of Quelldex's patterns, so that library's font "
+                 "lookups fail or crash; port it as well (" + check + ")", "", false, true});
+        report.libraries.push_back(std::move(calling));
+    }
+}
 
 class Diagnosis {
 public:
@@ -213,13 +259,15 @@ ClientReport diagnose(const ProgramFacts& facts) {
         if (provided(name)) report.provided.push_back(name);
         else report.missing.push_back({name, portingCall(name)});
     }
-    if (report.interfaceCalls() == 0) return report;
-    Diagnosis diagnosis(facts);
-    diagnosis.startUp();
-    diagnosis.objectNames();
-    diagnosis.matchedFamily();
-    diagnosis.ignoredCalls();
-    report.findings = std::move(diagnosis.findings);
+    if (report.interfaceCalls() != 0) {
+        Diagnosis diagnosis(facts);
+        diagnosis.startUp();
+        diagnosis.objectNames();
+        diagnosis.matchedFamily();
+        diagnosis.ignoredCalls();
+        report.findings = std::move(diagnosis.findings);
+    }
+    callingLibraries(report, facts);
     return report;
 }
 
@@ -264,8 +312,13 @@ void concludeReport(ClientReport& report) {
     // What stops a program from finding its font, and a change of its
     // build flags does not mend.
     std::size_t blocking = 0, blockingWithPorting = 0;
+    std::vector<std::string> toPort;  // libraries it loads that must be ported too
     for (const Finding& finding : report.findings) {
         if (finding.rank != Rank::FindsNoFont || finding.aboutFonts) continue;
+        if (finding.inLibrary) {
+            toPort.push_back(finding.subject);
+            continue;
+        }
         ++blocking;
         if (finding.porting.empty()) ++blockingWithPorting;
     }
@@ -273,7 +326,10 @@ void concludeReport(ClientReport& report) {
     for (const MissingCall& call : report.missing)
         if (!call.porting) noEquivalent.push_back(call.name);
 
-    if (!report.portingVersion && report.missing.empty() && blocking == 0) {
+    if (report.interfaceCalls() == 0) {
+        report.verdict = Verdict::Library;
+        report.verdictText = "nothing to change in the program itself";
+    } else if (!report.portingVersion && report.missing.empty() && blocking == 0) {
         report.verdict = Verdict::Library;
         report.verdictText = "builds with -lquelldex";
     } else if (noEquivalent.empty() && blockingWithPorting == 0) {
@@ -290,6 +346,10 @@ void concludeReport(ClientReport& report) {
                               (blockingWithPorting == 1 ? " finds" : "s find") + " no font");
         report.verdictText = "needs source changes: " + joined(reasons, reasons.size());
     }
+    if (!toPort.empty())
+        report.verdictText += "; the librar" + std::string(toPort.size() == 1 ? "y" : "ies") + " it loads that " +
+                              "call" + (toPort.size() == 1 ? "s" : "") + " the interface beyond libquelldex must "
+                              "be ported too: " + joined(toPort, toPort.size());
 }
 
 }  // namespace quelldex::tool

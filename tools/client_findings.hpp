@@ -6,6 +6,7 @@
 
 #include "client_profile.hpp"
 #include "generic_families.hpp"
+#include "loaded_libraries.hpp"
 #include "object_answers.hpp"
 #include "porting_tables.hpp"
 
@@ -22,6 +23,7 @@ struct ProgramFacts {
     std::set<std::string> imports; // undefined dynamic symbols
     std::set<std::string> texts;   // object and family names found in its read-only data
     std::optional<std::string> portingVersion;  // set when it was built with the porting library
+    std::vector<LoadedLibrary> libraries;       // the shared libraries it loads
 };
 
 struct Finding {
@@ -31,6 +33,13 @@ struct Finding {
     std::string text;                // one sentence, without a final full stop
     std::string porting;             // what the porting library answers instead; empty: as libquelldex
     bool aboutFonts = false;         // mended by registering fonts, not by changing the program
+    bool inLibrary = false;          // about a library it loads: mended by porting that library
+};
+
+// A library the program loads that calls the interface itself.
+struct CallingLibrary {
+    std::string name, path, neededBy;
+    std::vector<std::string> provided, missing;
 };
 
 struct MissingCall {
@@ -46,6 +55,7 @@ struct ClientReport {
     std::vector<std::string> provided;
     std::vector<MissingCall> missing;
     std::vector<Finding> findings;
+    std::vector<CallingLibrary> libraries;
     Verdict verdict = Verdict::Library;
     std::string verdictText;  // "builds with -lquelldex", ...
     std::size_t interfaceCalls() const { return provided.size() + missing.size(); }
@@ -59,7 +69,8 @@ std::vector<std::string> genericFamilyTexts();
 inline constexpr const char* kPortingMark = "quelldex-porting ";
 
 // The findings that the program alone supports: imports, object names,
-// start-up, calls accepted and ignored. Without a verdict yet.
+// start-up, calls accepted and ignored, the libraries it loads that call
+// the interface themselves. Without a verdict yet.
 ClientReport diagnose(const ProgramFacts& facts);
 
 // What addProfileFindings asks of the profile for this program: the

@@ -81,6 +81,9 @@ TEST(CheckClient, EachClientsFindingsRanksAndVerdict) {
         // Built with the porting library: "file" through FcPatternGet is
         // answered there, and the program is ready as it is.
         {QUELLDEX_CLIENT_PORTED, 0, "porting library", {}},
+        // Its lookups are in the libraries it loads.
+        {QUELLDEX_CLIENT_LOADS_FONT_LIBRARIES, 1, "libquelldex",
+         {"finds no font: libquelldex_client_font_helper.so", "note: libquelldex_client_plain_helper.so"}},
     };
     ToolProfile profile;  // none is written: the findings say what the library would do
     for (const Case& c : cases) {
@@ -130,6 +133,50 @@ TEST(CheckClient, MissingFunctionsSayWhatThePortingLibraryDoes) {
     EXPECT_EQ(plugin.at("not_provided"),
               Json::array({{{"function", "FcNameParse"}, {"porting", portingOf("FcNameParse")}}}));
     EXPECT_EQ(plugin.at("verdict_text"), "builds with the porting library (pkg-config quelldex-porting)");
+}
+
+// A program's font lookups may sit in a library it loads, which calls
+// whatever implementation the process has: the libraries are found as the
+// dynamic linker finds them (here through the program's own search path)
+// and each one that calls the interface is named with its calls.
+TEST(CheckClient, LibrariesTheProgramLoadsThatCallTheInterfaceAreNamed) {
+    ToolProfile profile;
+    const Json report = checked(profile, QUELLDEX_CLIENT_LOADS_FONT_LIBRARIES, 1);
+    EXPECT_EQ(report.at("provided"), Json::array());
+    EXPECT_EQ(report.at("not_provided"), Json::array());
+    const Json& libraries = report.at("libraries");
+    ASSERT_EQ(libraries.size(), 2u);
+    EXPECT_EQ(libraries.at(0).at("name"), "libquelldex_client_font_helper.so");
+    EXPECT_EQ(std::filesystem::canonical(libraries.at(0).at("path").get<std::string>()),
+              std::filesystem::canonical(QUELLDEX_CLIENT_FONT_HELPER));
+    EXPECT_EQ(libraries.at(0).at("needed_by"), QUELLDEX_CLIENT_LOADS_FONT_LIBRARIES);
+    EXPECT_EQ(libraries.at(0).at("not_provided"), Json::array({"FcNameParse"}));
+    EXPECT_EQ(libraries.at(0).at("provided"),
+              Json::array({"FcFontMatch", "FcPatternDestroy", "FcPatternGetString"}));
+    EXPECT_EQ(libraries.at(1).at("not_provided"), Json::array());
+    const Json* helper = findingAbout(report, "libquelldex_client_font_helper.so");
+    ASSERT_NE(helper, nullptr);
+    EXPECT_EQ(helper->at("calls"), Json::array({"FcNameParse"}));
+    EXPECT_EQ(helper->at("in_library"), true);
+    EXPECT_EQ(report.at("verdict_text"),
+              "nothing to change in the program itself; the library it loads that calls the interface beyond "
+              "libquelldex must be ported too: libquelldex_client_font_helper.so");
+
+    // The text says so in a line for each, under a head that says the
+    // program calls nothing itself.
+    const ToolRun run = profile.run({"check-client", QUELLDEX_CLIENT_LOADS_FONT_LIBRARIES});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
+              std::string(QUELLDEX_CLIENT_LOADS_FONT_LIBRARIES) + " (executable): imports no interface function itself");
+    EXPECT_NE(run.out.find("\n  finds no font: loads libquelldex_client_font_helper.so ("), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("1 function libquelldex does not provide (FcNameParse), which in one process with "
+                           "libquelldex reaches another implementation"),
+              std::string::npos)
+        << run.out;
+
+    // The helper itself is judged as any library is.
+    const Json own = checked(profile, QUELLDEX_CLIENT_FONT_HELPER, 1);
+    EXPECT_EQ(own.at("libraries"), Json::array());
 }
 
 TEST(CheckClient, TheTextSaysTheSameOneLineEach) {
@@ -242,10 +289,13 @@ TEST(CheckClient, ThirtyTwoBitClientsReadTheSame) {
             // A library, unlike a program, may leave the start to the
             // program that loads it: that finding and the verdict differ.
             Json& findings = each->at("findings");
+            // The libraries each loads are those of its own word size.
             findings.erase(std::remove_if(findings.begin(), findings.end(),
-                                          [](const Json& finding) { return finding.at("subject") == "FcInit"; }),
+                                          [](const Json& finding) {
+                                              return finding.at("subject") == "FcInit" || finding.at("in_library");
+                                          }),
                            findings.end());
-            for (const char* field : {"file", "kind", "verdict", "verdict_text"}) each->erase(field);
+            for (const char* field : {"file", "kind", "verdict", "verdict_text", "libraries"}) each->erase(field);
         }
         EXPECT_EQ(report, native);
     }

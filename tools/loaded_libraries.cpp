@@ -1,0 +1,173 @@
+#include "loaded_libraries.hpp"
+
+#include "elf_imports.hpp"
+#include "tool_error.hpp"
+
+#include <elf.h>
+#include <glob.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+namespace quelldex::tool {
+
+namespace {
+
+// The folders /etc/ld.so.conf names, following its include lines; the
+// linker's cache is made from them.
+void readLinkerConfiguration(const std::string& file, std::vector<std::string>& out, int depth) {
+    if (depth > 8) return;  // includes that include each other
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        line = line.substr(0, line.find('#'));
+        const std::size_t start = line.find_first_not_of(" \t"), end = line.find_last_not_of(" \t\r");
+        if (start == std::string::npos) continue;
+        line = line.substr(start, end - start + 1);
+        if (line.rfind("include", 0) == 0 && line.size() > 7 && (line[7] == ' ' || line[7] == '\t')) {
+            std::string pattern = line.substr(line.find_first_not_of(" \t", 7));
+            if (pattern.front() != '/') pattern = std::filesystem::path(file).parent_path().string() + "/" + pattern;
+            glob_t found{};
+            if (glob(pattern.c_str(), 0, nullptr, &found) == 0)
+                for (std::size_t i = 0; i < found.gl_pathc; ++i)
+                    readLinkerConfiguration(found.gl_pathv[i], out, depth + 1);
+            globfree(&found);
+        } else if (line.front() == '/') {
+            out.push_back(line);
+        }
+    }
+}
+
+// The system's folders for a program of this word size and machine, after
+// those of the configuration: Debian's multiarch folder first.
+std::vector<std::string> systemFolders(const ElfFile& program) {
+    std::vector<std::string> result;
+    readLinkerConfiguration("/etc/ld.so.conf", result, 0);
+    const char* triplet = program.machine() == EM_X86_64 && program.is64() ? "x86_64-linux-gnu"
+                          : program.machine() == EM_386                 ? "i386-linux-gnu"
+                          : program.machine() == EM_AARCH64             ? "aarch64-linux-gnu"
+                                                                        : nullptr;
+    if (triplet)
+        for (const char* root : {"/lib/", "/usr/lib/"}) result.push_back(root + std::string(triplet));
+    const char* const wordFolders[2][2] = {{"/lib32", "/usr/lib32"}, {"/lib64", "/usr/lib64"}};
+    for (const char* folder : wordFolders[program.is64() ? 1 : 0]) result.emplace_back(folder);
+    result.emplace_back("/lib");
+    result.emplace_back("/usr/lib");
+    return result;
+}
+
+// $ORIGIN is the folder of the file that names the path; a folder with any
+// other token is left out, as its value depends on the machine it runs on.
+std::optional<std::string> expanded(std::string folder, const std::string& origin) {
+    for (const char* token : {"${ORIGIN}", "$ORIGIN"})
+        for (std::size_t at; (at = folder.find(token)) != std::string::npos;)
+            folder.replace(at, std::string_view(token).size(), origin);
+    if (folder.find('$') != std::string::npos) return std::nullopt;
+    return folder;
+}
+
+std::string originOf(const std::string& file) {
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::canonical(file, error);
+    return (error ? std::filesystem::path(file) : real).parent_path().string();
+}
+
+struct Found {
+    std::string path;
+    std::set<std::string> imports;
+    ElfDependencies dependencies;
+};
+
+// A file that is a library the program can load: of its word size and
+// machine. Another is passed over.
+std::optional<Found> loadable(const std::string& path, const ElfFile& program, std::string& error) {
+    std::error_code missing;
+    if (!std::filesystem::exists(path, missing)) return std::nullopt;
+    try {
+        const ElfFile library(path);
+        if (library.is64() != program.is64() || library.machine() != program.machine()) return std::nullopt;
+        return Found{path, readElfImports(library), readElfDependencies(library)};
+    } catch (const ToolError& refused) {
+        error = refused.what();
+        return std::nullopt;
+    }
+}
+
+struct Pending {
+    std::string name, neededBy, origin;
+    std::vector<std::string> runPath, rPaths;  // the needing file's own; those searched first, inherited
+};
+
+}  // namespace
+
+std::vector<LoadedLibrary> loadedLibraries(const ElfFile& program, const std::string& environmentPath) {
+    std::vector<LoadedLibrary> result;
+    const ElfDependencies first = readElfDependencies(program);
+    if (first.needed.empty()) return result;
+    const std::vector<std::string> system = systemFolders(program);
+    std::vector<std::string> environment;
+    for (std::size_t start = 0; start <= environmentPath.size();) {
+        const std::size_t end = std::min(environmentPath.find(':', start), environmentPath.size());
+        if (end > start) environment.push_back(environmentPath.substr(start, end - start));
+        start = end + 1;
+    }
+
+    std::deque<Pending> pending;
+    // A file without DT_RUNPATH is searched for in its own DT_RPATH and
+    // then in those of the files that loaded it, up to the program; one
+    // with DT_RUNPATH in that alone.
+    const auto enqueue = [&](const ElfDependencies& dependencies, const std::string& file,
+                             const std::vector<std::string>& inherited) {
+        Pending each{"", file, originOf(file), {}, {}};
+        if (dependencies.searchedFirst || dependencies.searchPath.empty()) {
+            each.rPaths = dependencies.searchPath;
+            each.rPaths.insert(each.rPaths.end(), inherited.begin(), inherited.end());
+        } else {
+            each.runPath = dependencies.searchPath;
+        }
+        for (const std::string& name : dependencies.needed) {
+            each.name = name;
+            pending.push_back(each);
+        }
+    };
+    enqueue(first, program.path(), {});
+
+    std::set<std::string> seen;
+    while (!pending.empty() && result.size() < kMostLoadedLibraries) {
+        const Pending next = std::move(pending.front());
+        pending.pop_front();
+        if (!seen.insert(next.name).second) continue;
+        LoadedLibrary library{next.name, next.neededBy, "", {}, ""};
+        std::optional<Found> found;
+        const auto tryIn = [&](const std::vector<std::string>& list, const std::string& origin) {
+            for (const std::string& folder : list) {
+                if (found) return;
+                if (const std::optional<std::string> path = expanded(folder, origin))
+                    found = loadable(*path + "/" + next.name, program, library.error);
+            }
+        };
+        if (next.name.find('/') != std::string::npos) {
+            found = loadable(next.name, program, library.error);
+        } else {
+            // An RPATH's $ORIGIN is that of the file that gave it; the
+            // inherited ones are taken as the needing file's, close enough
+            // for the programs this is for.
+            tryIn(next.rPaths, next.origin);
+            tryIn(environment, next.origin);
+            tryIn(next.runPath, next.origin);
+            tryIn(system, next.origin);
+        }
+        if (found) {
+            library.path = found->path;
+            library.imports = std::move(found->imports);
+            library.error.clear();
+            enqueue(found->dependencies, found->path, next.rPaths);
+        }
+        result.push_back(std::move(library));
+    }
+    return result;
+}
+
+}  // namespace quelldex::tool
