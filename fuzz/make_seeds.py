@@ -49,3 +49,29 @@ write("interface", "fallbacks",
 write("interface", "accessors",
       op(0, 1) + op(5, 1, b"\x08", i32(0)) + op(6, 1, b"\0") + op(8, 1, b"\6", i32(1)) + op(10, 1, b"\x09", i32(0))
       + op(11, 1, b"\x09", i32(0)) + op(13, 1) + op(19, 1, b"\0\1") + op(2, 1, text(b"x" * 40), b"\0"))
+
+# elf: small programs compiled from elf_seed.c (a library that asks for
+# object names and generic families, in 64 and 32 bits) and
+# elf_seed_start.c (an executable that needs it), without the C runtime and
+# with small pages so that each is a few KiB. They need gcc and, for the
+# 32-bit one, i686-linux-gnu-gcc; where either is missing its seed stays.
+import shutil, subprocess, tempfile
+small = ["-Os", "-fPIC", "-nostdlib", "-Wl,-z,max-page-size=16", "-Wl,-z,common-page-size=16",
+         "-Wl,-z,noseparate-code", "-Wl,--build-id=none", "-Wl,--hash-style=gnu", "-Wl,--no-as-needed"]
+with tempfile.TemporaryDirectory() as scratch:
+    for cc, bits in (("gcc", 64), ("i686-linux-gnu-gcc", 32)):
+        if not shutil.which(cc):
+            continue
+        stub, library = f"{scratch}/libquelldex.so.1", f"{scratch}/libseed{bits}.so"
+        subprocess.run([cc, *small, "-shared", "-Wl,-soname,libquelldex.so.1", "-x", "c", "/dev/null", "-o", stub],
+                       check=True)
+        subprocess.run([cc, *small, "-shared", "-Wl,-soname,libseed.so", "-Wl,-rpath,$ORIGIN/lib", "elf_seed.c",
+                        stub, "-o", library], check=True)
+        subprocess.run(["strip", "--strip-unneeded", library], check=True)
+        shutil.copy(library, f"corpus/elf/library{bits}")
+        if bits == 64:
+            program = f"{scratch}/program"
+            subprocess.run([cc, *small[:1], "-nostdlib", "-no-pie", *small[3:8], "-Wl,-rpath,/opt/seed/lib",
+                            "-Wl,--allow-shlib-undefined", "elf_seed_start.c", library, "-o", program], check=True)
+            subprocess.run(["strip", program], check=True)
+            shutil.copy(program, "corpus/elf/program64")

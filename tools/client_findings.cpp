@@ -79,6 +79,10 @@ void callingLibraries(ClientReport& report, const ProgramFacts& facts) {
         const std::string through =
             library.neededBy == facts.file ? "" : ", through " + fileName(library.neededBy);
         if (library.path.empty()) {
+            // The library itself calls nothing of the interface; where it is
+            // missing the program does not start, which is not this check's
+            // to say.
+            if (library.name.rfind("libquelldex.so", 0) == 0) continue;
             report.findings.push_back(
                 {Rank::Note, library.name, {}, "loads " + library.name + through + ", which " +
                  (library.error.empty() ? "is in none of the library folders searched"
