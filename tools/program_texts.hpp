@@ -16,7 +16,10 @@ namespace quelldex::tool {
 
 struct TextQuery {
     std::vector<std::string> exact;    // each found when a string equals it, byte for byte
-    std::vector<std::string> anyCase;  // lower case; found when a string equals it in any ASCII letter case
+    // Lower case; found when a string equals it in any ASCII letter case,
+    // or when a string is a pattern in the interface's text form whose
+    // family it is ("monospace:size=12", "Sans-10").
+    std::vector<std::string> anyCase;
     std::string prefix;                // found when a string begins with it; the rest is kept
 };
 

@@ -66,9 +66,10 @@ TEST(CheckClient, EachClientsFindingsRanksAndVerdict) {
         {QUELLDEX_CLIENT_BUILDS_FACE_TABLE, 0, "libquelldex",
          {"may pick another face: style", "may pick another face: fullname", "note: FcObjectSetBuild"}},
         {QUELLDEX_CLIENT_READS_FILE_THROUGH_GET, 1, "porting library", {"finds no font: file"}},
-        // It compares the match's family with the one it asked for.
+        // It compares the match's family with the one it asked for, and
+        // parses a generic family's name in the text form.
         {QUELLDEX_CLIENT_PARSES_NAMES, 1, "porting library",
-         {"note: FcInit", "note: family", "note: FcConfigSubstitute"}},
+         {"note: FcInit", "note: family", "note: FcConfigSubstitute", "note: monospace"}},
         {QUELLDEX_CLIENT_ASKS_BY_POSTSCRIPT_NAME, 1, "source changes",
          {"finds no font: postscriptname", "finds no font: postscriptname"}},
         {QUELLDEX_CLIENT_SKIPS_BITMAP_FONTS, 1, "source changes",

@@ -1,6 +1,7 @@
 /* A plug-in that parses a font name, as many clients do, leaves the
  * library's start to chance, and checks that the match is of the family it
- * asked for, letter case and all. The interface is declared here by hand,
+ * asked for, letter case and all; its default font is a generic family,
+ * in the text form. The interface is declared here by hand,
  * as far as this file uses it: FcNameParse is not among Quelldex's
  * functions, so the library is linked with it unresolved. */
 #include <string.h>
@@ -33,3 +34,5 @@ FcPattern *pluginFindFont(const char *name, const char *family) {
     }
     return answer;
 }
+
+FcPattern *pluginDefaultFont(void) { return pluginFindFont("Monospace:size=12", "DejaVu Sans Mono"); }
