@@ -98,10 +98,7 @@ private:
         const unsigned key = keyOf(bytes[text.size() - 1], bytes[text.size() - 2]);
         endings_.set(key);
         byEnding_[key].push_back(wanted_.size());
-        if (anyCase) {
-            anyCase_.push_back(wanted_.size());
-            patternStarts_.set(bytes[0]);
-        }
+        if (anyCase) byFirstByte_[bytes[0]].push_back(wanted_.size());
         wanted_.push_back({text, anyCase});
         tailCounts_.push_back(0);
         wholeFound_.push_back(false);
@@ -130,7 +127,7 @@ private:
                                             static_cast<std::size_t>(std::min<std::uint64_t>(length, kKept)) -
                                                 prefix_.size());
         if (length < 2) return;
-        if (patternStarts_.test(lower(head[0]))) patternFamily(head, std::min<std::uint64_t>(length, kKept));
+        if (!byFirstByte_[lower(head[0])].empty()) patternFamily(head, std::min<std::uint64_t>(length, kKept));
         const unsigned key = keyOf(end[-1], end[-2]);
         if (!endings_.test(key)) return;
         for (const std::size_t index : byEnding_[key]) {
@@ -146,7 +143,7 @@ private:
     // form, followed by its properties ("monospace:size=12") or its point
     // sizes ("Sans-10"): a name a program parses asks for that family.
     void patternFamily(const unsigned char* head, std::size_t kept) {
-        for (const std::size_t index : anyCase_) {
+        for (const std::size_t index : byFirstByte_[lower(head[0])]) {
             const std::size_t size = wanted_[index].text.size();
             if (size + 1 >= kept || !wanted_[index].matches(head)) continue;
             const unsigned char next = head[size];
@@ -156,8 +153,7 @@ private:
     }
 
     std::string prefix_;
-    std::vector<std::size_t> anyCase_;  // the wanted texts of any letter case
-    std::bitset<256> patternStarts_;    // their first bytes
+    std::vector<std::size_t> byFirstByte_[256];  // the wanted texts of any letter case, by their first byte
     TextsFound found_;  // the prefix's string; the texts are in wholeFound_
     std::vector<Wanted> wanted_;
     std::vector<std::size_t> tailCounts_;  // by wanted text
