@@ -6,7 +6,9 @@
 if (!exists("data")) data = 'bench.dat'
 if (!exists("output")) output = 'growth.png'
 
-cases = system("awk '!seen[$1]++ { printf \"%s \", $1 }' " . data)
+# Cases measured at other sizes only (large_profile: registrations, not
+# fonts served) are left to the table.
+cases = system("awk '$2 <= 1000 && !seen[$1]++ { printf \"%s \", $1 }' " . data)
 count = words(cases)
 columns = 3
 rows = int((count + columns - 1) / columns)
