@@ -7,12 +7,15 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_FONT_FORMATS_H
+#include FT_MODULE_H
 #include FT_SFNT_NAMES_H
 #include FT_TRUETYPE_IDS_H
 #include FT_TYPE1_TABLES_H
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -36,6 +39,42 @@ struct FactsCache {
 };
 
 FactsCache& cache() { return lasting<FactsCache>(); }
+
+// FreeType on an allocator that counts its failures. FreeType reports some
+// of them as something else, or not at all: a driver left out at its start
+// or a name table left out of a face make later answers wrong, not
+// missing. A failure counted during a read makes that read one not kept.
+std::atomic<unsigned long> freeTypeFailures{0};
+
+void* allocate(FT_Memory, long size) {
+    void* block = std::malloc(static_cast<std::size_t>(size));
+    if (!block && size > 0) ++freeTypeFailures;
+    return block;
+}
+
+void release(FT_Memory, void* block) { std::free(block); }
+
+void* reallocate(FT_Memory, long, long newSize, void* block) {
+    void* grown = std::realloc(block, static_cast<std::size_t>(newSize));
+    if (!grown && newSize > 0) ++freeTypeFailures;
+    return grown;
+}
+
+FT_MemoryRec_ watchedMemory = {nullptr, allocate, release, reallocate};
+
+// A FreeType with all its drivers, or null.
+FT_Library startedFreeType() {
+    const unsigned long before = freeTypeFailures;
+    FT_Library library = nullptr;
+    if (FT_New_Library(&watchedMemory, &library) != 0) return nullptr;
+    FT_Add_Default_Modules(library);  // reports no error of its own
+    if (freeTypeFailures != before) {
+        FT_Done_Library(library);
+        return nullptr;
+    }
+    FT_Set_Default_Properties(library);
+    return library;
+}
 
 // FreeType's stream reader over our own descriptor: every read is a pread
 // at the asked position, so the file is never mapped (a file cut meanwhile
@@ -153,14 +192,19 @@ std::unique_ptr<FontFacts> readFacts(FT_Library library, const char* path) {
     args.flags = FT_OPEN_STREAM;
     args.stream = &stream;
     FT_Face face = nullptr;
+    const unsigned long before = freeTypeFailures;
     const FT_Error error = FT_Open_Face(library, &args, 0, &face);
-    if (FT_ERROR_BASE(error) == FT_Err_Out_Of_Memory) throw std::bad_alloc();
-    if (error) return nullptr;
     struct FaceCloser {
         FT_Face face;
-        ~FaceCloser() { FT_Done_Face(face); }
-    } closer{face};
-    return std::make_unique<FontFacts>(factsOfFace(face));
+        ~FaceCloser() {
+            if (face) FT_Done_Face(face);
+        }
+    } closer{error ? nullptr : face};
+    if (FT_ERROR_BASE(error) == FT_Err_Out_Of_Memory || freeTypeFailures != before) throw std::bad_alloc();
+    if (error) return nullptr;
+    std::unique_ptr<FontFacts> facts = std::make_unique<FontFacts>(factsOfFace(face));
+    if (freeTypeFailures != before) throw std::bad_alloc();
+    return facts;
 }
 
 }  // namespace
@@ -172,10 +216,7 @@ const FontFacts* fontFacts(const char* path) noexcept {
         std::lock_guard hold(facts.lock);
         if (const auto found = facts.byPath.find(std::string_view(path)); found != facts.byPath.end())
             return found->second.get();
-        if (!facts.library && FT_Init_FreeType(&facts.library) != 0) {
-            facts.library = nullptr;
-            return nullptr;
-        }
+        if (!facts.library && !(facts.library = startedFreeType())) return nullptr;
         std::unique_ptr<FontFacts> read = readFacts(facts.library, path);
         return facts.byPath.emplace(path, std::move(read)).first->second.get();
     } catch (...) {
@@ -188,7 +229,7 @@ void forgetFontFacts() noexcept {
         FactsCache& facts = cache();
         std::lock_guard hold(facts.lock);
         facts.byPath.clear();
-        if (facts.library) FT_Done_FreeType(facts.library);
+        if (facts.library) FT_Done_Library(facts.library);
         facts.library = nullptr;
     } catch (...) {
     }

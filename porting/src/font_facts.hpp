@@ -23,7 +23,8 @@ struct FontFacts {
 // The facts of the font file at `path`, read the first time they are asked
 // for and kept until forgetFontFacts(): the texts stay valid until then, as
 // the library's own texts stay valid until FcFini. Null when the path is no
-// regular file FreeType can open, or memory runs out. The file is opened
+// regular file FreeType can open, or memory runs out; a read that memory
+// cut short is not kept, so the next ask reads the file again. The file is opened
 // without blocking and read by position, so a FIFO or a file cut while it
 // is read gives null, never a wait or a signal.
 const FontFacts* fontFacts(const char* path) noexcept;

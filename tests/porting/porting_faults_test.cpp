@@ -264,9 +264,16 @@ TEST_F(PortingUnderFaults, ReadingWhatAFontSaysOfItself) {
             style = FcPatternGetString(fonts->fonts[0], FC_STYLE, 0, &name);
             outline = FcPatternGetBool(fonts->fonts[0], FC_OUTLINE, 0, &isOutline);
         }
-        const bool answered =
+        bool answered =
             (style == FcResultNoMatch || std::strcmp(reinterpret_cast<char*>(name), "Regular") == 0) &&
                               (outline == FcResultNoMatch || isOutline == FcTrue);
+        // Once memory is back, the file's whole answer: what a failure
+        // left out is not kept.
+        if (fonts && fonts->nfont > 0)
+            answered = answered && FcPatternGetString(fonts->fonts[0], FC_STYLE, 0, &name) == FcResultMatch &&
+                       std::strcmp(reinterpret_cast<char*>(name), "Regular") == 0 &&
+                       FcPatternGetBool(fonts->fonts[0], FC_OUTLINE, 0, &isOutline) == FcResultMatch &&
+                       isOutline == FcTrue;
         FcFontSetDestroy(fonts);
         FcPatternDestroy(request);
         FcFini();
