@@ -6,6 +6,7 @@
 #include "c_boundary.hpp"
 
 #include <array>
+#include <atomic>
 #include <bit>
 #include <map>
 #include <memory>
@@ -19,7 +20,9 @@ constexpr FcChar32 kLastCodePoint = 0x10FFFF;
 using Page = std::array<FcChar32, FC_CHARSET_MAP_SIZE>;
 
 struct CharSet {
-    int references = 1;
+    // Patterns share a set (a duplicate, a prepared font), and threads may
+    // destroy their own patterns at once.
+    std::atomic<int> references{1};
     std::map<FcChar32, Page> pages;  // by code point / 256; no empty page is kept
 };
 
@@ -90,12 +93,12 @@ FcChar32 pageFrom(const FcCharSet* a, FcChar32 map[FC_CHARSET_MAP_SIZE], FcChar3
 }  // namespace
 
 void retainCharSet(const FcCharSet* set) noexcept {
-    if (set) ++const_cast<CharSet*>(own(set))->references;
+    if (set) const_cast<CharSet*>(own(set))->references.fetch_add(1, std::memory_order_relaxed);
 }
 
 void releaseCharSet(const FcCharSet* set) noexcept {
     CharSet* owned = const_cast<CharSet*>(own(set));
-    if (owned && --owned->references == 0) delete owned;
+    if (owned && owned->references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete owned;
 }
 
 }  // namespace quelldex::porting

@@ -82,7 +82,11 @@ extern "C" FcConfig* FcConfigGetCurrent(void) noexcept {
 
 extern "C" FcConfig* FcConfigReference(FcConfig* config) noexcept {
     if (!config) config = FcConfigGetCurrent();
-    if (config) ++own(config)->references;
+    if (!config) return nullptr;
+    // Under the lock FcConfigDestroy and FcConfigSetCurrent count under.
+    Current& state = current();
+    std::lock_guard hold(state.lock);
+    ++own(config)->references;
     return config;
 }
 
