@@ -48,15 +48,6 @@ private:
 using LibraryPattern = LibraryObject<FcPattern, FcPatternDestroy>;
 using LibrarySet = LibraryObject<FcFontSet, FcFontSetDestroy>;
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 bool isMonospace(std::string_view family) {
     return sameIgnoringCase(family, "monospace") || sameIgnoringCase(family, "mono");
 }

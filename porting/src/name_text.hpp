@@ -102,6 +102,10 @@ struct NameRequest {
 
 NameRequest requestOf(const ParsedName& name);
 
+// Whether `a` and `b` are the same but for the case of ASCII letters, as
+// the text form compares names.
+bool sameIgnoringCase(std::string_view a, std::string_view b);
+
 // The type of an object the interface names; nullopt for any other name.
 std::optional<ValueType> objectType(std::string_view object);
 

@@ -8,8 +8,6 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <new>
 
 using namespace quelldex::porting;
@@ -95,10 +93,7 @@ extern "C" FcChar8* FcNameUnparse(FcPattern* pat) noexcept {
                 name.properties.push_back(property("dpi", numberValue(*extras->dpi, ValueType::Double)));
             if (const char* file = fileOf(pat)) name.properties.push_back(property("file", nameText(file)));
             const std::string printed = printName(name);
-            char* copy = static_cast<char*>(std::malloc(printed.size() + 1));
-            if (!copy) return nullptr;
-            std::memcpy(copy, printed.c_str(), printed.size() + 1);
-            return reinterpret_cast<FcChar8*>(copy);
+            return FcStrCopy(reinterpret_cast<const FcChar8*>(printed.c_str()));
         },
         static_cast<FcChar8*>(nullptr));
 }

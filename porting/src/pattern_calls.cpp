@@ -86,7 +86,7 @@ extern "C" FcBool FcPatternAddMatrix(FcPattern*, const char*, const FcMatrix*) n
 // memory runs out.
 extern "C" FcBool quelldex_porting_FcPatternDel(FcPattern* p, const char* object) noexcept {
     if (!p || !object) return FcPatternDel(p, object);
-    if (is(object, "slant") || is(object, "weight") || is(object, "spacing")) return FcPatternAddInteger(p, object, 0);
+    if (isLibraryInteger(object)) return FcPatternAddInteger(p, object, 0);
     if (is(object, "pixelsize")) return FcPatternAddDouble(p, object, 0.0);
     if (is(object, "family")) {
         FcChar8* family = nullptr;

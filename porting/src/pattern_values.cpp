@@ -94,14 +94,14 @@ bool sameValue(const FcValue& a, const FcValue& b) {
     }
 }
 
-int clampedInteger(double d) {
+}  // namespace
+
+int clampedInteger(double d) noexcept {
     if (std::isnan(d)) return 0;
     if (d <= INT_MIN) return INT_MIN;
     if (d >= INT_MAX) return INT_MAX;
     return static_cast<int>(d);
 }
-
-}  // namespace
 
 namespace {
 

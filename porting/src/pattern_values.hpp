@@ -21,6 +21,10 @@ FcValue doubleValue(double d) noexcept;
 FcValue boolValue(FcBool b) noexcept;
 FcValue charSetValue(const FcCharSet* set) noexcept;
 
+// A double as an integer object holds it: truncated toward zero, NaN as 0,
+// clamped to the range of int.
+int clampedInteger(double d) noexcept;
+
 // Value `id` of `object` in `p`: FcResultNoMatch when `p` has no such
 // object, FcResultNoId when it has fewer values. Texts point into the
 // pattern, the library's catalogue or the font facts; none is a copy.

@@ -5,8 +5,6 @@
 #include "pattern_registry.hpp"
 #include "pattern_values.hpp"
 
-#include <climits>
-#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -16,10 +14,6 @@ namespace {
 
 bool is(const char* object, const char* name) { return std::strcmp(object, name) == 0; }
 
-bool isLibraryInteger(const char* object) {
-    return is(object, "slant") || is(object, "weight") || is(object, "spacing");
-}
-
 bool isDouble(const char* object) { return is(object, "size") || is(object, "dpi") || is(object, "pixelsize"); }
 
 // As the library holds a family: ASCII letters upper-cased.
@@ -28,11 +22,6 @@ std::string upperCased(const FcChar8* text) {
     for (char& c : upper)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return upper;
-}
-
-int truncated(double d) {
-    if (std::isnan(d)) return 0;
-    return d <= INT_MIN ? INT_MIN : d >= INT_MAX ? INT_MAX : static_cast<int>(d);
 }
 
 // The first family goes to the library's pattern; later ones wait in the
@@ -73,7 +62,7 @@ AddOutcome addNumber(FcPattern* p, const char* object, double d, bool integer) {
         return AddOutcome::Stored;
     }
     if (isLibraryInteger(object) || (integer && !isDouble(object)))
-        return stored(FcPatternAddInteger(p, object, truncated(d)));
+        return stored(FcPatternAddInteger(p, object, clampedInteger(d)));
     return stored(FcPatternAddDouble(p, object, d));
 }
 
@@ -87,6 +76,10 @@ AddOutcome addCharSet(FcPattern* p, const FcCharSet* set) {
 }
 
 }  // namespace
+
+bool isLibraryInteger(const char* object) noexcept {
+    return is(object, "slant") || is(object, "weight") || is(object, "spacing");
+}
 
 AddOutcome addValue(FcPattern* p, const char* object, const FcValue& value, bool append) noexcept {
     if (!p || !object) return AddOutcome::NotHeld;

@@ -6,6 +6,10 @@
 
 namespace quelldex::porting {
 
+// Whether the library holds `object` as an integer: "slant", "weight" and
+// "spacing".
+bool isLibraryInteger(const char* object) noexcept;
+
 enum class AddOutcome {
     Stored,
     NotHeld,      // an object or a type that neither the library nor the extras hold
