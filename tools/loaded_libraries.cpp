@@ -43,8 +43,13 @@ void readLinkerConfiguration(const std::string& file, std::vector<std::string>& 
 // The system's folders for a program of this word size and machine, after
 // those of the configuration: Debian's multiarch folder first.
 std::vector<std::string> systemFolders(const ElfFile& program) {
-    std::vector<std::string> result;
-    readLinkerConfiguration("/etc/ld.so.conf", result, 0);
+    // The same for every program of one run: read once.
+    static const std::vector<std::string> configured = [] {
+        std::vector<std::string> folders;
+        readLinkerConfiguration("/etc/ld.so.conf", folders, 0);
+        return folders;
+    }();
+    std::vector<std::string> result = configured;
     const char* triplet = program.machine() == EM_X86_64 && program.is64() ? "x86_64-linux-gnu"
                           : program.machine() == EM_386                 ? "i386-linux-gnu"
                           : program.machine() == EM_AARCH64             ? "aarch64-linux-gnu"
