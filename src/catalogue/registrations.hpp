@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstring>
-#include <string_view>
 
 namespace quelldex::catalogue {
 
@@ -22,13 +21,6 @@ inline constexpr std::size_t kKeyListSize = 4096;
 // The longest path a catalogue entry holds: a longer one, cut to its
 // record's field, would name another file.
 inline constexpr std::size_t kLongestServedPath = kPathFieldSize - 1;
-
-// The room a name takes in the key list: its bytes and its NUL. A name that
-// cannot be told apart from the list's separators (empty, or holding a
-// NUL) is not listed at all, and takes none.
-inline std::size_t keyListRoom(std::string_view name) noexcept {
-    return name.empty() || name.find('\0') != std::string_view::npos ? 0 : name.size() + 1;
-}
 
 // Calls visit(name) for each whole name of a key list of `size` bytes, as
 // the profile filled it: each name ends at its NUL, and the last one the

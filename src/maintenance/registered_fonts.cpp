@@ -5,6 +5,7 @@
 #include "catalogue/name_cache.hpp"
 #include "catalogue/registered_path.hpp"
 #include "catalogue/registrations.hpp"
+#include "platform/profile.hpp"
 
 #include <cstring>
 
@@ -38,7 +39,7 @@ std::vector<bool> servedKeys(const std::vector<StoredKey>& keys) {
     std::vector<bool> served;
     std::size_t used = 0;
     for (const StoredKey& key : keys) {
-        const std::size_t room = catalogue::keyListRoom(key.name);
+        const std::size_t room = platform::keyListRoom(key.name);
         used += room;
         served.push_back(key.text && room > 0 && used <= kKeyListSize);
     }

@@ -42,9 +42,7 @@ std::size_t profileQueryKeys(ProfileHandle profile, const char* app, char* buffe
     return withStore(profile, [&](ProfileStore& store) {
         std::size_t used = 0;
         store.forEachKey(app, [&](const char* name, std::size_t length, bool) {
-            // An empty name, or one holding a NUL, cannot be told apart from
-            // the list's own separators; such a key is not listed.
-            if (length == 0 || std::memchr(name, '\0', length)) return true;
+            if (keyListRoom({name, length}) == 0) return true;  // not listed
             const std::size_t copied = std::min(length, size - used);
             std::memcpy(buffer + used, name, copied);
             used += copied;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 namespace quelldex::platform {
 
@@ -25,6 +26,13 @@ inline constexpr ProfileHandle HINI_USERPROFILE = -1;
 // name). The list is cut at `size` bytes, so the last name may lack its NUL
 // when the keys do not fit. An application without keys leaves buffer[0]
 // NUL. Returns the number of bytes written.
+// The room a key name takes in that list: its bytes and its NUL. A name
+// that cannot be told apart from the list's separators (empty, or holding
+// a NUL) is not listed at all, and takes none.
+inline std::size_t keyListRoom(std::string_view name) noexcept {
+    return name.empty() || name.find('\0') != std::string_view::npos ? 0 : name.size() + 1;
+}
+
 std::size_t profileQueryKeys(ProfileHandle profile, const char* app, char* buffer,
                              std::size_t size) noexcept;
 

@@ -38,11 +38,6 @@ constexpr const char* kLargeProfileCacheSize = "PRAGMA cache_size=-4096";
 // long ago, before the registrations).
 constexpr std::size_t kRowsBeyondTheOwners = 1024;
 
-// The room a key takes in a key list (profileQueryKeys()).
-std::size_t keyListRoom(std::string_view key) noexcept {
-    return key.empty() || std::memchr(key.data(), '\0', key.size()) ? 0 : key.size() + 1;
-}
-
 }  // namespace
 
 // The snapshot, taken on first use; null when reads are not snapshotted, the
