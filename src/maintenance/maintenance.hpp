@@ -51,8 +51,9 @@ using platform::profileSetLockWaits;
 using platform::profileState;
 using platform::profileWriteData;
 
-// The value of `key` as bytes, or nothing when the key has none. False when
-// the profile cannot be read: a foreign or unusable file too.
+// The value of the text key `key` as bytes, or nothing when the key has
+// none, as readServedValue() reads it. False when the profile cannot be
+// read: a foreign or unusable file too.
 bool readValue(const char* app, const std::string& key, std::optional<std::string>& value);
 
 // ---- Files read through one descriptor ----------------------------------

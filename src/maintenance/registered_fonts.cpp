@@ -16,25 +16,6 @@ const std::size_t kKeyListSize = catalogue::kKeyListSize;
 const std::size_t kLongestServedPath = catalogue::kLongestServedPath;
 const char* const kCacheApp = catalogue::kCacheApp;
 
-bool readValue(const char* app, const std::string& key, std::optional<std::string>& value) {
-    // The first read learns the size, the second copies the bytes; a value
-    // that changed between the two is simply read again.
-    std::string bytes;
-    for (;;) {
-        std::size_t length = bytes.size();
-        if (!platform::profileQueryData(HINI_USERPROFILE, app, key.c_str(), bytes.data(), &length)) {
-            const ProfileState state = profileState();
-            value.reset();
-            return state != ProfileState::Foreign && state != ProfileState::Unusable;
-        }
-        if (length == bytes.size()) {
-            value = std::move(bytes);
-            return true;
-        }
-        bytes.resize(length);
-    }
-}
-
 std::vector<bool> servedKeys(const std::vector<StoredKey>& keys) {
     std::vector<bool> served;
     std::size_t used = 0;
@@ -50,6 +31,10 @@ std::vector<bool> servedKeys(const std::vector<StoredKey>& keys) {
 // start-up reads it: the rest of the profile is still served.
 bool readServedValue(const char* app, const StoredKey& key, std::optional<std::string>& value) {
     return profileReadStoredValue(HINI_USERPROFILE, app, key, value) || profileLastFault() == ProfileFault::Damaged;
+}
+
+bool readValue(const char* app, const std::string& key, std::optional<std::string>& value) {
+    return readServedValue(app, StoredKey{key, true}, value);
 }
 
 bool readRegistrations(std::vector<Registration>& registrations) {
