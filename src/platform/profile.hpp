@@ -95,7 +95,9 @@ using ValueTaker = void (*)(void* context, const char* key, std::size_t keyLengt
 // with a `keyListSize`, only the ones under the keys that a key list of that
 // size holds (profileQueryKeys of `keyedBy`, which the reader then makes):
 // the pass costs what the fonts served are, not what `app` or `keyedBy`
-// hold besides. Reads of the rest are answered as ever. `app` and `keyedBy`
+// hold besides. That bound holds where the profile's rows are mostly
+// `keyedBy`'s and `app`'s, as the tools write them; in one whose rows are
+// mostly others', the values under every key of `keyedBy` are handed over. Reads of the rest are answered as ever. `app` and `keyedBy`
 // must outlive the session.
 void profileHandOverValues(const char* app, const char* keyedBy, std::size_t keyListSize, ValueTaker take,
                            void* context) noexcept;

@@ -1,5 +1,5 @@
-// The profile store's reads, writes and batches, the copy a session reads
-// from, and the faults its calls meet.
+// The profile store's reads, writes and batches, and the faults its calls
+// meet.
 #include "platform/profile_store.hpp"
 
 #include <sqlite3.h>

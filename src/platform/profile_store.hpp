@@ -2,8 +2,9 @@
 // layer: the rest of the library speaks to the profile through profile.hpp
 // (the file format is in profile_file.hpp). Its jobs live in files of their
 // own: opening and classifying the file (profile_store_open.cpp), the waits
-// for other processes' locks (profile_lock_waits.cpp), and the reads,
-// writes, batches and the copy a session reads from (profile_store.cpp).
+// for other processes' locks (profile_lock_waits.cpp), the reads, writes
+// and batches (profile_store.cpp), and the copy a session reads from
+// (profile_store_passes.cpp).
 #pragma once
 
 #include "platform/profile.hpp"
@@ -111,9 +112,11 @@ public:
     // goes to the profile, and the pass costs what the registrations are,
     // not what else the profile holds. With a `keyListSize`, the size of the
     // key list that `keyedBy`'s reader lists its keys into
-    // (profileQueryKeys), it holds `keyedBy` only as far as that list
-    // reaches, and hands over only the values under those keys; the other
-    // keys and values are the profile's to answer. Such values do not count
+    // (profileQueryKeys), the pass in file order holds `keyedBy` only as far
+    // as that list reaches, and hands over only the values under those keys;
+    // the other keys and values are the profile's to answer. A profile whose
+    // rows are mostly others' is read through the key index instead, which
+    // hands over the values under every key of `keyedBy`. Such values do not count
     // against kMaxSnapshotBytes. `app` and `keyedBy` must outlive the store.
     // Ignored once the snapshot was tried.
     void handOverValues(const char* app, const char* keyedBy, std::size_t keyListSize, ValueTaker take,
