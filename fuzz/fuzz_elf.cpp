@@ -7,8 +7,7 @@
 // Input: the file's bytes. The libraries it names are not looked for: that
 // walk opens other files, each read by this same reader.
 #include "client_findings.hpp"
-#include "elf_imports.hpp"
-#include "program_texts.hpp"
+#include "program_facts.hpp"
 #include "tool_error.hpp"
 
 #include <sys/mman.h>
@@ -48,12 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const MemoryFile file(data, size);
     try {
         const ElfFile elf(file.path());
-        ProgramFacts facts{file.path(), elf.kind(), readElfImports(elf), {}, std::nullopt, {}};
-        const ElfDependencies dependencies = readElfDependencies(elf);
-        for (const std::string& name : dependencies.needed) facts.libraries.push_back({name, facts.file, "", {}, ""});
-        TextsFound texts = findTexts(elf, {objectNameTexts(), genericFamilyTexts(), kPortingMark});
-        facts.texts = std::move(texts.texts);
-        facts.portingVersion = texts.afterPrefix;
+        ElfLinkage linkage = readElfLinkage(elf);
+        std::vector<LoadedLibrary> libraries;  // none found: each is a finding of its own
+        for (const std::string& name : linkage.dependencies.needed) libraries.push_back({name, elf.path(), "", {}, ""});
+        const ProgramFacts facts = programFacts(elf, std::move(linkage), std::move(libraries));
         ClientReport report = diagnose(facts);
         addProfileFindings(report, facts, nullptr);
         concludeReport(report);

@@ -7,14 +7,12 @@
 #include "commands.hpp"
 
 #include "client_findings.hpp"
-#include "elf_imports.hpp"
 #include "json_output.hpp"
 #include "loaded_libraries.hpp"
 #include "printable.hpp"
-#include "program_texts.hpp"
+#include "program_facts.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <iostream>
 
@@ -29,20 +27,11 @@ void printLine(const std::string& line) { std::cout << printable(line) << '\n'; 
 
 ProgramFacts readProgram(const std::string& file) {
     const ElfFile elf(file);
-    ProgramFacts facts{file, elf.kind(), readElfImports(elf), {}, std::nullopt, {}};
+    ElfLinkage linkage = readElfLinkage(elf);
     const char* environmentPath = std::getenv("LD_LIBRARY_PATH");
-    facts.libraries = loadedLibraries(elf, environmentPath ? environmentPath : "");
-    // A program that imports nothing of the interface itself is judged by
-    // the libraries it loads alone: its texts are not read.
-    if (std::none_of(facts.imports.begin(), facts.imports.end(),
-                     [](const std::string& name) { return name.rfind("Fc", 0) == 0; }))
-        return facts;
-    TextsFound texts = findTexts(elf, {objectNameTexts(), genericFamilyTexts(), kPortingMark});
-    facts.texts = std::move(texts.texts);
-    // The mark is followed by a version: a digit first.
-    const std::optional<std::string>& mark = texts.afterPrefix;
-    if (mark && !mark->empty() && std::isdigit(static_cast<unsigned char>(mark->front()))) facts.portingVersion = mark;
-    return facts;
+    std::vector<LoadedLibrary> libraries =
+        loadedLibraries(elf, linkage.dependencies, environmentPath ? environmentPath : "");
+    return programFacts(elf, std::move(linkage), std::move(libraries));
 }
 
 // "  label: A B C", wrapped before 100 columns with the names aligned, so

@@ -230,6 +230,10 @@ private:
 
 }  // namespace
 
+bool importsInterface(const std::set<std::string>& imports) {
+    return std::any_of(imports.begin(), imports.end(), [](const std::string& name) { return interfaceFunction(name); });
+}
+
 bool asksForSlant(const ProgramFacts& facts) {
     return facts.texts.count("slant") && facts.imports.count(callName(kAddInteger));
 }

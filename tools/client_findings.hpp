@@ -20,7 +20,7 @@ namespace quelldex::tool {
 // What was read of a program.
 struct ProgramFacts {
     std::string file, kind;        // kind: "executable" or "shared library"
-    std::set<std::string> imports; // undefined dynamic symbols
+    std::set<std::string> imports; // imported interface functions (ElfLinkage::imports)
     std::set<std::string> texts;   // object and family names found in its read-only data
     std::optional<std::string> portingVersion;  // set when it was built with the porting library
     std::vector<LoadedLibrary> libraries;       // the shared libraries it loads
@@ -60,6 +60,10 @@ struct ClientReport {
     std::string verdictText;  // "builds with -lquelldex", ...
     std::size_t interfaceCalls() const { return provided.size() + missing.size(); }
 };
+
+// Whether `imports` hold an interface function ("Fc" and a capital, a C
+// identifier throughout).
+bool importsInterface(const std::set<std::string>& imports);
 
 // The object names, in the form the text search takes them.
 std::vector<std::string> objectNameTexts();

@@ -24,7 +24,6 @@ constexpr Layout kElf64 = {64, 16, 18, 32, 40, 54, 56, 58, 60, 62, 64, 0, 4, 8, 
 // No real program has more; a table that claims more is damaged, and is
 // not read into memory on its word.
 constexpr std::uint64_t kMostSections = 1u << 20;
-constexpr std::uint64_t kMostProgramHeaders = 1u << 16;
 
 }  // namespace
 
@@ -109,7 +108,7 @@ void ElfFile::readHeaders() {
     const std::uint64_t programCount = field(layout.programCount, 2);
     bool interpreter = false;
     if (programOffset != 0 && programCount != 0) {
-        if (programEntrySize < 4 || programCount > kMostProgramHeaders)
+        if (programEntrySize < 4)  // the count is a 16-bit field: the table is bounded
             refuse("damaged ELF header: its program header table");
         const std::vector<unsigned char> table = read(programOffset, programCount * programEntrySize);
         for (std::uint64_t i = 0; i < programCount; ++i)

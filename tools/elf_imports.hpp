@@ -1,32 +1,48 @@
 // What an ELF executable or shared library needs of the dynamic linker:
-// the functions it imports (the undefined names of its dynamic symbol
-// table, which must be found in the libraries it loads) and the libraries
-// it names, with the folders it names to find them in.
+// the interface functions it imports (undefined names of its dynamic
+// symbol table, which must be found in the libraries it loads) and the
+// libraries it names, with the folders it names to find them in.
 #pragma once
 
 #include "elf_file.hpp"
 
+#include <cstddef>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quelldex::tool {
 
-// The undefined dynamic symbols, sorted; none for a static executable.
-// Throws ToolError(kNothingFound) when the symbol table is damaged.
-std::set<std::string> readElfImports(const ElfFile& elf);
+// No real program loads more libraries; a file that names more is read as
+// far as this many.
+inline constexpr std::size_t kMostLoadedLibraries = 512;
 
 struct ElfDependencies {
-    std::vector<std::string> needed;      // DT_NEEDED, in the file's order
+    std::vector<std::string> needed;      // DT_NEEDED, in the file's order, each once
     std::vector<std::string> searchPath;  // DT_RUNPATH's folders, else DT_RPATH's
-    // DT_RPATH: searched before LD_LIBRARY_PATH and on behalf of the
-    // libraries loaded for this file. DT_RUNPATH: after it, for this file's
-    // own needs alone.
-    bool searchedFirst = false;
+    // With a DT_RUNPATH, DT_RPATH counts for nothing, and the folders are
+    // searched after LD_LIBRARY_PATH for this file's own needs alone.
+    // DT_RPATH's are searched before it, and on behalf of the libraries
+    // loaded for this file too.
+    bool hasRunPath = false;
 };
 
-// The libraries named in the dynamic section; none for a static executable.
-// Throws ToolError(kNothingFound) when the section is damaged.
-ElfDependencies readElfDependencies(const ElfFile& elf);
+struct ElfLinkage {
+    // The undefined dynamic symbols that can name an interface function:
+    // "Fc" and no longer than any of the interface's names. Sorted; none
+    // for a static executable. Every other import is left unread, so what
+    // is kept is bounded by the symbol table's size.
+    std::set<std::string> imports;
+    ElfDependencies dependencies;  // none for a static executable
+};
+
+// Reads the dynamic symbol table and the dynamic section, their string
+// table once when they share it. Throws ToolError(kNothingFound) when
+// either is damaged, or a library's name is longer than a path can be.
+ElfLinkage readElfLinkage(const ElfFile& elf);
+
+// "A:B" into its folders; an empty entry is left out.
+std::vector<std::string> searchFolders(std::string_view list);
 
 }  // namespace quelldex::tool

@@ -1,6 +1,5 @@
 #include "loaded_libraries.hpp"
 
-#include "elf_imports.hpp"
 #include "tool_error.hpp"
 
 #include <elf.h>
@@ -9,6 +8,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 
 namespace quelldex::tool {
@@ -81,8 +81,7 @@ std::string originOf(const std::string& file) {
 
 struct Found {
     std::string path;
-    std::set<std::string> imports;
-    ElfDependencies dependencies;
+    ElfLinkage linkage;
 };
 
 // A file that is a library the program can load: of its word size and
@@ -93,51 +92,55 @@ std::optional<Found> loadable(const std::string& path, const ElfFile& program, s
     try {
         const ElfFile library(path);
         if (library.is64() != program.is64() || library.machine() != program.machine()) return std::nullopt;
-        return Found{path, readElfImports(library), readElfDependencies(library)};
+        return Found{path, readElfLinkage(library)};
     } catch (const ToolError& refused) {
         error = refused.what();
         return std::nullopt;
     }
 }
 
+// The folders of a path list with $ORIGIN read as the folder of `file`,
+// whose list it is.
+std::vector<std::string> foldersOf(const std::vector<std::string>& list, const std::string& file) {
+    const std::string origin = originOf(file);
+    std::vector<std::string> result;
+    for (const std::string& folder : list)
+        if (std::optional<std::string> path = expanded(folder, origin)) result.push_back(std::move(*path));
+    return result;
+}
+
+// A library still to be found, and where its needing file has it searched
+// for.
 struct Pending {
-    std::string name, neededBy, origin;
-    std::vector<std::string> runPath, rPaths;  // the needing file's own; those searched first, inherited
+    std::string name, neededBy;
+    // The DT_RPATHs of the needing file and of the files that loaded it, up
+    // to the program, each of a file without DT_RUNPATH; searched only when
+    // the needing file has no DT_RUNPATH itself, and passed on either way.
+    std::shared_ptr<const std::vector<std::string>> rPaths;
+    bool searchRPaths = true;
+    std::vector<std::string> runPath;  // the needing file's DT_RUNPATH
 };
 
 }  // namespace
 
-std::vector<LoadedLibrary> loadedLibraries(const ElfFile& program, const std::string& environmentPath) {
+std::vector<LoadedLibrary> loadedLibraries(const ElfFile& program, const ElfDependencies& dependencies,
+                                           const std::string& environmentPath) {
     std::vector<LoadedLibrary> result;
-    const ElfDependencies first = readElfDependencies(program);
-    if (first.needed.empty()) return result;
+    if (dependencies.needed.empty()) return result;
     const std::vector<std::string> system = systemFolders(program);
-    std::vector<std::string> environment;
-    for (std::size_t start = 0; start <= environmentPath.size();) {
-        const std::size_t end = std::min(environmentPath.find(':', start), environmentPath.size());
-        if (end > start) environment.push_back(environmentPath.substr(start, end - start));
-        start = end + 1;
-    }
+    const std::vector<std::string> environment = foldersOf(searchFolders(environmentPath), program.path());
 
     std::deque<Pending> pending;
-    // A file without DT_RUNPATH is searched for in its own DT_RPATH and
-    // then in those of the files that loaded it, up to the program; one
-    // with DT_RUNPATH in that alone.
-    const auto enqueue = [&](const ElfDependencies& dependencies, const std::string& file,
+    const auto enqueue = [&](const ElfDependencies& needs, const std::string& file,
                              const std::vector<std::string>& inherited) {
-        Pending each{"", file, originOf(file), {}, {}};
-        if (dependencies.searchedFirst || dependencies.searchPath.empty()) {
-            each.rPaths = dependencies.searchPath;
-            each.rPaths.insert(each.rPaths.end(), inherited.begin(), inherited.end());
-        } else {
-            each.runPath = dependencies.searchPath;
-        }
-        for (const std::string& name : dependencies.needed) {
-            each.name = name;
-            pending.push_back(each);
-        }
+        auto rPaths = std::make_shared<std::vector<std::string>>();
+        if (!needs.hasRunPath) *rPaths = foldersOf(needs.searchPath, file);
+        rPaths->insert(rPaths->end(), inherited.begin(), inherited.end());
+        const std::vector<std::string> runPath = needs.hasRunPath ? foldersOf(needs.searchPath, file)
+                                                                  : std::vector<std::string>{};
+        for (const std::string& name : needs.needed) pending.push_back({name, file, rPaths, !needs.hasRunPath, runPath});
     };
-    enqueue(first, program.path(), {});
+    enqueue(dependencies, program.path(), {});
 
     std::set<std::string> seen;
     while (!pending.empty() && result.size() < kMostLoadedLibraries) {
@@ -146,29 +149,25 @@ std::vector<LoadedLibrary> loadedLibraries(const ElfFile& program, const std::st
         if (!seen.insert(next.name).second) continue;
         LoadedLibrary library{next.name, next.neededBy, "", {}, ""};
         std::optional<Found> found;
-        const auto tryIn = [&](const std::vector<std::string>& list, const std::string& origin) {
-            for (const std::string& folder : list) {
+        const auto tryIn = [&](const std::vector<std::string>& folders) {
+            for (const std::string& folder : folders) {
                 if (found) return;
-                if (const std::optional<std::string> path = expanded(folder, origin))
-                    found = loadable(*path + "/" + next.name, program, library.error);
+                found = loadable(folder + "/" + next.name, program, library.error);
             }
         };
         if (next.name.find('/') != std::string::npos) {
             found = loadable(next.name, program, library.error);
         } else {
-            // An RPATH's $ORIGIN is that of the file that gave it; the
-            // inherited ones are taken as the needing file's, close enough
-            // for the programs this is for.
-            tryIn(next.rPaths, next.origin);
-            tryIn(environment, next.origin);
-            tryIn(next.runPath, next.origin);
-            tryIn(system, next.origin);
+            if (next.searchRPaths) tryIn(*next.rPaths);
+            tryIn(environment);
+            tryIn(next.runPath);
+            tryIn(system);
         }
         if (found) {
             library.path = found->path;
-            library.imports = std::move(found->imports);
+            library.imports = std::move(found->linkage.imports);
             library.error.clear();
-            enqueue(found->dependencies, found->path, next.rPaths);
+            enqueue(found->linkage.dependencies, found->path, *next.rPaths);
         }
         result.push_back(std::move(library));
     }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "elf_file.hpp"
+#include "elf_imports.hpp"
 
 #include <cstddef>
 #include <set>
@@ -19,16 +20,15 @@ struct LoadedLibrary {
     std::string name;                // as the file that needs it names it
     std::string neededBy;            // that file
     std::string path;                // where it was found; empty: in none of the folders
-    std::set<std::string> imports;   // its undefined dynamic symbols
+    std::set<std::string> imports;   // its imports of interface functions (ElfLinkage)
     std::string error;               // why it could not be read; empty: it was
 };
 
-// No real program loads more; the walk stops there.
-inline constexpr std::size_t kMostLoadedLibraries = 512;
-
 // Every library `program` loads, directly and through the others, each
-// once, in the order the dynamic linker loads them (breadth first).
-// `environmentPath` stands for LD_LIBRARY_PATH.
-std::vector<LoadedLibrary> loadedLibraries(const ElfFile& program, const std::string& environmentPath);
+// once, in the order the dynamic linker loads them (breadth first), at most
+// kMostLoadedLibraries. `dependencies` are the program's own (its
+// readElfLinkage()); `environmentPath` stands for LD_LIBRARY_PATH.
+std::vector<LoadedLibrary> loadedLibraries(const ElfFile& program, const ElfDependencies& dependencies,
+                                           const std::string& environmentPath);
 
 }  // namespace quelldex::tool

@@ -344,7 +344,8 @@ TEST(CheckClient, DamagedProgramsAreRefusedInOneLine) {
     const bool wide = original[4] == 2;
     const unsigned word = wide ? 8 : 4, entry = wide ? 64 : 40;
     const std::size_t tableAt = wide ? 40 : 32, countAt = wide ? 60 : 48;
-    const std::size_t sizeAt = wide ? 32 : 20, linkAt = wide ? 40 : 24, entrySizeAt = wide ? 56 : 36;
+    const std::size_t offsetAt = wide ? 24 : 16, sizeAt = wide ? 32 : 20, linkAt = wide ? 40 : 24;
+    const std::size_t entrySizeAt = wide ? 56 : 36;
     const auto field = [](const Bytes& bytes, std::size_t at, unsigned size) {
         std::uint64_t value = 0;
         for (unsigned i = 0; i < size; ++i) value |= static_cast<std::uint64_t>(bytes[at + i]) << (8 * i);
@@ -379,6 +380,14 @@ TEST(CheckClient, DamagedProgramsAreRefusedInOneLine) {
         {"symbols of no size", [&](Bytes& b) { put(b, symbols + entrySizeAt, word, 0); },
          "damaged dynamic symbol table"},
         {"an unknown class", [](Bytes& b) { b[4] = 7; }, "unknown class or byte order"},
+        // Every name runs to the end of its table: read whole, each would
+        // take the table's size, and all of them its square.
+        {"names without an end", [&](Bytes& b) {
+             const std::size_t strings = sections + field(b, symbols + linkAt, 4) * entry;
+             put(b, strings + offsetAt, word, b.size());
+             put(b, strings + sizeAt, word, 1u << 16);
+             b.insert(b.end(), 1u << 16, 'A');
+         }, "damaged dynamic section: a name longer than a path"},
     };
     const std::string file = profile.pathOf("damaged");
     const auto write = [&](const Bytes& bytes) {
