@@ -35,10 +35,12 @@ std::map<std::string, RegisteredFace> registeredFacesByFile() {
     return faces;
 }
 
-std::map<std::string, std::string> registeredStylesByFile() {
+std::map<std::string, std::string> stylesByFile(const std::map<std::string, RegisteredFace>& faces) {
     std::map<std::string, std::string> styles;
-    for (auto& [file, face] : registeredFacesByFile()) styles.emplace(file, std::move(face.style));
+    for (const auto& [file, face] : faces) styles.emplace(file, face.style);
     return styles;
 }
+
+std::map<std::string, std::string> registeredStylesByFile() { return stylesByFile(registeredFacesByFile()); }
 
 }  // namespace quelldex::tool

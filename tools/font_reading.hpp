@@ -36,4 +36,7 @@ struct RegisteredFace {
 };
 std::map<std::string, RegisteredFace> registeredFacesByFile();
 
+// The styles of `faces`, by file, as registeredStylesByFile() gives them.
+std::map<std::string, std::string> stylesByFile(const std::map<std::string, RegisteredFace>& faces);
+
 }  // namespace quelldex::tool

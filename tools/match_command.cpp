@@ -130,10 +130,9 @@ std::string genericNote(const std::string& family, const GenericFamily& generic)
 
 // What is known of the answered font beside what a client reads: its key,
 // its own family (the answer reads back the request's) and its style.
-FontFields fieldsOf(const std::string& file) {
+FontFields fieldsOf(const std::string& file, const std::map<std::string, RegisteredFace>& faces) {
     FontFields fields;
     fields.file = file;
-    const std::map<std::string, RegisteredFace> faces = registeredFacesByFile();
     if (const auto face = faces.find(file); face != faces.end()) {
         fields.key = face->second.key;
         fields.style = face->second.style;
@@ -149,10 +148,11 @@ FontFields fieldsOf(const std::string& file) {
 
 // A slant was asked and an upright face came: when its family names its
 // slanted faces Oblique, which the library never picks for a slant, say so.
-std::optional<std::string> obliqueNote(const FontFields& answered) {
+std::optional<std::string> obliqueNote(const FontFields& answered,
+                                       const std::map<std::string, RegisteredFace>& faces) {
     if (answered.style.find("ITALIC") != std::string::npos || answered.family.empty()) return std::nullopt;
     const FontSetPointer fonts = listFonts(answered.family);  // and the families that contain its name
-    const std::vector<std::string> oblique = obliqueFamilies(*fonts, registeredStylesByFile());
+    const std::vector<std::string> oblique = obliqueFamilies(*fonts, stylesByFile(faces));
     if (std::find(oblique.begin(), oblique.end(), answered.family) == oblique.end()) return std::nullopt;
     return answered.family + " names its slanted faces Oblique, and the library picks only faces named Italic "
            "for a slant: the face answered is upright";
@@ -187,13 +187,24 @@ ExitStatus matchCommand(const MatchOptions& options) {
     }
     const Json properties = answerProperties(answer.get());
     const std::string file = properties.at(FC_FILE).is_string() ? properties.at(FC_FILE).get<std::string>() : "";
+    // The registered faces, read from the profile once, when a format or
+    // the slant's note first needs them.
+    std::optional<std::map<std::string, RegisteredFace>> faces;
+    std::optional<FontFields> fields;
+    const auto answered = [&]() -> const FontFields& {
+        if (!fields) {
+            faces = registeredFacesByFile();
+            fields = fieldsOf(file, *faces);
+        }
+        return *fields;
+    };
     if (options.json) {
         printJson(std::cout, properties);
     } else if (options.verbose) {
         for (const auto& [object, value] : properties.items())
             std::cout << object << ": " << printable(shown(value)) << '\n';
     } else if (format) {
-        std::cout << format->apply(fieldsOf(file));
+        std::cout << format->apply(answered());
     } else {
         std::cout << printable(file) << '\n';
     }
@@ -206,7 +217,7 @@ ExitStatus matchCommand(const MatchOptions& options) {
         notes.push_back(std::string("the pattern names no family: this is a font of ") +
                         fallbackFamily(choice.family, request.spacing) + ", the library's fallback");
     if (request.slant && *request.slant > 0)
-        if (const std::optional<std::string> note = obliqueNote(fieldsOf(file))) notes.push_back(*note);
+        if (const std::optional<std::string> note = obliqueNote(answered(), *faces)) notes.push_back(*note);
     printNotes(notes);
     return kDone;
 }
