@@ -95,7 +95,7 @@ ExitStatus cacheCommand(bool clear, bool prune, bool json) {
         printTable(std::cout, rows);
     }
     if (fonts.empty()) {
-        std::cerr << "quelldex: the name cache in '" << printable(profile) << "' is empty\n";
+        printError("the name cache in '" + profile + "' is empty");
         return kNothingFound;
     }
     return kDone;

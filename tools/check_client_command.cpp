@@ -154,7 +154,7 @@ ExitStatus checkClientCommand(const CheckClientOptions& options) {
             profile = readProfileFacts(families);
         } catch (const ToolError& error) {
             // The program's own findings stand without it.
-            std::cerr << "quelldex: " << printable(error.what()) << "; the checks against the fonts are left out\n";
+            printError(std::string(error.what()) + "; the checks against the fonts are left out");
         }
     }
 
@@ -162,7 +162,7 @@ ExitStatus checkClientCommand(const CheckClientOptions& options) {
     for (const Read& program : programs) {
         if (!program.facts) {
             // The other files are still checked; the error is this file's line.
-            std::cerr << "quelldex: " << printable(program.error) << '\n';
+            printError(program.error);
             if (options.json) list.push_back({{"file", program.file}, {"error", program.error}});
             status = kNothingFound;
             continue;

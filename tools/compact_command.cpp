@@ -28,7 +28,7 @@ std::size_t servedCount() {
 ExitStatus compactCommand() {
     const std::string profile = requireWritableProfile();
     if (maintenance::profileState() == maintenance::ProfileState::Missing) {
-        std::cerr << "quelldex: no fonts registered in '" << printable(profile) << "'\n";
+        printError("no fonts registered in '" + profile + "'");
         return kNothingFound;
     }
     maintenance::ProfileWriteTransaction transaction;
@@ -50,7 +50,7 @@ ExitStatus compactCommand() {
         moved.push_back({readStoredValue(kFontsApp, key).value_or(""), readStoredValue(kCacheApp, key)});
     }
     if (moved.empty()) {
-        std::cerr << "quelldex: no fonts registered in '" << printable(profile) << "'\n";
+        printError("no fonts registered in '" + profile + "'");
         return kNothingFound;
     }
     // Keys that are already the compact ones, in order and stored as text,

@@ -82,9 +82,9 @@ ExitStatus fontsCommand(bool json, bool unservedOnly, const std::optional<std::s
     }
     if (fonts.empty()) {
         if (unservedOnly)
-            std::cerr << "quelldex: the library serves every registration in '" << printable(profile) << "'\n";
+            printError("the library serves every registration in '" + profile + "'");
         else
-            std::cerr << "quelldex: no fonts registered in '" << printable(profile) << "'\n";
+            printError("no fonts registered in '" + profile + "'");
         return kNothingFound;
     }
     return kDone;

@@ -66,10 +66,10 @@ ExitStatus listCommand(const ListOptions& options) {
             std::string families;
             for (const std::string& family : request.families)
                 families += (families.empty() ? "'" : " or '") + family + "'";
-            std::cerr << "quelldex: no registered font's family contains " << printable(families) << '\n';
+            printError("no registered font's family contains " + families);
         }
-        else if (registered) std::cerr << "quelldex: no registered font could be read\n";
-        else std::cerr << "quelldex: no fonts registered in '" << printable(maintenance::profilePath()) << "'\n";
+        else if (registered) printError("no registered font could be read");
+        else printError("no fonts registered in '" + maintenance::profilePath() + "'");
         printNotes(notes);
         return kNothingFound;
     }

@@ -20,7 +20,6 @@ using namespace quelldex::tool;
 namespace {
 
 // Every error is one line, whatever the names and paths it quotes hold.
-void reportError(const std::string& message) { std::cerr << "quelldex: " << printable(message) << '\n'; }
 
 // The grammar of patterns, for match --help.
 constexpr const char* kPatternHelp = R"(Patterns are the interface's text form, as the usual font tools take them:
@@ -160,10 +159,10 @@ static int runCommandLine(int argc, char** argv) {
         return run();
     } catch (const ToolError& error) {
         if (error.status() == kUsageError) std::cerr << usageErrorLine(commandOf(app), error.what()) << '\n';
-        else reportError(error.what());
+        else printError(error.what());
         return error.status();
     } catch (const std::exception& error) {
-        reportError(error.what());
+        printError(error.what());
         return kNothingFound;
     }
 }

@@ -179,8 +179,7 @@ ExitStatus matchCommand(const MatchOptions& options) {
     const GenericFamily* generic = choice.family ? genericFamily(*choice.family) : nullptr;
     warnIfDamaged();
     if (!answer || result != FcResultMatch) {
-        std::cerr << "quelldex: no registered font matches '" << printable(options.pattern)
-                  << "': " << printable(whyNothing(choice.family, request)) << '\n';
+        printError("no registered font matches '" + options.pattern + "': " + whyNothing(choice.family, request));
         if (generic) notes.push_back(genericNote(*choice.family, *generic));
         printNotes(notes);
         return kNothingFound;

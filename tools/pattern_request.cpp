@@ -167,7 +167,7 @@ Request readPattern(const std::string& text) {
 }
 
 void printNotes(const std::vector<std::string>& notes) {
-    for (const std::string& note : notes) std::cerr << "quelldex: note: " << printable(note) << '\n';
+    for (const std::string& note : notes) printError("note: " + note);
 }
 
 }  // namespace quelldex::tool

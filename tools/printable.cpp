@@ -1,5 +1,7 @@
 #include "printable.hpp"
 
+#include <iostream>
+
 namespace quelldex::tool {
 
 namespace {
@@ -206,5 +208,7 @@ std::size_t displayWidth(std::string_view text) noexcept {
     }
     return width;
 }
+
+void printError(std::string_view line) { std::cerr << "quelldex: " << printable(line) << '\n'; }
 
 }  // namespace quelldex::tool

@@ -16,6 +16,10 @@ namespace quelldex::tool {
 // line. Everything else, backslashes included, is shown as it is.
 std::string printable(std::string_view text);
 
+// Writes one line on standard error, as every message of the tool is
+// written: "quelldex: ", then `line` made printable.
+void printError(std::string_view line);
+
 // The columns a text takes on a terminal: East Asian wide and fullwidth
 // characters two, combining marks and other zero-width characters none,
 // every other character one. Meant for printable()'s output, whose escapes

@@ -56,7 +56,7 @@ std::string requireProfile(bool writing) {
         case ProfileState::Unusable: throw writing ? writeError() : readError();
         case ProfileState::ForeignTable:
             if (writing) throw ToolError(kNothingFound, "cannot write the profile '" + path + "': " + foreignTable());
-            std::cerr << "quelldex: warning: " << printable("the profile '" + path + "': " + foreignTable()) << '\n';
+            printError("warning: the profile '" + path + "': " + foreignTable());
             break;
         case ProfileState::Missing:
         case ProfileState::Ours: break;
@@ -78,11 +78,9 @@ std::string requireUsableProfile() { return requireProfile(false); }
 
 void warnIfDamaged() {
     if (!maintenance::profileDamaged()) return;
-    std::cerr << "quelldex: warning: "
-              << printable("the profile '" + maintenance::profilePath() +
-                           "' is damaged: shown is what can still be read of it, as clients are served; "
-                           "commands that write refuse it")
-              << '\n';
+    printError("warning: the profile '" + maintenance::profilePath() +
+               "' is damaged: shown is what can still be read of it, as clients are served; commands that write "
+               "refuse it");
 }
 std::string requireWritableProfile() { return requireProfile(true); }
 

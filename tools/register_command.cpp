@@ -26,7 +26,6 @@ using maintenance::Font;
 // line is shown through printable() whole, so that none can drive the
 // terminal or break the line.
 void say(const std::string& line) { std::cout << printable(line) << '\n'; }
-void warn(const std::string& line) { std::cerr << "quelldex: " << printable(line) << '\n'; }
 
 std::string inQuotes(const std::string& text) { return "'" + text + "'"; }
 
@@ -68,7 +67,7 @@ public:
     // and counted apart when they could not be read at all.
     void refuse(const std::string& given, bool named, const std::string& reason, bool unreadable = false) {
         if (named) {
-            warn("cannot register " + inQuotes(given) + ": " + reason);
+            printError("cannot register " + inQuotes(given) + ": " + reason);
             failed = true;
         } else if (unreadable) {
             ++unreadableFiles;
@@ -109,7 +108,7 @@ void readCandidate(const std::string& given, bool named, Outcome& outcome, std::
                                    " characters; the library reads at most " + std::to_string(kLongestServedPath);
         // A font in a walk is worth a word even so: it cannot be served.
         if (!named && readFont(path).usable)
-            warn("warning: not registering " + inQuotes(given) + ": " + reason);
+            printError("warning: not registering " + inQuotes(given) + ": " + reason);
         outcome.refuse(given, named, reason);
         return;
     }
@@ -169,7 +168,7 @@ void registerCandidates(const RegisterOptions& options, const std::vector<Candid
             // target): the first in the walk's order stays.
             ++outcome.already;
             if (font.named) {
-                warn("not registering " + named + ": its face " + faceText(font.font) + " is registered from " +
+                printError("not registering " + named + ": its face " + faceText(font.font) + " is registered from " +
                      inQuotes(earlier->second));
                 outcome.failed = true;
             } else {
@@ -190,7 +189,7 @@ void registerCandidates(const RegisterOptions& options, const std::vector<Candid
             if (!options.replace) {
                 ++outcome.already;
                 if (font.named) {
-                    warn("not registering " + named + ": the key " + inQuotes(key) + " already names " +
+                    printError("not registering " + named + ": the key " + inQuotes(key) + " already names " +
                          inQuotes(sameFace->path) + ", of the same face " + faceText(font.font) +
                          " (give --replace to register this file in its place)");
                     outcome.failed = true;
@@ -210,7 +209,7 @@ void registerCandidates(const RegisterOptions& options, const std::vector<Candid
             continue;
         }
         if (taken != pathOfKey.end() && !options.replace) {
-            warn("not registering " + inQuotes(font.path) + ": the key " + inQuotes(key) + " already names " +
+            printError("not registering " + inQuotes(font.path) + ": the key " + inQuotes(key) + " already names " +
                  inQuotes(taken->second) + " (give --replace to replace it)");
             outcome.failed = true;
             continue;
@@ -250,7 +249,7 @@ void warnAboutUnservedKeys(const std::vector<StoredKey>& keys, const std::vector
     }
     line += "; 'quelldex fonts --unserved' lists them";
     if (unserved.size() > 3) line += ", 'quelldex compact' makes room";
-    warn(line);
+    printError(line);
 }
 
 void printSummary(const Outcome& outcome, std::size_t newServed) {
@@ -294,7 +293,7 @@ ExitStatus registerCommand(const RegisterOptions& options) {
         // A folder the user named that cannot be read is an error; one
         // found below it is named with --verbose, and counted.
         if (!found.error.empty()) {
-            warn("cannot read the folder " + inQuotes(folder) + ": " + found.error);
+            printError("cannot read the folder " + inQuotes(folder) + ": " + found.error);
             outcome.failed = true;
         }
         for (const FolderWalk::Unreadable& below : found.unreadable) outcome.unreadableFolder(below.folder, below.reason);
@@ -338,7 +337,7 @@ ExitStatus unregisterCommand(const std::vector<std::string>& keys) {
     bool unknown = false;
     std::vector<std::string> removed;
     if (maintenance::profileState() == maintenance::ProfileState::Missing) {
-        for (const std::string& key : keys) warn("unknown key " + inQuotes(key));
+        for (const std::string& key : keys) printError("unknown key " + inQuotes(key));
         return kNothingFound;
     }
     maintenance::ProfileWriteTransaction transaction;
@@ -356,7 +355,7 @@ ExitStatus unregisterCommand(const std::vector<std::string>& keys) {
         if (found) {
             removed.push_back(key);
         } else {
-            warn("unknown key " + inQuotes(key));
+            printError("unknown key " + inQuotes(key));
             unknown = true;
         }
     }

@@ -9,10 +9,6 @@ namespace {
 
 std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
-bool endsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 // The option names `command` takes, with those of the tool it falls
 // through to ("--profile").
 std::vector<std::string> optionNames(const CLI::App& command) {
@@ -62,9 +58,9 @@ std::string describe(const CLI::App& tool, const CLI::App* command, const CLI::P
     }
     if (dynamic_cast<const CLI::RequiredError*>(&error)) {
         if (!command) return "no command given (" + joined(commandNames(tool), 20) + ")";
-        if (endsWith(message, " is required")) return "missing " + message.substr(0, message.size() - 12);
+        if (message.ends_with(" is required")) return "missing " + message.substr(0, message.size() - 12);
     }
-    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) && endsWith(message, " missing")) {
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) && message.ends_with(" missing")) {
         const std::size_t colon = message.find(':');
         if (colon != std::string::npos) return "option '" + message.substr(0, colon) + "' needs a value";
     }
