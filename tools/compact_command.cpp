@@ -41,12 +41,13 @@ ExitStatus compactCommand() {
     // Keys another tool stored as data, which no lookup names, get compact
     // text keys too: then the library serves them.
     const std::vector<StoredKey> keys = storedKeys(kFontsApp);
+    // A key the key list cannot hold (empty, or holding a NUL) takes no
+    // room in it and stays where it is.
+    const auto listable = [](const StoredKey& key) { return maintenance::keyListRoom(key.name) > 0; };
     const std::size_t before = servedCount();
     std::vector<Moved> moved;
     for (const StoredKey& key : keys) {
-        // A key the key list cannot hold (empty, or holding a NUL) takes no
-        // room in it and stays where it is.
-        if (key.name.empty() || key.name.find('\0') != std::string::npos) continue;
+        if (!listable(key)) continue;
         moved.push_back({readStoredValue(kFontsApp, key).value_or(""), readStoredValue(kCacheApp, key)});
     }
     if (moved.empty()) {
@@ -57,7 +58,7 @@ ExitStatus compactCommand() {
     // would be written back as they are.
     std::size_t next = 0;
     const bool compactAlready = std::all_of(keys.begin(), keys.end(), [&](const StoredKey& key) {
-        if (key.name.empty() || key.name.find('\0') != std::string::npos) return true;
+        if (!listable(key)) return true;
         return key.text && key.name == compactKey(next++);
     });
     if (compactAlready) {
@@ -70,7 +71,7 @@ ExitStatus compactCommand() {
     // its old order (new rows enumerate last, in the order written), with
     // its cache record under its new key: no font must be read again.
     for (const StoredKey& key : keys) {
-        if (key.name.empty() || key.name.find('\0') != std::string::npos) continue;
+        if (!listable(key)) continue;
         if (!maintenance::removeRegistration(key)) throw writeError();
     }
     for (std::size_t i = 0; i < moved.size(); ++i) {

@@ -30,6 +30,7 @@ namespace quelldex::maintenance {
 // ---- The profile ---------------------------------------------------------
 
 using platform::HINI_USERPROFILE;
+using platform::keyListRoom;  // 0: a key the library's key list cannot hold
 using platform::kSingleCallLockWaits;
 using platform::ProfileFault;
 using platform::ProfileSession;
