@@ -61,7 +61,12 @@ TEST_F(NullArguments, EveryCallGivesItsDocumentedAnswer) {
              EXPECT_EQ(result, FcResultNoMatch);
          }},
         {"FcFontMatch", "result", [&] { EXPECT_NE(Pattern(FcFontMatch(nullptr, request(), nullptr)), nullptr); }},
-        {"FcFontList", "config", [&] { EXPECT_EQ(listed(FcFontList(nullptr, request(), nullptr)), 1); }},
+        {"FcFontList", "config",
+         [&] {
+             FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, static_cast<char*>(nullptr));
+             EXPECT_EQ(listed(FcFontList(nullptr, request(), objects)), 1);
+             FcObjectSetDestroy(objects);
+         }},
         {"FcFontList", "p", [] { EXPECT_EQ(listed(FcFontList(nullptr, nullptr, nullptr)), -1); }},
         {"FcFontList", "os", [&] { EXPECT_EQ(listed(FcFontList(nullptr, request(), nullptr)), 1); }},
         {"FcFontSort", "config", [&] { EXPECT_EQ(listed(FcFontSort(nullptr, request(), FcTrue, &charSet, &result)), 1); }},

@@ -155,17 +155,6 @@ TEST(ProfileStore, ExplicitProfilePathGetsNoFolderMade) {
     EXPECT_FALSE(fs::exists(profile.pathOf("absent")));
 }
 
-TEST(ProfileStore, DefaultPathFallsBackToHomeConfig) {
-    TestProfile profile;
-    unsetenv("QUELLDEX_PROFILE");
-    unsetenv("XDG_CONFIG_HOME");
-    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
-    setenv("HOME", "/home/someone", 1);
-    EXPECT_EQ(platform::profilePath(), "/home/someone/.config/quelldex/profile.sqlite");
-    if (home.empty()) unsetenv("HOME");
-    else setenv("HOME", home.c_str(), 1);
-}
-
 // Sets environment variables for one scope (null: unset), and puts them back.
 class Environment {
 public:
@@ -187,6 +176,12 @@ public:
 private:
     std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
+
+TEST(ProfileStore, DefaultPathFallsBackToHomeConfig) {
+    TestProfile profile;
+    const Environment environment{{"QUELLDEX_PROFILE", nullptr}, {"XDG_CONFIG_HOME", nullptr}, {"HOME", "/home/someone"}};
+    EXPECT_EQ(platform::profilePath(), "/home/someone/.config/quelldex/profile.sqlite");
+}
 
 // A relative XDG_CONFIG_HOME or HOME would put the profile below whatever
 // folder each process starts in: such a value is ignored, as the XDG
@@ -606,15 +601,10 @@ TEST(ProfileStore, InALargeProfileOnlyTheOwnersKeysAreHandedOverYetAllAreAnswere
     profile.putData(kCacheApp, "Kept", {8});
     profile.registerFont("Kept", "k");
     profile.putData(kCacheApp, "Later orphan", {9});
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(profile.file().c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db,
-                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 8000) "
-                           "INSERT INTO profile SELECT 'PM_Fonts_FontConfig_Cache_v1.0', 'Bulk ' || i, "
-                           "zeroblob(628) FROM n",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
+    execute(profile.file(),
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 8000) "
+            "INSERT INTO profile SELECT 'PM_Fonts_FontConfig_Cache_v1.0', 'Bulk ' || i, zeroblob(628) FROM n");
+    ASSERT_FALSE(HasFailure());
     ASSERT_GT(fs::file_size(profile.file()), 4u << 20);
     std::vector<std::string> handed;
     {
