@@ -133,19 +133,12 @@ extern "C" FcFontSet* FcConfigGetFonts(FcConfig*, FcSetName set) noexcept {
 }
 
 // The folders that hold the registered fonts, each once, in the order of
-// the fonts.
-extern "C" FcStrList* FcConfigGetFontDirs(FcConfig*) noexcept {
-    ensureStarted();
+// the fonts (the system set's).
+extern "C" FcStrList* FcConfigGetFontDirs(FcConfig* config) noexcept {
     return atBoundary(
-        []() -> FcStrList* {
-            FcPattern* everything = FcPatternCreate();
-            FcFontSet* fonts = everything ? FcFontList(nullptr, everything, nullptr) : nullptr;
-            FcPatternDestroy(everything);
+        [config]() -> FcStrList* {
+            const FcFontSet* fonts = FcConfigGetFonts(config, FcSetSystem);
             if (!fonts) return nullptr;
-            struct SetCloser {
-                FcFontSet* fonts;
-                ~SetCloser() { FcFontSetDestroy(fonts); }
-            } closer{fonts};
             auto list = std::make_unique<StrList>();
             std::unordered_set<std::string> seen;
             for (int i = 0; i < fonts->nfont; ++i) {
