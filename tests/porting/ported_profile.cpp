@@ -67,4 +67,21 @@ PortedProfile::~PortedProfile() {
     std::filesystem::remove_all(folder_, ignored);
 }
 
+std::string baseName(const FcChar8* path) {
+    const std::string text(reinterpret_cast<const char*>(path));
+    return text.substr(text.find_last_of('/') + 1);
+}
+
+std::string fileName(const FcPattern* p) {
+    FcChar8* file = nullptr;
+    if (!p) return "<no pattern>";
+    return FcPatternGetString(p, FC_FILE, 0, &file) == FcResultMatch ? baseName(file) : "<no file>";
+}
+
+std::vector<std::string> fileNames(const FcFontSet* set) {
+    std::vector<std::string> names;
+    for (int i = 0; set && i < set->nfont; ++i) names.push_back(fileName(set->fonts[i]));
+    return names;
+}
+
 }  // namespace quelldex::testing

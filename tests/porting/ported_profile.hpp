@@ -5,6 +5,8 @@
 // the object lives.
 #pragma once
 
+#include <fontconfig/fontconfig.h>
+
 #include <string>
 #include <vector>
 
@@ -32,5 +34,15 @@ private:
     std::string savedProfile_;
     bool hadProfile_ = false;
 };
+
+// The name of `path` in its folder.
+std::string baseName(const FcChar8* path);
+
+// The name in its folder of the file `p` names: "<no pattern>" for null,
+// "<no file>" for a pattern that names none.
+std::string fileName(const FcPattern* p);
+
+// The names of the files of `set`'s fonts, in order; none for null.
+std::vector<std::string> fileNames(const FcFontSet* set);
 
 }  // namespace quelldex::testing

@@ -32,24 +32,6 @@ const std::vector<FixtureFont> kFonts = {
     {"helvetica.ttf", "Helvetica", "Regular"},
 };
 
-std::string baseName(const FcChar8* path) {
-    const std::string text(reinterpret_cast<const char*>(path));
-    return text.substr(text.find_last_of('/') + 1);
-}
-
-// The file a pattern names, by its name in the profile's folder.
-std::string fileName(const FcPattern* p) {
-    FcChar8* file = nullptr;
-    if (!p) return "<no pattern>";
-    return FcPatternGetString(p, FC_FILE, 0, &file) == FcResultMatch ? baseName(file) : "<no file>";
-}
-
-std::vector<std::string> fileNames(const FcFontSet* set) {
-    std::vector<std::string> names;
-    for (int i = 0; set && i < set->nfont; ++i) names.push_back(fileName(set->fonts[i]));
-    return names;
-}
-
 FcPattern* prepared(const char* name) {
     FcPattern* request = FcNameParse(reinterpret_cast<const FcChar8*>(name));
     FcConfigSubstitute(nullptr, request, FcMatchPattern);

@@ -33,19 +33,6 @@ const std::vector<FixtureFont> kFonts = {
     {"mono.ttf", "Fixture Mono", "Regular"},
 };
 
-std::string fileName(const FcPattern* p) {
-    FcChar8* file = nullptr;
-    if (!p || FcPatternGetString(p, FC_FILE, 0, &file) != FcResultMatch) return "";
-    const std::string path(reinterpret_cast<const char*>(file));
-    return path.substr(path.find_last_of('/') + 1);
-}
-
-std::vector<std::string> fileNames(const FcFontSet* set) {
-    std::vector<std::string> names;
-    for (int i = 0; set && i < set->nfont; ++i) names.push_back(fileName(set->fonts[i]));
-    return names;
-}
-
 bool eachOnceWithin(std::vector<std::string> part, std::vector<std::string> whole) {
     std::sort(part.begin(), part.end());
     std::sort(whole.begin(), whole.end());
