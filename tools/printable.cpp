@@ -126,22 +126,14 @@ template <std::size_t N> bool inRanges(const Range (&ranges)[N], char32_t code) 
     return false;
 }
 
-char32_t decode(std::string_view sequence) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(sequence[i]); };
-    if (sequence.size() == 1) return byte(0);
-    char32_t code = byte(0) & (sequence.size() == 2 ? 0x1F : sequence.size() == 3 ? 0x0F : 0x07);
-    for (std::size_t i = 1; i < sequence.size(); ++i) code = code << 6 | (byte(i) & 0x3F);
-    return code;
-}
-
-}  // namespace
-
-std::size_t utf8SequenceLength(std::string_view text, std::size_t at) noexcept {
+// The length of the valid UTF-8 sequence at text[at], as
+// utf8SequenceLength(), and in `code` the character it encodes.
+std::size_t sequenceAt(std::string_view text, std::size_t at, char32_t& code) noexcept {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
     const unsigned char lead = byte(0);
+    code = lead;
     if (lead < 0x80) return 1;
     std::size_t length;
-    unsigned code;
     if (lead >= 0xC2 && lead <= 0xDF) length = 2, code = lead & 0x1F;
     else if (lead >= 0xE0 && lead <= 0xEF) length = 3, code = lead & 0x0F;
     else if (lead >= 0xF0 && lead <= 0xF4) length = 4, code = lead & 0x07;
@@ -154,6 +146,13 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t at) noexcept {
     if ((length == 3 && code < 0x800) || (length == 4 && code < 0x10000)) return 0;  // overlong
     if ((code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return 0;
     return length;
+}
+
+}  // namespace
+
+std::size_t utf8SequenceLength(std::string_view text, std::size_t at) noexcept {
+    char32_t code;
+    return sequenceAt(text, at, code);
 }
 
 std::string printable(std::string_view text) {
@@ -196,13 +195,13 @@ std::string printable(std::string_view text) {
 std::size_t displayWidth(std::string_view text) noexcept {
     std::size_t width = 0;
     for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = utf8SequenceLength(text, at);
+        char32_t code;
+        const std::size_t length = sequenceAt(text, at, code);
         if (length == 0) {
             ++width;
             ++at;
             continue;
         }
-        const char32_t code = decode(text.substr(at, length));
         width += inRanges(kZeroWidth, code) ? 0 : inRanges(kWide, code) ? 2 : 1;
         at += length;
     }
