@@ -13,23 +13,21 @@ constexpr std::string_view kObjectsText =
 #include "porting_objects.inc"
     ;
 
+// The rows of a three-field table, each made into a Row of its fields.
+template <typename Row> std::vector<Row> rowsOf(std::string_view text) {
+    std::vector<Row> result;
+    for (std::vector<std::string>& row : tableRows(text, 3))
+        result.push_back({std::move(row[0]), std::move(row[1]), std::move(row[2])});
+    return result;
+}
+
 const std::vector<PortingCall>& calls() {
-    static const std::vector<PortingCall> rows = [] {
-        std::vector<PortingCall> result;
-        for (std::vector<std::string>& row : tableRows(kCallsText, 3))
-            result.push_back({std::move(row[0]), std::move(row[1]), std::move(row[2])});
-        return result;
-    }();
+    static const std::vector<PortingCall> rows = rowsOf<PortingCall>(kCallsText);
     return rows;
 }
 
 const std::vector<PortingObject>& objects() {
-    static const std::vector<PortingObject> rows = [] {
-        std::vector<PortingObject> result;
-        for (std::vector<std::string>& row : tableRows(kObjectsText, 3))
-            result.push_back({std::move(row[0]), std::move(row[1]), std::move(row[2])});
-        return result;
-    }();
+    static const std::vector<PortingObject> rows = rowsOf<PortingObject>(kObjectsText);
     return rows;
 }
 
