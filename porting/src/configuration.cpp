@@ -189,14 +189,16 @@ extern "C" FcBool FcConfigParseAndLoadFromMemory(FcConfig*, const FcChar8*, FcBo
 // the library stops: the system font set, the current configuration's own
 // reference and the facts read from font files.
 extern "C" void quelldex_porting_FcFini(void) noexcept {
-    {
-        Current& state = current();
-        std::lock_guard hold(state.lock);
-        quelldex_porting_FcFontSetDestroy(state.systemFonts);
-        state.systemFonts = nullptr;
-        release(state.configuration);
-        state.configuration = nullptr;
-    }
-    forgetFontFacts();
-    FcFini();
+    stopStarted([] {
+        {
+            Current& state = current();
+            std::lock_guard hold(state.lock);
+            quelldex_porting_FcFontSetDestroy(state.systemFonts);
+            state.systemFonts = nullptr;
+            release(state.configuration);
+            state.configuration = nullptr;
+        }
+        forgetFontFacts();
+        FcFini();
+    });
 }

@@ -9,6 +9,11 @@ namespace quelldex::porting {
 // so that a program that never calls FcInit still finds its fonts.
 bool ensureStarted() noexcept;
 
+// Runs `stop` (what FcFini does) under the start's lock, after which the
+// next call that needs the fonts starts the library again. No start runs
+// meanwhile.
+void stopStarted(void (*stop)()) noexcept;
+
 // Reads the marker that tells a program built with the porting library
 // ("quelldex-porting <version>"), so that every program that starts the
 // library or makes a pattern links it and no linker drops it.
