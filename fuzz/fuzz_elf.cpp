@@ -6,9 +6,9 @@
 //
 // Input: the file's bytes. The libraries it names are not looked for: that
 // walk opens other files, each read by this same reader.
-#include "client_findings.hpp"
-#include "program_facts.hpp"
-#include "tool_error.hpp"
+#include "check_client/client_findings.hpp"
+#include "check_client/program_facts.hpp"
+#include "output/tool_error.hpp"
 
 #include <sys/mman.h>
 #include <unistd.h>

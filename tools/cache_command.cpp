@@ -3,11 +3,11 @@
 // that no registration names.
 #include "commands.hpp"
 
-#include "checked_output.hpp"
-#include "json_output.hpp"
-#include "printable.hpp"
+#include "output/checked_output.hpp"
+#include "output/json_output.hpp"
+#include "output/printable.hpp"
+#include "output/table.hpp"
 #include "profile_access.hpp"
-#include "table.hpp"
 
 #include <iostream>
 #include <map>

@@ -6,11 +6,12 @@
 // or needs changes to its source.
 #include "commands.hpp"
 
-#include "client_findings.hpp"
-#include "json_output.hpp"
-#include "loaded_libraries.hpp"
-#include "printable.hpp"
-#include "program_facts.hpp"
+#include "check_client/client_findings.hpp"
+#include "check_client/loaded_libraries.hpp"
+#include "check_client/program_facts.hpp"
+#include "client_profile.hpp"
+#include "output/json_output.hpp"
+#include "output/printable.hpp"
 
 #include <algorithm>
 #include <cstdlib>

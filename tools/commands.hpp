@@ -2,7 +2,7 @@
 // the exit status, and throws ToolError for anything it cannot do.
 #pragma once
 
-#include "tool_error.hpp"
+#include "output/tool_error.hpp"
 
 #include <optional>
 #include <string>
@@ -24,7 +24,7 @@ ExitStatus unregisterCommand(const std::vector<std::string>& keys);
 
 ExitStatus compactCommand();
 
-// `format`: each font printed through an OutputFormat (output_format.hpp)
+// `format`: each font printed through an OutputFormat (output/output_format.hpp)
 // instead of the table.
 ExitStatus fontsCommand(bool json, bool unservedOnly, const std::optional<std::string>& format);
 

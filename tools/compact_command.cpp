@@ -2,9 +2,9 @@
 // fixed key list serves as many fonts as it can hold.
 #include "commands.hpp"
 
-#include "checked_output.hpp"
 #include "compact_keys.hpp"
-#include "printable.hpp"
+#include "output/checked_output.hpp"
+#include "output/printable.hpp"
 #include "profile_access.hpp"
 
 #include <algorithm>

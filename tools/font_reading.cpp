@@ -1,7 +1,7 @@
 #include "font_reading.hpp"
 
+#include "output/tool_error.hpp"
 #include "profile_access.hpp"
-#include "tool_error.hpp"
 
 namespace quelldex::tool {
 

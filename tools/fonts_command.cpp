@@ -3,12 +3,12 @@
 #include "commands.hpp"
 
 #include "font_reading.hpp"
-#include "output_format.hpp"
-#include "printable.hpp"
+#include "output/output_format.hpp"
+#include "output/printable.hpp"
+#include "output/table.hpp"
 #include "profile_access.hpp"
-#include "table.hpp"
 
-#include "json_output.hpp"
+#include "output/json_output.hpp"
 
 #include <iostream>
 

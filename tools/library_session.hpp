@@ -2,7 +2,7 @@
 // through the public interface, on the profile the tool was pointed at.
 #pragma once
 
-#include "tool_error.hpp"
+#include "output/tool_error.hpp"
 
 #include <fontconfig/fontconfig.h>
 

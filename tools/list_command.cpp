@@ -2,14 +2,14 @@
 #include "commands.hpp"
 
 #include "font_reading.hpp"
-#include "json_output.hpp"
 #include "library_session.hpp"
 #include "listed_fonts.hpp"
-#include "output_format.hpp"
+#include "output/json_output.hpp"
+#include "output/output_format.hpp"
+#include "output/printable.hpp"
+#include "output/table.hpp"
 #include "pattern_request.hpp"
-#include "printable.hpp"
 #include "profile_access.hpp"
-#include "table.hpp"
 
 #include <iostream>
 #include <map>

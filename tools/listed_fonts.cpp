@@ -1,7 +1,7 @@
 #include "listed_fonts.hpp"
 
-#include "generic_families.hpp"
-#include "words.hpp"
+#include "check_client/generic_families.hpp"
+#include "output/words.hpp"
 
 #include <maintenance.hpp>
 

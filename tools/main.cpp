@@ -2,10 +2,10 @@
 // the library will be answered. Exit status: 0 done, 1 nothing found, a
 // file refused or the output not written, 2 usage error; every error is one
 // line on standard error.
-#include "checked_output.hpp"
 #include "commands.hpp"
-#include "printable.hpp"
-#include "usage_errors.hpp"
+#include "output/checked_output.hpp"
+#include "output/printable.hpp"
+#include "output/usage_errors.hpp"
 
 #include <maintenance.hpp>
 

@@ -3,16 +3,16 @@
 // then, in notes, what the library made of the pattern's text.
 #include "commands.hpp"
 
+#include "check_client/generic_families.hpp"
 #include "font_reading.hpp"
-#include "generic_families.hpp"
-#include "json_output.hpp"
 #include "library_session.hpp"
 #include "listed_fonts.hpp"
-#include "output_format.hpp"
+#include "output/json_output.hpp"
+#include "output/output_format.hpp"
+#include "output/printable.hpp"
+#include "output/words.hpp"
 #include "pattern_request.hpp"
-#include "printable.hpp"
 #include "profile_access.hpp"
-#include "words.hpp"
 
 #include <algorithm>
 #include <iostream>

@@ -1,8 +1,8 @@
 #include "pattern_request.hpp"
 
-#include "printable.hpp"
-#include "tool_error.hpp"
-#include "words.hpp"
+#include "output/printable.hpp"
+#include "output/tool_error.hpp"
+#include "output/words.hpp"
 
 #include "name_text.hpp"
 

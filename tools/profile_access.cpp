@@ -1,6 +1,6 @@
 #include "profile_access.hpp"
 
-#include "printable.hpp"
+#include "output/printable.hpp"
 
 #include <iostream>
 

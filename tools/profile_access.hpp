@@ -3,7 +3,7 @@
 // the command with a one-line error when the profile cannot be read.
 #pragma once
 
-#include "tool_error.hpp"
+#include "output/tool_error.hpp"
 
 #include <maintenance.hpp>
 

@@ -2,11 +2,11 @@
 // and the library's name cache beside it.
 #include "commands.hpp"
 
-#include "checked_output.hpp"
 #include "compact_keys.hpp"
 #include "font_reading.hpp"
 #include "font_walk.hpp"
-#include "printable.hpp"
+#include "output/checked_output.hpp"
+#include "output/printable.hpp"
 #include "profile_access.hpp"
 
 #include <filesystem>

@@ -2,7 +2,7 @@
 // imports, which of it the library provides and what the porting library
 // does for the rest, the findings with their ranks, and the verdict; and
 // files it must refuse at once, or read safely while they change.
-#include "porting_tables.hpp"
+#include "check_client/porting_tables.hpp"
 #include "tool_runner.hpp"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // check-client's tables against what they describe: each object row
 // against the library's own answers, and the porting library's tables as
 // the build embeds them.
+#include "check_client/object_answers.hpp"
+#include "check_client/porting_tables.hpp"
 #include "client_fixture.hpp"
-#include "object_answers.hpp"
-#include "porting_tables.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "program_facts.hpp"
+#include "check_client/program_facts.hpp"
 
-#include "program_texts.hpp"
+#include "check_client/program_texts.hpp"
 
 #include <cctype>
 

@@ -1,6 +1,6 @@
-#include "table.hpp"
+#include "output/table.hpp"
 
-#include "printable.hpp"
+#include "output/printable.hpp"
 
 #include <algorithm>
 

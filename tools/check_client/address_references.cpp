@@ -1,4 +1,4 @@
-#include "address_references.hpp"
+#include "check_client/address_references.hpp"
 
 #include <elf.h>
 

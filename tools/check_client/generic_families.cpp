@@ -1,4 +1,4 @@
-#include "generic_families.hpp"
+#include "check_client/generic_families.hpp"
 
 #include <fontconfig/fontconfig.h>
 

@@ -1,8 +1,8 @@
-#include "output_format.hpp"
+#include "output/output_format.hpp"
 
-#include "printable.hpp"
-#include "tool_error.hpp"
-#include "words.hpp"
+#include "output/printable.hpp"
+#include "output/tool_error.hpp"
+#include "output/words.hpp"
 
 namespace quelldex::tool {
 

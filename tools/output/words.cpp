@@ -1,4 +1,4 @@
-#include "words.hpp"
+#include "output/words.hpp"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "loaded_libraries.hpp"
+#include "check_client/loaded_libraries.hpp"
 
-#include "tool_error.hpp"
+#include "output/tool_error.hpp"
 
 #include <elf.h>
 #include <glob.h>

@@ -6,8 +6,8 @@
 // keeps calling whatever implementation of the interface it finds.
 #pragma once
 
-#include "elf_file.hpp"
-#include "elf_imports.hpp"
+#include "check_client/elf_file.hpp"
+#include "check_client/elf_imports.hpp"
 
 #include <cstddef>
 #include <set>

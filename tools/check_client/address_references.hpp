@@ -6,7 +6,7 @@
 // the address of the "s" in "pixelsize".
 #pragma once
 
-#include "elf_file.hpp"
+#include "check_client/elf_file.hpp"
 
 #include <cstdint>
 #include <set>

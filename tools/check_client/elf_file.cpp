@@ -1,6 +1,6 @@
-#include "elf_file.hpp"
+#include "check_client/elf_file.hpp"
 
-#include "tool_error.hpp"
+#include "output/tool_error.hpp"
 
 #include <elf.h>
 

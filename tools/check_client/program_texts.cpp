@@ -1,6 +1,6 @@
-#include "program_texts.hpp"
+#include "check_client/program_texts.hpp"
 
-#include "address_references.hpp"
+#include "check_client/address_references.hpp"
 
 #include <elf.h>
 

@@ -1,4 +1,4 @@
-#include "porting_tables.hpp"
+#include "check_client/porting_tables.hpp"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "usage_errors.hpp"
+#include "output/usage_errors.hpp"
 
-#include "printable.hpp"
-#include "words.hpp"
+#include "output/printable.hpp"
+#include "output/words.hpp"
 
 namespace quelldex::tool {
 

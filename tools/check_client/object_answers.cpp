@@ -1,4 +1,4 @@
-#include "object_answers.hpp"
+#include "check_client/object_answers.hpp"
 
 namespace quelldex::tool {
 

@@ -1,6 +1,6 @@
-#include "client_findings.hpp"
+#include "check_client/client_findings.hpp"
 
-#include "words.hpp"
+#include "output/words.hpp"
 
 #include <algorithm>
 #include <iterator>

@@ -4,11 +4,11 @@
 // purpose, ranked, and one verdict.
 #pragma once
 
-#include "client_profile.hpp"
-#include "generic_families.hpp"
-#include "loaded_libraries.hpp"
-#include "object_answers.hpp"
-#include "porting_tables.hpp"
+#include "check_client/generic_families.hpp"
+#include "check_client/loaded_libraries.hpp"
+#include "check_client/object_answers.hpp"
+#include "check_client/porting_tables.hpp"
+#include "check_client/profile_facts.hpp"
 
 #include <optional>
 #include <set>

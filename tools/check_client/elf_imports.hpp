@@ -4,7 +4,7 @@
 // libraries it names, with the folders it names to find them in.
 #pragma once
 
-#include "elf_file.hpp"
+#include "check_client/elf_file.hpp"
 
 #include <cstddef>
 #include <set>

@@ -3,9 +3,9 @@
 // interface, with the porting library's mark.
 #pragma once
 
-#include "client_findings.hpp"
-#include "elf_file.hpp"
-#include "elf_imports.hpp"
+#include "check_client/client_findings.hpp"
+#include "check_client/elf_file.hpp"
+#include "check_client/elf_imports.hpp"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "checked_output.hpp"
+#include "output/checked_output.hpp"
 
-#include "tool_error.hpp"
+#include "output/tool_error.hpp"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "elf_imports.hpp"
+#include "check_client/elf_imports.hpp"
 
 #include <elf.h>
 

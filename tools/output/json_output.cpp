@@ -1,6 +1,6 @@
-#include "json_output.hpp"
+#include "output/json_output.hpp"
 
-#include "printable.hpp"
+#include "output/printable.hpp"
 
 namespace quelldex::tool {
 

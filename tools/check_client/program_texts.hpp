@@ -5,7 +5,7 @@
 // with it.
 #pragma once
 
-#include "elf_file.hpp"
+#include "check_client/elf_file.hpp"
 
 #include <optional>
 #include <set>
