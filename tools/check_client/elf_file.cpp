@@ -5,21 +5,50 @@
 #include <elf.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace quelldex::tool {
 
 namespace {
 
-// Where the fields this reader uses sit in each class's records.
+// Where the fields this reader uses sit in each class's records, as
+// <elf.h> lays them out: the file's records are those structures, with no
+// padding on any host (checked below), read field by field in the file's
+// byte order rather than copied whole.
 struct Layout {
     unsigned headerSize, type, machine, programOffset, sectionOffset, programEntrySize, programCount,
         sectionEntrySize, sectionCount, namesIndex;
     unsigned sectionSize;  // the least a section table entry takes
     unsigned shName, shType, shFlags, shAddress, shOffset, shSize, shLink, shEntrySize, wordBytes;
 };
-constexpr Layout kElf32 = {52, 16, 18, 28, 32, 42, 44, 46, 48, 50, 40, 0, 4, 8, 12, 16, 20, 24, 36, 4};
-constexpr Layout kElf64 = {64, 16, 18, 32, 40, 54, 56, 58, 60, 62, 64, 0, 4, 8, 16, 24, 32, 40, 56, 8};
+template <typename Header, typename Section> constexpr Layout layoutOf() {
+    return {sizeof(Header),
+            offsetof(Header, e_type),
+            offsetof(Header, e_machine),
+            offsetof(Header, e_phoff),
+            offsetof(Header, e_shoff),
+            offsetof(Header, e_phentsize),
+            offsetof(Header, e_phnum),
+            offsetof(Header, e_shentsize),
+            offsetof(Header, e_shnum),
+            offsetof(Header, e_shstrndx),
+            sizeof(Section),
+            offsetof(Section, sh_name),
+            offsetof(Section, sh_type),
+            offsetof(Section, sh_flags),
+            offsetof(Section, sh_addr),
+            offsetof(Section, sh_offset),
+            offsetof(Section, sh_size),
+            offsetof(Section, sh_link),
+            offsetof(Section, sh_entsize),
+            sizeof(Header::e_shoff)};
+}
+constexpr Layout kElf32 = layoutOf<Elf32_Ehdr, Elf32_Shdr>();
+constexpr Layout kElf64 = layoutOf<Elf64_Ehdr, Elf64_Shdr>();
+static_assert(kElf32.headerSize == 52 && kElf32.sectionSize == 40 && kElf64.headerSize == 64 &&
+                  kElf64.sectionSize == 64,
+              "the ELF records as the file holds them");
 
 // No real program has more; a table that claims more is damaged, and is
 // not read into memory on its word.
