@@ -1,6 +1,6 @@
 # What an install adds beside the library and its header: the CMake package
 # (Quelldex::quelldex, config and version files), the pkg-config file, and
-# the README and licence. Every path is a GNUInstallDirs path relative to the
+# the documentation. Every path is a GNUInstallDirs path relative to the
 # prefix, so `cmake --install --prefix` and DESTDIR staging both work.
 # With QUELLDEX_INSTALL off (a subproject's default) only the link
 # requirements below are set, and nothing is installed.
@@ -9,7 +9,7 @@ include(CMakePackageConfigHelpers)
 set(QUELLDEX_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Quelldex
     CACHE STRING "Where the CMake package files are installed, relative to the prefix")
 set(QUELLDEX_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/quelldex
-    CACHE STRING "Where the README and licence are installed, relative to the prefix")
+    CACHE STRING "Where the README, the licence and the interface and porting guides are installed, relative to the prefix")
 
 if(BUILD_SHARED_LIBS)
     set(QUELLDEX_STATIC OFF)
@@ -69,8 +69,17 @@ endfunction()
 quelldex_pc_dir(QUELLDEX_PC_LIBDIR "${CMAKE_INSTALL_LIBDIR}")
 quelldex_pc_dir(QUELLDEX_PC_INCLUDEDIR "${CMAKE_INSTALL_INCLUDEDIR}")
 
-list(TRANSFORM QUELLDEX_CXX_RUNTIME PREPEND "-l" OUTPUT_VARIABLE QUELLDEX_PC_LIBS_PRIVATE)
-list(JOIN QUELLDEX_PC_LIBS_PRIVATE " " QUELLDEX_PC_LIBS_PRIVATE)
+# What a static link needs beyond -lquelldex: FreeType, SQLite and the C++
+# runtime. A shared library carries its own dependencies, so its file names
+# none: pkg-config would otherwise add FreeType's include folders to
+# --cflags (for a header that includes nothing of it), and a package of the
+# file would have to depend on the development packages of both.
+set(QUELLDEX_PC_STATIC_LINK "")
+if(QUELLDEX_STATIC)
+    list(TRANSFORM QUELLDEX_CXX_RUNTIME PREPEND "-l" OUTPUT_VARIABLE libs_private)
+    list(JOIN libs_private " " libs_private)
+    set(QUELLDEX_PC_STATIC_LINK "Requires.private: freetype2 sqlite3\nLibs.private: ${libs_private}\n")
+endif()
 
 # The prefix is only known when installing (`cmake --install --prefix` may
 # name another than the configured one), so the file is written in two
@@ -82,5 +91,8 @@ install(CODE "configure_file(\"${PROJECT_BINARY_DIR}/quelldex.pc.stage\" \"${PRO
 install(FILES ${PROJECT_BINARY_DIR}/quelldex.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
 # ---- Documentation -----------------------------------------------------------
+# The README, the licence, and for the people who build clients: the
+# interface's calls and objects, and the porting guide.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+    ${PROJECT_SOURCE_DIR}/docs/interface.md ${PROJECT_SOURCE_DIR}/docs/porting.md
     DESTINATION ${QUELLDEX_INSTALL_DOCDIR})

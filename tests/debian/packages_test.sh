@@ -49,6 +49,16 @@ if ! (cd "$work/quelldex" && DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" \
 fi
 echo "debian packages: built in $((SECONDS - started)) s"
 
+# Every object is compiled with the fortified C library calls that
+# hardening=+all asks for. (lintian's hardening-no-fortify-functions on
+# libquelldex1 is overridden for that reason: none of its calls has a bound
+# the compiler knows; see docs/packaging.md.)
+compiles=$(grep -E ' -c \S+\.(c|cpp)$' "$work/build.log" || true)
+[ -n "$compiles" ] || fail "the build log shows no compiler line (dh_auto_build is no longer verbose?)"
+unfortified=$(grep -v -e '-D_FORTIFY_SOURCE=[1-9]' <<<"$compiles" | grep -oE '\S+\.(c|cpp)$' || true)
+[ -z "$unfortified" ] || fail "compiled without -D_FORTIFY_SOURCE: $unfortified"
+echo "debian packages: $(wc -l <<<"$compiles") sources compiled with -D_FORTIFY_SOURCE"
+
 arch=$(dpkg-architecture -qDEB_HOST_ARCH)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 packages=(libquelldex1 libquelldex-dev quelldex)
@@ -103,8 +113,8 @@ libdir=$root/usr/lib/$multiarch
 # package as the package installs them (the README compressed).
 zcat "$root/usr/share/man/man1/quelldex.1.gz" | groff -man -Tutf8 -ww -z 2>"$work/groff.log"
 [ ! -s "$work/groff.log" ] || { cat "$work/groff.log" >&2; fail "the installed manual page renders with warnings"; }
-named=$(zcat "$root/usr/share/man/man1/quelldex.1.gz" | sed 's/\\&//g' | grep -o '/usr/share/doc/quelldex/[^\\ ]*' |
-    sort -u)
+named=$(zcat "$root/usr/share/man/man1/quelldex.1.gz" | sed 's/\\&//g' |
+    grep -oE '/usr/share/doc/(quelldex|libquelldex-dev)/[^\\ ]*' | sort -u)
 [ -n "$named" ] || fail "the manual page names no file of /usr/share/doc/quelldex"
 for file in $named; do
     [ -f "$root$file" ] || fail "the manual page names $file, which the packages do not install"
@@ -124,11 +134,18 @@ depends_names() {  # the package names of a Depends field, alternatives and vers
 required_modules=$(sed -n 's/^Requires\(\.private\)\{0,1\}://p' "$libdir"/pkgconfig/*.pc | tr ',' ' ' |
     awk '{ for (i = 1; i <= NF; ++i) { if ($i ~ /^[<>=!]/) { ++i; continue } if ($i != "quelldex") print $i } }' |
     sort -u)
+owners=()
 for module in $required_modules; do
     owner=$(dpkg -S "pkgconfig/$module.pc" 2>/dev/null | grep "/pkgconfig/$module\.pc$" | head -n 1 | cut -d: -f1)
     [ -n "$owner" ] || fail "no installed package owns $module.pc, which the pkg-config files require"
     depends_names "$dev_depends" | grep -qx "$owner" ||
         fail "libquelldex-dev does not depend on $owner, whose $module.pc the pkg-config files require (Depends: $dev_depends)"
+    owners+=("$owner")
+done
+# And on no other development package: each one a user must install too.
+for dependency in $(depends_names "$dev_depends" | grep -e '-dev$'); do
+    printf '%s\n' "${owners[@]}" | grep -qx "$dependency" ||
+        fail "libquelldex-dev depends on $dependency, which no pkg-config file of it requires"
 done
 pc_only=$work/pkgconfig-of-the-depends
 mkdir "$pc_only"

@@ -33,6 +33,15 @@ endif()
 run_checked(${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${PREFIX}/${LIBDIR}/pkgconfig
     ${PKG_CONFIG} ${pkg_config_args} quelldex OUTPUT_VARIABLE pc_flags)
 separate_arguments(pc_flags UNIX_COMMAND "${pc_flags}")
+# A shared library brings its own dependencies: its flags are our folder and
+# library alone, also where pkg-config sees no other package's file.
+if(NOT STATIC)
+    run_checked(${CMAKE_COMMAND} -E env PKG_CONFIG_LIBDIR=${PREFIX}/${LIBDIR}/pkgconfig PKG_CONFIG_PATH=
+        ${PKG_CONFIG} --cflags --libs quelldex OUTPUT_VARIABLE own_flags)
+    string(STRIP "${own_flags}" own_flags)
+    expect_equal("-I${PREFIX}/${INCLUDEDIR}/quelldex -L${PREFIX}/${LIBDIR} -lquelldex" "${own_flags}"
+        "pkg-config --cflags --libs quelldex, with no other package's .pc file")
+endif()
 if(NOT STATIC)
     list(APPEND pc_flags -Wl,-rpath,${PREFIX}/${LIBDIR})
 endif()

@@ -30,7 +30,9 @@ set(expected
     ${CMAKEDIR}/QuelldexTargets-<config>.cmake
     ${LIBDIR}/pkgconfig/quelldex.pc
     ${DOCDIR}/LICENSE
-    ${DOCDIR}/README.md)
+    ${DOCDIR}/README.md
+    ${DOCDIR}/interface.md
+    ${DOCDIR}/porting.md)
 if(SHARED)
     list(APPEND expected ${LIBDIR}/libquelldex.so ${LIBDIR}/libquelldex.so.${major} ${LIBDIR}/libquelldex.so.${VERSION})
 else()
