@@ -65,6 +65,20 @@ extern "C" FcBool quelldex_porting_FcPatternAddString(FcPattern* p, const char* 
     return addValue(p, object, value, true) == AddOutcome::Stored ? FcTrue : FcFalse;
 }
 
+// The library's answers, for now: it holds slant, weight and spacing, and
+// keeps no booleans and no configured substitutions.
+extern "C" FcBool quelldex_porting_FcPatternAddInteger(FcPattern* p, const char* object, int i) noexcept {
+    return FcPatternAddInteger(p, object, i);
+}
+
+extern "C" FcBool quelldex_porting_FcPatternAddBool(FcPattern* p, const char* object, FcBool b) noexcept {
+    return FcPatternAddBool(p, object, b);
+}
+
+extern "C" FcBool quelldex_porting_FcConfigSubstitute(FcConfig* config, FcPattern* p, FcMatchKind kind) noexcept {
+    return FcConfigSubstitute(config, p, kind);
+}
+
 extern "C" FcBool quelldex_porting_FcPatternAddDouble(FcPattern* p, const char* object, double d) noexcept {
     return addValue(p, object, doubleValue(d), true) == AddOutcome::Stored ? FcTrue : FcFalse;
 }

@@ -55,3 +55,7 @@ void stopStarted(void (*stop)()) noexcept {
 }
 
 }  // namespace quelldex::porting
+
+extern "C" FcBool quelldex_porting_FcInit(void) noexcept {
+    return quelldex::porting::ensureStarted() ? FcTrue : FcFalse;
+}

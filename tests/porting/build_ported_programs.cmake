@@ -6,13 +6,17 @@
 # find the right file, carry the porting library's marker, and need no
 # font-configuration library.
 #   cmake -DPREFIX=... -DWORK=... -DSOURCE_DIR=... -DLIBDIR=... -DINCLUDEDIR=... -DSTATIC=ON|OFF
-#         -DVERSION=... -DFIXTURE_TOOL=... -DC_COMPILER=... -DPKG_CONFIG=... -DREADELF=...
+#         -DVERSION=... -DFIXTURE_TOOL=... -DC_COMPILER=... -DCXX_COMPILER=... -DPKG_CONFIG=... -DREADELF=...
 #         -DGENERATOR=... [-DCONSUMER_FLAGS=...] [-DTOOLCHAIN_FILE=...] -P build_ported_programs.cmake
 cmake_minimum_required(VERSION 3.20)
 include(${SOURCE_DIR}/tests/packaging/packaging_checks.cmake)
 
 set(programs_dir ${SOURCE_DIR}/tests/porting/programs)
-set(programs terminal_font font_walk subtitle_font config_first)
+# The C programs, and the C++ ones (.cpp). loader_names and wrapper_names
+# name their own pointers, wrappers and macros after the interface's calls.
+set(c_programs terminal_font font_walk subtitle_font config_first loader_names)
+set(cxx_programs wrapper_names)
+set(programs ${c_programs} ${cxx_programs})
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK} ${WORK}/pkg-config ${WORK}/fonts)
 
@@ -28,7 +32,8 @@ file(WRITE ${header_check} [[
 #error "<fontconfig/fontconfig.h> is not the header the porting library installed"
 #endif
 ]])
-set(strict_flags -std=c99 -Wall -Wextra -pedantic -Werror ${CONSUMER_FLAGS})
+set(strict_flags -std=c99 -Wall -Wextra -pedantic-errors -Werror ${CONSUMER_FLAGS})
+set(strict_cxx_flags -std=c++17 -Wall -Wextra -pedantic-errors -Werror ${CONSUMER_FLAGS})
 
 # ---- pkg-config --------------------------------------------------------------
 set(pkg_config_args --cflags --libs)
@@ -44,19 +49,26 @@ separate_arguments(pc_flags UNIX_COMMAND "${pc_flags}")
 if(NOT STATIC)
     list(APPEND pc_flags -Wl,-rpath,${PREFIX}/${LIBDIR})
 endif()
-foreach(program IN LISTS programs)
+foreach(program IN LISTS c_programs)
     run_checked(${C_COMPILER} ${strict_flags} -include ${header_check} ${programs_dir}/${program}.c ${pc_flags}
         -o ${WORK}/pkg-config/${program})
+endforeach()
+foreach(program IN LISTS cxx_programs)
+    run_checked(${CXX_COMPILER} ${strict_cxx_flags} -include ${header_check} ${programs_dir}/${program}.cpp
+        ${pc_flags} -o ${WORK}/pkg-config/${program})
 endforeach()
 
 # ---- find_package ------------------------------------------------------------
 # The header check joins after project(), so that the compiler checks, which
 # have no include folder of ours, do not see it.
 list(JOIN strict_flags " " strict_flags_text)
+list(JOIN strict_cxx_flags " " strict_cxx_flags_text)
 file(WRITE ${WORK}/after_project.cmake "add_compile_options(-include ${header_check})\n")
 run_checked(${CMAKE_COMMAND} -S ${programs_dir} -B ${WORK}/cmake -G ${GENERATOR}
-    -DCMAKE_PREFIX_PATH=${PREFIX} -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE}
-    "-DCMAKE_C_FLAGS=${strict_flags_text}" "-DCMAKE_EXE_LINKER_FLAGS=${CONSUMER_FLAGS}"
+    -DCMAKE_PREFIX_PATH=${PREFIX} -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
+    -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE}
+    "-DCMAKE_C_FLAGS=${strict_flags_text}" "-DCMAKE_CXX_FLAGS=${strict_cxx_flags_text}"
+    "-DCMAKE_EXE_LINKER_FLAGS=${CONSUMER_FLAGS}"
     -DCMAKE_PROJECT_INCLUDE=${WORK}/after_project.cmake)
 run_checked(${CMAKE_COMMAND} --build ${WORK}/cmake)
 
@@ -78,7 +90,14 @@ set(cases
     "font_walk||sort: ${fonts}/Sans.ttf\nsystem: 5 of 6 fonts are outlines\n"
     "font_walk|quelldex fixture mono|sort: ${fonts}/Mono.ttf\nsystem: 5 of 6 fonts are outlines\n"
     "subtitle_font|Quelldex Fixture^1^0^Grüße|file: ${fonts}/SansBold.ttf index 0\n"
-    "config_first|Quelldex Fixture^bold|file: ${fonts}/SansBold.ttf\nfolder: ${fonts}\n")
+    "config_first|Quelldex Fixture^bold|file: ${fonts}/SansBold.ttf\nfolder: ${fonts}\n"
+    "loader_names|Quelldex Fixture|file: ${fonts}/Sans.ttf\n"
+    "wrapper_names|Quelldex Fixture^Bold|file: ${fonts}/SansBold.ttf\ncalls: 5\n")
+# The loader's calls looked up in libquelldex itself, where there is one.
+if(NOT STATIC)
+    string(REGEX MATCH "^[0-9]+" major ${VERSION})
+    list(APPEND cases "loader_names|Quelldex Fixture^${PREFIX}/${LIBDIR}/libquelldex.so.${major}|file: ${fonts}/Sans.ttf\n")
+endif()
 foreach(build IN ITEMS pkg-config cmake)
     foreach(program IN LISTS programs)
         set(binary ${WORK}/${build}/${program})

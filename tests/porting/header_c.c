@@ -12,9 +12,12 @@
 #ifndef QUELLDEX_FONTCONFIG_H
 #error "the porting header did not bring Quelldex's own"
 #endif
-#if !defined(FcFontMatch) || !defined(FcPatternGet) || !defined(FcFini)
-#error "the porting header does not route the library's calls"
+#if defined(FcFontMatch) || defined(FcPatternGet) || defined(FcFini)
+#error "the porting header routes the library's calls by macros, which clash with a program's own names"
 #endif
+
+/* The definition a routed call reaches, by its symbol name. */
+FcPattern *quelldex_porting_FcFontMatch(FcConfig *config, FcPattern *p, FcResult *result);
 
 int main(void)
 {
@@ -26,7 +29,7 @@ int main(void)
 
     FcMatrixInit(&m);
     FcMatrixScale(&m, 2, 3);
-    ok = m.xx == 2 && m.yy == 3 && m.xy == 0 && m.yx == 0 && printed &&
+    ok = FcFontMatch == quelldex_porting_FcFontMatch && m.xx == 2 && m.yy == 3 && m.xy == 0 && m.yx == 0 && printed &&
          FcUtf8ToUcs4((const FcChar8 *)"\xC3\xA9", &code, 2) == 2 && code == 0xE9;
     printf("%s\n", printed ? (const char *)printed : "(none)");
     FcStrFree(printed);

@@ -4,10 +4,11 @@
  *
  * This is Quelldex's own header (the 24 functions of libquelldex) plus the
  * types, constants and declarations of the calls that the porting library,
- * libquelldex-porting.a, adds; and it routes 18 of the 24 through thin
- * wrappers of that library, which give the wider interface's answers where
- * they can be built on the 24 (an implicit start, "file" through
- * FcPatternGet, family lists, ...). A program keeps its sources and changes
+ * libquelldex-porting, adds; and it routes 22 of the 24 (all but
+ * FcInitReinitialize and FcConfigUptoDate) to that library's definitions,
+ * which answer as the wider interface documents, on every registered font's
+ * own facts (an implicit start, patterns of any object, lists and sorts
+ * that choose by every property, ...). A program keeps its sources and changes
  * only its build flags: `pkg-config --cflags --libs quelldex-porting`, or
  * the CMake target Quelldex::porting. docs/porting.md says what each call
  * does: in full, in part, or inertly, so that programs link and run.
@@ -31,6 +32,12 @@
 
 #ifdef __cplusplus
 extern "C" {
+#endif
+
+/* The shared porting library exports the calls this header declares, and
+ * nothing else of its own; its build defines QUELLDEX_PORTING_EXPORTS. */
+#if defined(QUELLDEX_PORTING_INSIDE) && defined(QUELLDEX_PORTING_EXPORTS)
+#pragma GCC visibility push(default)
 #endif
 
 /* ---- Version -------------------------------------------------------- */
@@ -214,17 +221,23 @@ FcChar8 *FcStrCopy(const FcChar8 *s) FcNothrow;
 void FcStrFree(FcChar8 *s) FcNothrow;
 
 /* ---- Calls of libquelldex, routed through the porting library ----------- */
-/* Each wrapper keeps the library's answer and adds what the wider interface
- * documents and the 24 can give: the implicit start, family lists, the `id`
- * of the get calls, "file" and the other values through FcPatternGet,
- * reference counts, and the answers a font file gives for itself. The
- * wrappers' names are the porting library's own, so they never stand in
- * for another library's functions of the same name. */
-
+/* Every call of the 24 that takes or makes a pattern, a font set or an
+ * object set, and the start and the stop, is declared again here with the
+ * symbol name of the porting library's own definition, so that a ported
+ * program's calls reach the porting library, which answers them as the
+ * wider interface documents. No macro is defined: a program may name its
+ * own variables, function pointers, wrappers or macros after the calls, as
+ * it could before it was ported. The porting library's own sources define
+ * QUELLDEX_PORTING_INSIDE to reach the library's calls themselves. */
+#ifdef QUELLDEX_PORTING_INSIDE
+FcBool quelldex_porting_FcInit(void) FcNothrow;
+void quelldex_porting_FcFini(void) FcNothrow;
 FcPattern *quelldex_porting_FcPatternCreate(void) FcNothrow;
 void quelldex_porting_FcPatternDestroy(FcPattern *p) FcNothrow;
+FcBool quelldex_porting_FcPatternAddInteger(FcPattern *p, const char *object, int i) FcNothrow;
 FcBool quelldex_porting_FcPatternAddDouble(FcPattern *p, const char *object, double d) FcNothrow;
 FcBool quelldex_porting_FcPatternAddString(FcPattern *p, const char *object, const FcChar8 *s) FcNothrow;
+FcBool quelldex_porting_FcPatternAddBool(FcPattern *p, const char *object, FcBool b) FcNothrow;
 FcBool quelldex_porting_FcPatternDel(FcPattern *p, const char *object) FcNothrow;
 FcResult quelldex_porting_FcPatternGet(const FcPattern *p, const char *object, int id, FcValue *v) FcNothrow;
 FcResult quelldex_porting_FcPatternGetInteger(const FcPattern *p, const char *object, int id, int *i) FcNothrow;
@@ -232,6 +245,7 @@ FcResult quelldex_porting_FcPatternGetDouble(const FcPattern *p, const char *obj
 FcResult quelldex_porting_FcPatternGetString(const FcPattern *p, const char *object, int id, FcChar8 **s) FcNothrow;
 FcResult quelldex_porting_FcPatternGetBool(const FcPattern *p, const char *object, int id, FcBool *b) FcNothrow;
 void quelldex_porting_FcDefaultSubstitute(FcPattern *pattern) FcNothrow;
+FcBool quelldex_porting_FcConfigSubstitute(FcConfig *config, FcPattern *p, FcMatchKind kind) FcNothrow;
 FcPattern *quelldex_porting_FcFontMatch(FcConfig *config, FcPattern *p, FcResult *result) FcNothrow;
 FcFontSet *quelldex_porting_FcFontList(FcConfig *config, FcPattern *p, FcObjectSet *os) FcNothrow;
 FcFontSet *quelldex_porting_FcFontSort(FcConfig *config, FcPattern *p, FcBool trim, FcCharSet **csp,
@@ -239,29 +253,56 @@ FcFontSet *quelldex_porting_FcFontSort(FcConfig *config, FcPattern *p, FcBool tr
 void quelldex_porting_FcFontSetDestroy(FcFontSet *s) FcNothrow;
 FcObjectSet *quelldex_porting_FcObjectSetBuild(const char *first, ...) FcNothrow;
 void quelldex_porting_FcObjectSetDestroy(FcObjectSet *os) FcNothrow;
-void quelldex_porting_FcFini(void) FcNothrow;
+#else
+#if !defined(__GNUC__) && !defined(__clang__)
+#error "the porting header routes calls by their symbol names (__asm__ labels): build with GCC or Clang"
+#endif
+#define QUELLDEX_PORTING_QUOTED_(text) #text
+#define QUELLDEX_PORTING_QUOTED(text) QUELLDEX_PORTING_QUOTED_(text)
+#ifdef __USER_LABEL_PREFIX__
+#define QUELLDEX_PORTING_ROUTE(name) __asm__(QUELLDEX_PORTING_QUOTED(__USER_LABEL_PREFIX__) "quelldex_porting_" #name)
+#else
+#define QUELLDEX_PORTING_ROUTE(name) __asm__("quelldex_porting_" #name)
+#endif
 
-/* The porting library's own sources call the library's functions
- * themselves, and define QUELLDEX_PORTING_INSIDE to see them unrouted. */
-#ifndef QUELLDEX_PORTING_INSIDE
-#define FcPatternCreate quelldex_porting_FcPatternCreate
-#define FcPatternDestroy quelldex_porting_FcPatternDestroy
-#define FcPatternAddDouble quelldex_porting_FcPatternAddDouble
-#define FcPatternAddString quelldex_porting_FcPatternAddString
-#define FcPatternDel quelldex_porting_FcPatternDel
-#define FcPatternGet quelldex_porting_FcPatternGet
-#define FcPatternGetInteger quelldex_porting_FcPatternGetInteger
-#define FcPatternGetDouble quelldex_porting_FcPatternGetDouble
-#define FcPatternGetString quelldex_porting_FcPatternGetString
-#define FcPatternGetBool quelldex_porting_FcPatternGetBool
-#define FcDefaultSubstitute quelldex_porting_FcDefaultSubstitute
-#define FcFontMatch quelldex_porting_FcFontMatch
-#define FcFontList quelldex_porting_FcFontList
-#define FcFontSort quelldex_porting_FcFontSort
-#define FcFontSetDestroy quelldex_porting_FcFontSetDestroy
-#define FcObjectSetBuild quelldex_porting_FcObjectSetBuild
-#define FcObjectSetDestroy quelldex_porting_FcObjectSetDestroy
-#define FcFini quelldex_porting_FcFini
+FcBool FcInit(void) FcNothrow QUELLDEX_PORTING_ROUTE(FcInit);
+void FcFini(void) FcNothrow QUELLDEX_PORTING_ROUTE(FcFini);
+FcPattern *FcPatternCreate(void) FcNothrow QUELLDEX_PORTING_ROUTE(FcPatternCreate);
+void FcPatternDestroy(FcPattern *p) FcNothrow QUELLDEX_PORTING_ROUTE(FcPatternDestroy);
+FcBool FcPatternAddInteger(FcPattern *p, const char *object, int i)
+    FcNothrow QUELLDEX_PORTING_ROUTE(FcPatternAddInteger);
+FcBool FcPatternAddDouble(FcPattern *p, const char *object, double d)
+    FcNothrow QUELLDEX_PORTING_ROUTE(FcPatternAddDouble);
+FcBool FcPatternAddString(FcPattern *p, const char *object, const FcChar8 *s)
+    FcNothrow QUELLDEX_PORTING_ROUTE(FcPatternAddString);
+FcBool FcPatternAddBool(FcPattern *p, const char *object, FcBool b)
+    FcNothrow QUELLDEX_PORTING_ROUTE(FcPatternAddBool);
+FcBool FcPatternDel(FcPattern *p, const char *object) FcNothrow QUELLDEX_PORTING_ROUTE(FcPatternDel);
+FcResult FcPatternGet(const FcPattern *p, const char *object, int id, FcValue *v)
+    FcNothrow QUELLDEX_PORTING_ROUTE(FcPatternGet);
+FcResult FcPatternGetInteger(const FcPattern *p, const char *object, int id, int *i)
+    FcNothrow QUELLDEX_PORTING_ROUTE(FcPatternGetInteger);
+FcResult FcPatternGetDouble(const FcPattern *p, const char *object, int id, double *d)
+    FcNothrow QUELLDEX_PORTING_ROUTE(FcPatternGetDouble);
+FcResult FcPatternGetString(const FcPattern *p, const char *object, int id, FcChar8 **s)
+    FcNothrow QUELLDEX_PORTING_ROUTE(FcPatternGetString);
+FcResult FcPatternGetBool(const FcPattern *p, const char *object, int id, FcBool *b)
+    FcNothrow QUELLDEX_PORTING_ROUTE(FcPatternGetBool);
+void FcDefaultSubstitute(FcPattern *pattern) FcNothrow QUELLDEX_PORTING_ROUTE(FcDefaultSubstitute);
+FcBool FcConfigSubstitute(FcConfig *config, FcPattern *p, FcMatchKind kind)
+    FcNothrow QUELLDEX_PORTING_ROUTE(FcConfigSubstitute);
+FcPattern *FcFontMatch(FcConfig *config, FcPattern *p, FcResult *result)
+    FcNothrow QUELLDEX_PORTING_ROUTE(FcFontMatch);
+FcFontSet *FcFontList(FcConfig *config, FcPattern *p, FcObjectSet *os) FcNothrow QUELLDEX_PORTING_ROUTE(FcFontList);
+FcFontSet *FcFontSort(FcConfig *config, FcPattern *p, FcBool trim, FcCharSet **csp, FcResult *result)
+    FcNothrow QUELLDEX_PORTING_ROUTE(FcFontSort);
+void FcFontSetDestroy(FcFontSet *s) FcNothrow QUELLDEX_PORTING_ROUTE(FcFontSetDestroy);
+FcObjectSet *FcObjectSetBuild(const char *first, ...) FcNothrow QUELLDEX_PORTING_ROUTE(FcObjectSetBuild);
+void FcObjectSetDestroy(FcObjectSet *os) FcNothrow QUELLDEX_PORTING_ROUTE(FcObjectSetDestroy);
+#endif
+
+#if defined(QUELLDEX_PORTING_INSIDE) && defined(QUELLDEX_PORTING_EXPORTS)
+#pragma GCC visibility pop
 #endif
 
 #ifdef __cplusplus
