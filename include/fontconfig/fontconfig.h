@@ -182,8 +182,10 @@ typedef struct _FcObjectSet {
 /* ---- Library lifecycle ---------------------------------------------- */
 
 /* Reads the fonts registered in the user profile. Call it first: calls
- * before it find no fonts. FcFalse only when the font engine cannot start.
- * A second call while started returns FcTrue and changes nothing. */
+ * before it find no fonts. FcFalse when the font engine cannot start, or
+ * when memory ran out where it cost a font: nothing is kept then, and the
+ * next FcInit reads the profile again. A second call while started returns
+ * FcTrue and changes nothing. */
 FcPublic FcBool FcInit(void) FcNothrow;
 
 /* Releases every font; texts and patterns that point into the catalogue
@@ -248,17 +250,19 @@ FcPublic FcBool FcConfigSubstitute(FcConfig *config, FcPattern *p, FcMatchKind k
 /* ---- Matching and lists --------------------------------------------- */
 
 /* The best registered font for the request, as a new pattern that the
- * caller destroys. Null and FcResultNoMatch when there is none, when p is
- * null or when memory runs out. `result` may be null. */
+ * caller destroys. Null and FcResultNoMatch when there is none or p is
+ * null; null and FcResultOutOfMemory when memory runs out. `result` may be
+ * null. */
 FcPublic FcPattern *FcFontMatch(FcConfig *config, FcPattern *p, FcResult *result) FcNothrow;
 
 /* Every font whose family contains the request's family (all fonts when the
  * request has none), in registration order. Null when p is null or memory
- * runs out. */
+ * runs out, never a list that memory cut short. */
 FcPublic FcFontSet *FcFontList(FcConfig *config, FcPattern *p, FcObjectSet *os) FcNothrow;
 
 /* The same list as FcFontList; *result, when given, is FcResultMatch with a
- * set and FcResultNoMatch with null. The character set is never written. */
+ * set, and with null FcResultNoMatch (p null) or FcResultOutOfMemory. The
+ * character set is never written. */
 FcPublic FcFontSet *FcFontSort(FcConfig *config, FcPattern *p, FcBool trim,
                                FcCharSet **csp, FcResult *result) FcNothrow;
 

@@ -118,9 +118,10 @@ extern "C" FcBool FcConfigBuildFonts(FcConfig*) noexcept { return ensureStarted(
 // The registered fonts, listed once and kept until FcFini; the set belongs
 // to the porting library. No program adds fonts of its own here, so the
 // application set is null, as in the wider interface before one is added.
+// When memory runs out (or the library cannot start) the answer is null and
+// nothing is kept: the next call lists the fonts again.
 extern "C" FcFontSet* FcConfigGetFonts(FcConfig*, FcSetName set) noexcept {
-    if (set != FcSetSystem) return nullptr;
-    ensureStarted();
+    if (set != FcSetSystem || !ensureStarted()) return nullptr;
     Current& state = current();
     std::lock_guard hold(state.lock);
     if (!state.systemFonts) {

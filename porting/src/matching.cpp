@@ -161,57 +161,63 @@ LibrarySet listForLibrary(const FcPattern* p) {
     return fonts;
 }
 
-// Registers every font of `set`; one that cannot be registered is left out,
-// as the library leaves out a font it cannot list.
+// Registers every font of `set` and hands the set over, its null slots
+// closed up. Throws std::bad_alloc when a font cannot be registered, every
+// font then left to the set's destructor: a list that memory cut short
+// would pass for the whole one.
 FcFontSet* registered(LibrarySet& set) {
-    int kept = 0;
-    for (int i = 0; i < set.get()->nfont; ++i) {
-        FcPattern* font = set.get()->fonts[i];
-        if (!font) continue;
-        if (registerPattern(font))
-            set.get()->fonts[kept++] = font;
-        else
-            FcPatternDestroy(font);
+    FcFontSet* fonts = set.get();
+    for (int i = 0; i < fonts->nfont; ++i) {
+        if (!fonts->fonts[i] || registerPattern(fonts->fonts[i])) continue;
+        for (int j = 0; j < i; ++j)
+            if (fonts->fonts[j]) releasePattern(fonts->fonts[j]);
+        throw std::bad_alloc();
     }
-    set.get()->nfont = kept;
+    int kept = 0;
+    for (int i = 0; i < fonts->nfont; ++i)
+        if (fonts->fonts[i]) fonts->fonts[kept++] = fonts->fonts[i];
+    fonts->nfont = kept;
     return set.release();
 }
 
 }  // namespace
 
 // The answer also carries the request's point size and dpi, as the
-// library's answer carries its pixel size.
+// library's answer carries its pixel size. Null and FcResultOutOfMemory
+// when memory runs out at any step (the library could not start, a list
+// that chooses the family could not be made), never another font.
 extern "C" FcPattern* quelldex_porting_FcFontMatch(FcConfig*, FcPattern* p, FcResult* result) noexcept {
-    return atBoundary(
+    FcResult said = p ? FcResultOutOfMemory : FcResultNoMatch;  // until the library answers
+    FcPattern* chosen = atBoundary(
         [&]() -> FcPattern* {
-            if (!p) {
-                if (result) *result = FcResultNoMatch;
-                return nullptr;
-            }
-            ensureStarted();
-            LibraryPattern answer{matchForLibrary(p, result)};
+            if (!p || !ensureStarted()) return nullptr;
+            LibraryPattern answer{matchForLibrary(p, &said)};
             if (!answer.get() || !registerPattern(answer.get())) return nullptr;
-            FcPattern* chosen = answer.release();
+            FcPattern* made = answer.release();
             const PatternExtras* extras = extrasOf(p);
             if (extras && (extras->pointSize || extras->dpi)) {
-                PatternExtras* copy = editExtras(chosen);
+                PatternExtras* copy = editExtras(made);
                 if (!copy) {
-                    quelldex_porting_FcPatternDestroy(chosen);
+                    quelldex_porting_FcPatternDestroy(made);
                     return nullptr;
                 }
                 copy->pointSize = extras->pointSize;
                 copy->dpi = extras->dpi;
             }
-            return chosen;
+            return made;
         },
         static_cast<FcPattern*>(nullptr));
+    if (!chosen && said == FcResultMatch) said = FcResultOutOfMemory;  // matched, then could not hand it over
+    if (result) *result = said;
+    return chosen;
 }
 
+// Null when memory runs out (or the library could not start), never a
+// shorter list.
 extern "C" FcFontSet* quelldex_porting_FcFontList(FcConfig*, FcPattern* p, FcObjectSet*) noexcept {
     return atBoundary(
         [&]() -> FcFontSet* {
-            if (!p) return nullptr;
-            ensureStarted();
+            if (!p || !ensureStarted()) return nullptr;
             LibrarySet fonts = listForLibrary(p);
             return registered(fonts);
         },
@@ -221,17 +227,19 @@ extern "C" FcFontSet* quelldex_porting_FcFontList(FcConfig*, FcPattern* p, FcObj
 // Every registered font, the best first: the match's font, then the fonts
 // of the requested families, then the others, each group in registration
 // order. No font reports its characters, so `trim` removes none and no
-// character set is made: *csp is set to null.
+// character set is made: *csp is set to null. Null and FcResultOutOfMemory
+// when memory runs out, never a list with another font first.
 extern "C" FcFontSet* quelldex_porting_FcFontSort(FcConfig*, FcPattern* p, FcBool, FcCharSet** csp,
                                                   FcResult* result) noexcept {
     if (csp) *csp = nullptr;
-    if (result) *result = FcResultNoMatch;
+    if (result) *result = p ? FcResultOutOfMemory : FcResultNoMatch;
     return atBoundary(
         [&]() -> FcFontSet* {
-            if (!p) return nullptr;
-            ensureStarted();
+            if (!p || !ensureStarted()) return nullptr;
             LibrarySet family = listForLibrary(p);
-            const LibraryPattern best{matchForLibrary(p, nullptr)};
+            FcResult matched = FcResultNoMatch;
+            const LibraryPattern best{matchForLibrary(p, &matched)};
+            if (!best.get() && matched != FcResultNoMatch) throw std::bad_alloc();
             LibrarySet everything = listAll();
             LibrarySet sorted{need(FcFontSetCreate())};
             std::unordered_set<std::string> seen;

@@ -3,6 +3,7 @@
 #include "platform/file_status.hpp"
 #include "platform/read_only_file.hpp"
 #include "support/contract.hpp"
+#include "support/memory_shortage.hpp"
 #include "support/text.hpp"
 
 #include <algorithm>
@@ -134,6 +135,7 @@ private:
 };
 
 bool fail(FontReadFailure* failure, FontReadFailure::Cause cause, int code = 0) noexcept {
+    if (cause == FontReadFailure::Cause::OutOfMemory) noteMemoryShortage();
     if (failure) *failure = {cause, code};
     return false;
 }
@@ -169,8 +171,14 @@ bool FontReader::buildFontRecord(FontRecord& record, const char* path, FontReadF
 
     FT_Face face = nullptr;
     const unsigned long failuresBefore = freeTypeAllocationFailures();
-    if (const FT_Error error = FT_Open_Face(library_, &args, 0, &face))
-        return fail(failure, error == FT_Err_Out_Of_Memory ? Cause::OutOfMemory : Cause::FreeType, error);
+    // FreeType tries each driver in turn, and one that ran short of memory
+    // may leave the last one's answer, "unknown file format": the count says
+    // what the error code does not.
+    if (const FT_Error error = FT_Open_Face(library_, &args, 0, &face)) {
+        const bool shortOfMemory =
+            error == FT_Err_Out_Of_Memory || freeTypeAllocationFailures() != failuresBefore;
+        return fail(failure, shortOfMemory ? Cause::OutOfMemory : Cause::FreeType, error);
+    }
     // A face opened while memory ran short may lack names the file has; it
     // is left out rather than cached nameless, and read again next time.
     if (freeTypeAllocationFailures() != failuresBefore) {

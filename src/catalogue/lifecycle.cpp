@@ -9,6 +9,7 @@
 #include "catalogue/registrations.hpp"
 #include "catalogue/staged_records.hpp"
 #include "platform/profile.hpp"
+#include "support/memory_shortage.hpp"
 
 #include <cstring>
 
@@ -69,9 +70,18 @@ void scanRegisteredFonts() noexcept {
 bool start() noexcept {
     Catalogue& current = theCatalogue();
     if (current.reader.running()) return true;
+    const unsigned long shortagesBefore = memoryShortages();
     if (!current.reader.start()) return false;
     releaseCatalogue();
     scanRegisteredFonts();
+    // A catalogue that lost fonts to a shortage of memory is not kept: kept,
+    // it would serve fewer fonts, or none, until FcFini, and look to every
+    // caller like a profile with fewer registrations. The next FcInit reads
+    // the profile again (what was read meanwhile is in the name cache).
+    if (memoryShortages() != shortagesBefore) {
+        stop();
+        return false;
+    }
     indexFamilies();
     return true;
 }

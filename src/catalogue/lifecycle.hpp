@@ -5,9 +5,11 @@ namespace quelldex::catalogue {
 
 // Starts the font reader and brings in every registered font, in the order
 // the profile lists the registrations. Already started: true at once, and
-// the catalogue that patterns point into stays. False only when the font
-// reader could not be started; a profile that cannot be read gives fewer
-// fonts, or none.
+// the catalogue that patterns point into stays. False when the font reader
+// could not be started, or when memory ran short where it cost a font (or
+// the registrations): nothing is then kept, and the next call starts
+// afresh. A profile that cannot be read for another reason (locked,
+// damaged, not ours) gives fewer fonts, or none.
 bool start() noexcept;
 
 // Stops the font reader and frees the catalogue; nothing when not started.

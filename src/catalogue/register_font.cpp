@@ -4,6 +4,7 @@
 #include "catalogue/font_reader.hpp"
 #include "catalogue/name_cache.hpp"
 #include "catalogue/registered_path.hpp"
+#include "support/memory_shortage.hpp"
 
 #include <cstring>
 
@@ -47,6 +48,7 @@ void registerFont(const char* key, char* path, CatalogueEntry* staged, CacheWrit
         entry = allocateEntry();
         if (!entry) {
             // Left out of this catalogue, but read: the next start-up need not read it again.
+            noteMemoryShortage();
             if (!reuse) writeCachedRecord(key, record);
             return;
         }

@@ -41,9 +41,10 @@ void destroyChain(FcPattern* first) noexcept {
 // the array only when their number is known: a large request makes the heap
 // sort all the small blocks it holds free (the patterns of the last list
 // destroyed), and made before the patterns, it would leave each of them to
-// come from the sorted heap rather than straight from those blocks. A font
-// whose pattern cannot be made is left out; when the array cannot be, every
-// font is.
+// come from the sorted heap rather than straight from those blocks. When a
+// pattern or the array cannot be made the answer is null, never a shorter
+// list: a caller must not take a font that memory left out for one that is
+// not registered.
 FcFontSet* listFonts(const FcPattern* request) noexcept {
     if (!request) return nullptr;
     FcFontSet* set = fontSetCreate();
@@ -60,7 +61,11 @@ FcFontSet* listFonts(const FcPattern* request) noexcept {
          entry = entry->next) {
         if (!qualifies(*entry, *request)) continue;
         FcPattern* listed = createPattern();
-        if (!listed) continue;
+        if (!listed) {
+            destroyChain(first);
+            std::free(set);
+            return nullptr;
+        }
         listed->entry = entry;
         *link = listed;
         link = &listed->listNext;
@@ -71,7 +76,8 @@ FcFontSet* listFonts(const FcPattern* request) noexcept {
     set->fonts = static_cast<FcPattern**>(std::malloc(slots * sizeof(FcPattern*)));
     if (!set->fonts) {
         destroyChain(first);
-        return set;
+        std::free(set);
+        return nullptr;
     }
     set->sfont = static_cast<int>(slots);
     for (FcPattern* listed = first; listed;) {
@@ -85,7 +91,7 @@ FcFontSet* listFonts(const FcPattern* request) noexcept {
 
 FcFontSet* sortFonts(const FcPattern* request, FcResult* result) noexcept {
     FcFontSet* set = listFonts(request);
-    if (result) *result = set ? FcResultMatch : FcResultNoMatch;
+    if (result) *result = set ? FcResultMatch : request ? FcResultOutOfMemory : FcResultNoMatch;
     return set;
 }
 

@@ -110,9 +110,11 @@ const CatalogueEntry* chooseFont(const FcPattern& request) noexcept {
 FcPattern* matchFont(const FcPattern* p, FcResult* result) noexcept {
     const CatalogueEntry* chosen = p ? chooseFont(*p) : nullptr;
     FcPattern* answer = chosen ? makeAnswer(*p, *chosen) : nullptr;
-    // A failed allocation is reported as no match too: callers that test
-    // only the result code must not read a null answer.
-    if (result) *result = answer ? FcResultMatch : FcResultNoMatch;
+    // A font chosen and not answered for want of memory is no "no match":
+    // a caller that tries another family next must not take one it got.
+    // Either way the code is not FcResultMatch, so a caller that tests only
+    // it never reads a null answer.
+    if (result) *result = answer ? FcResultMatch : chosen ? FcResultOutOfMemory : FcResultNoMatch;
     return answer;
 }
 

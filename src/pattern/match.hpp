@@ -6,7 +6,8 @@
 namespace quelldex::pattern {
 
 // A new answer pattern naming the chosen font, or null when no font serves
-// the request (or memory runs out); *result, when given, says which.
+// the request (FcResultNoMatch) or memory runs out (FcResultOutOfMemory);
+// *result, when given, says which.
 FcPattern* matchFont(const FcPattern* request, FcResult* result) noexcept;
 
 // Through the catalogue's family index when it has one, else by passes

@@ -2,6 +2,8 @@
 // meet.
 #include "platform/profile_store.hpp"
 
+#include "support/memory_shortage.hpp"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -26,6 +28,13 @@ constexpr const char* kWritingCacheSize = "PRAGMA cache_size=-4096";
 }  // namespace
 
 void ProfileStore::setFault(ProfileFault fault) noexcept {
+    // What a read could not give for want of memory is missing from its
+    // answer: the start-up must know that the catalogue it made is short.
+    if (fault == ProfileFault::NoMemory) noteMemoryShortage();
+    setFaultKeepingAnswers(fault);
+}
+
+void ProfileStore::setFaultKeepingAnswers(ProfileFault fault) noexcept {
     fault_ = fault;
     lastFault.store(fault, std::memory_order_relaxed);
     if (fault == ProfileFault::Damaged) damageMet.store(true, std::memory_order_relaxed);
@@ -202,7 +211,7 @@ bool ProfileStore::ensureTransaction() noexcept {
     writing_ = false;
     inTransaction_ = rc == SQLITE_OK;
     if (!inTransaction_) {
-        setFault(faultOf(rc));
+        setFaultKeepingAnswers(faultOf(rc));
         batchFailed_ = true;
     }
     return inTransaction_;
@@ -214,7 +223,7 @@ bool ProfileStore::stepWrite(sqlite3_stmt* statement) noexcept {
     writing_ = false;
     sqlite3_reset(statement);
     if (rc == SQLITE_DONE) return true;
-    setFault(faultOf(rc));
+    setFaultKeepingAnswers(faultOf(rc));
     if (batch_) abandonBatch();
     else snapshot_.reset();  // it may hold what the failure undid
     return false;
@@ -302,7 +311,7 @@ bool ProfileStore::endBatch() noexcept {
     const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     writing_ = false;
     if (rc == SQLITE_OK) return true;
-    setFault(faultOf(rc));
+    setFaultKeepingAnswers(faultOf(rc));
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
 }

@@ -133,8 +133,12 @@ private:
     bool ensureTransaction() noexcept;
     void applyWriteSettings() noexcept;
     bool stepWrite(sqlite3_stmt* statement) noexcept;
-    // The one fault setter: this store's fault and the process's last one.
+    // The fault setters: this store's fault and the process's last one.
+    // setFault is for a read or an open, whose answer a shortage of memory
+    // cut short (noted for the start-up, support/memory_shortage.hpp);
+    // setFaultKeepingAnswers for a write, or a copy that reads go around.
     void setFault(ProfileFault fault) noexcept;
+    void setFaultKeepingAnswers(ProfileFault fault) noexcept;
     // The fault an SQLite result code stands for on this connection.
     ProfileFault faultOf(int rc) const noexcept;
     static int waitForLock(void* self, int attempts) noexcept;

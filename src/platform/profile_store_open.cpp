@@ -27,7 +27,10 @@ ProfileStore::ProfileStore(ProfileLockWaits waits) noexcept : waits_(waits) {
     try {
         location_ = profileLocation();
     } catch (...) {
+        // Without its location the profile reads as empty: that is an
+        // answer memory cut short, not an empty profile.
         location_ = {};
+        setFault(ProfileFault::NoMemory);
     }
     openExisting();
 }
@@ -142,9 +145,9 @@ bool ProfileStore::refuseWrite() noexcept {
     switch (state_) {
         case ProfileState::Ours: return false;
         case ProfileState::Missing: return location_.file.empty();
-        case ProfileState::Foreign: setFault(ProfileFault::NotAProfile); break;
-        case ProfileState::ForeignTable: setFault(ProfileFault::ForeignForm); break;
-        case ProfileState::Unusable: setFault(fault_); break;  // why it could not be opened
+        case ProfileState::Foreign: setFaultKeepingAnswers(ProfileFault::NotAProfile); break;
+        case ProfileState::ForeignTable: setFaultKeepingAnswers(ProfileFault::ForeignForm); break;
+        case ProfileState::Unusable: setFaultKeepingAnswers(fault_); break;  // why it could not be opened
     }
     return true;
 }
@@ -156,11 +159,11 @@ bool ProfileStore::ensureWritable() noexcept {
     ProfileFault fault = ProfileFault::Other;
     try {
         if (!makeProfileFile(location_, &fault)) {
-            setFault(fault);
+            setFaultKeepingAnswers(fault);
             return false;
         }
     } catch (...) {
-        setFault(ProfileFault::NoMemory);
+        setFaultKeepingAnswers(ProfileFault::NoMemory);
         return false;
     }
     openExisting();

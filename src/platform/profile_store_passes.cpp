@@ -104,7 +104,7 @@ bool ProfileStore::handOver(ProfileSnapshot& taken, std::string_view key, std::s
 
 void ProfileStore::keepSnapshot(std::unique_ptr<ProfileSnapshot> taken, int rc) noexcept {
     if (rc == SQLITE_DONE) snapshot_ = std::move(taken);
-    else if (rc != SQLITE_FULL) setFault(faultOf(rc));
+    else if (rc != SQLITE_FULL) setFaultKeepingAnswers(faultOf(rc));  // reads go to the profile
 }
 
 void ProfileStore::copyEveryRow() {

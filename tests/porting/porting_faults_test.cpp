@@ -3,8 +3,10 @@
 // run in which none failed, once with that allocation alone failing and
 // once with every later one too. The allocator counts libquelldex's,
 // FreeType's and the C++ runtime's allocations as well. Every run must give
-// back every block and give one of the documented answers: null, FcFalse,
-// a shorter list, or the whole answer.
+// back every block and give one of the documented answers: null (with
+// FcResultOutOfMemory where a result is reported), FcFalse, or the whole
+// answer; never a shorter list or another font, and nothing short kept for
+// the calls after it.
 #include "failing_allocator.hpp"
 #include "ported_profile.hpp"
 
@@ -33,21 +35,7 @@ const std::vector<FixtureFont> kFonts = {
     {"mono.ttf", "Fixture Mono", "Regular"},
 };
 
-bool eachOnceWithin(std::vector<std::string> part, std::vector<std::string> whole) {
-    std::sort(part.begin(), part.end());
-    std::sort(whole.begin(), whole.end());
-    return std::includes(whole.begin(), whole.end(), part.begin(), part.end()) &&
-           std::adjacent_find(part.begin(), part.end()) == part.end();
-}
-
-bool inOrderWithin(const std::vector<std::string>& part, const std::vector<std::string>& whole) {
-    std::size_t at = 0;
-    for (const std::string& name : part) {
-        while (at < whole.size() && whole[at] != name) ++at;
-        if (at++ == whole.size()) return false;
-    }
-    return true;
-}
+const std::vector<std::string> kAllFiles = {"bitmap.bdf", "sans.ttf", "sans-bold.ttf", "mono.ttf"};
 
 const FcChar8* text(const char* s) { return reinterpret_cast<const FcChar8*>(s); }
 
@@ -186,9 +174,11 @@ TEST_F(PortingUnderFaults, BuildingAndCopyingPatterns) {
 }
 
 TEST_F(PortingUnderFaults, MatchingListingAndSorting) {
-    const std::vector<std::string> all = {"bitmap.bdf", "sans.ttf", "sans-bold.ttf", "mono.ttf"};
+    // The first registered family of the list is Fixture Mono, which has no
+    // bold face: a list of it that memory cut short must not pass it over
+    // for the bold face of the family after it.
     EXPECT_GT(underEachFailure("FcFontMatch", [](FaultPlan plan) {
-        FcPattern* request = parsed("Nowhere,Fixture Sans-10:style=Bold");
+        FcPattern* request = parsed("Nowhere,Fixture Mono,Fixture Sans-10:style=Bold");
         FcDefaultSubstitute(request);
         FcResult result;
         FcPattern* answer;
@@ -196,7 +186,8 @@ TEST_F(PortingUnderFaults, MatchingListingAndSorting) {
             ArmedFaults armed(plan);
             answer = FcFontMatch(nullptr, request, &result);
         }
-        const bool answered = !answer || fileName(answer) == "sans-bold.ttf";
+        const bool answered = answer ? result == FcResultMatch && fileName(answer) == "mono.ttf"
+                                     : result == FcResultOutOfMemory;
         FcPatternDestroy(answer);
         FcPatternDestroy(request);
         return answered;
@@ -208,13 +199,14 @@ TEST_F(PortingUnderFaults, MatchingListingAndSorting) {
             ArmedFaults armed(plan);
             listed = FcFontList(nullptr, request, nullptr);
         }
-        const bool answered = !listed || inOrderWithin(fileNames(listed), {"mono.ttf", "sans.ttf", "sans-bold.ttf"});
+        const bool answered =
+            !listed || fileNames(listed) == std::vector<std::string>{"mono.ttf", "sans.ttf", "sans-bold.ttf"};
         FcFontSetDestroy(listed);
         FcPatternDestroy(request);
         return answered;
     }), 0);
-    EXPECT_GT(underEachFailure("FcFontSort, FcFontRenderPrepare", [&](FaultPlan plan) {
-        FcPattern* request = parsed("Fixture Sans:bold");
+    EXPECT_GT(underEachFailure("FcFontSort, FcFontRenderPrepare", [](FaultPlan plan) {
+        FcPattern* request = parsed("Nowhere,Fixture Mono,Fixture Sans:bold");
         FcResult result;
         FcFontSet* sorted;
         FcPattern* prepared = nullptr;
@@ -223,11 +215,14 @@ TEST_F(PortingUnderFaults, MatchingListingAndSorting) {
             sorted = FcFontSort(nullptr, request, FcTrue, nullptr, &result);
             if (sorted && sorted->nfont > 0) prepared = FcFontRenderPrepare(nullptr, request, sorted->fonts[0]);
         }
-        // A list the library shortened leaves a font of the family among
-        // the others, and a match it could not make leaves no font first:
-        // each font is there at most once.
-        const bool answered = (!sorted || eachOnceWithin(fileNames(sorted), all)) &&
-                              (!prepared || fileName(prepared) == fileName(sorted->fonts[0]));
+        // Every font once, the match's first and the families' next; or
+        // null, said to be for want of memory.
+        const bool answered =
+            (sorted ? result == FcResultMatch &&
+                          fileNames(sorted) == std::vector<std::string>{"mono.ttf", "sans.ttf", "sans-bold.ttf",
+                                                                        "bitmap.bdf"}
+                    : result == FcResultOutOfMemory) &&
+            (!prepared || fileName(prepared) == fileName(sorted->fonts[0]));
         FcPatternDestroy(prepared);
         FcFontSetDestroy(sorted);
         FcPatternDestroy(request);
@@ -268,6 +263,8 @@ TEST_F(PortingUnderFaults, ReadingWhatAFontSaysOfItself) {
     }), 0);
 }
 
+// The system font set is kept until FcFini: one that memory cut short would
+// be kept too, so once memory is back the set and its folders are whole.
 TEST_F(PortingUnderFaults, ConfigurationsAndTheSystemFonts) {
     const char* calls = "FcConfigGetCurrent, FcInitLoadConfigAndFonts, FcConfigGetFonts, FcConfigGetFontDirs";
     EXPECT_GT(underEachFailure(calls, [](FaultPlan plan) {
@@ -283,13 +280,42 @@ TEST_F(PortingUnderFaults, ConfigurationsAndTheSystemFonts) {
             fonts = FcConfigGetFonts(nullptr, FcSetSystem);
             folders = FcConfigGetFontDirs(nullptr);
         }
-        const bool answered =
-            (!fonts || inOrderWithin(fileNames(fonts), {"bitmap.bdf", "sans.ttf", "sans-bold.ttf", "mono.ttf"})) &&
-            (!folders || !FcStrListNext(folders) || !FcStrListNext(folders));  // a shorter list, or the one folder
+        const auto oneFolder = [](FcStrList* list) { return FcStrListNext(list) && !FcStrListNext(list); };
+        bool answered = (!fonts || fileNames(fonts) == kAllFiles) && (!folders || oneFolder(folders));
+        FcStrListDone(folders);
+        fonts = FcConfigGetFonts(nullptr, FcSetSystem);
+        folders = FcConfigGetFontDirs(nullptr);
+        answered = answered && fonts && fileNames(fonts) == kAllFiles && folders && oneFolder(folders);
         FcStrListDone(folders);
         FcConfigDestroy(loaded);
         FcFini();  // frees the current configuration and the system fonts
         return answered && (!current || current != loaded);
+    }), 0);
+}
+
+// A program that never calls FcInit starts the library with its first call
+// that needs fonts. A start that memory cut short is not kept: the next
+// call, memory back, starts it again and finds every font.
+TEST_F(PortingUnderFaults, TheImplicitStart) {
+    EXPECT_GT(underEachFailure("the implicit start (FcFontMatch)", [](FaultPlan plan) {
+        FcFini();
+        FcPattern* request = parsed("Fixture Sans:bold");
+        FcResult result;
+        FcPattern* answer;
+        {
+            ArmedFaults armed(plan);
+            answer = FcFontMatch(nullptr, request, &result);
+        }
+        bool answered = answer ? fileName(answer) == "sans-bold.ttf" : result == FcResultOutOfMemory;
+        FcPatternDestroy(answer);
+        answer = FcFontMatch(nullptr, request, &result);
+        answered = answered && answer && fileName(answer) == "sans-bold.ttf";
+        FcPatternDestroy(answer);
+        FcFontSet* fonts = FcConfigGetFonts(nullptr, FcSetSystem);
+        answered = answered && fonts && fileNames(fonts) == kAllFiles;
+        FcPatternDestroy(request);
+        FcFini();
+        return answered;
     }), 0);
 }
 

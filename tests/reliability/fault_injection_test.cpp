@@ -89,31 +89,29 @@ protected:
         for (const std::string& key : keys_) profile_.remove(kCacheApp, key);
     }
 
-    // One start-up with `plan` armed, checked: FcFalse only with nothing
-    // started; the catalogue is the full one with fonts left out; every
-    // cache value is absent or whole, and absent ones only when allowed.
+    // One start-up with `plan` armed, checked: FcTrue with every font, or
+    // FcFalse with nothing started, and then the next start, memory back,
+    // serves every font; every cache value is absent or whole, and absent
+    // ones only when allowed.
     // What a run may leave in the cache: values as the clean start wrote
     // them, or absent, or as the test put them before the run.
     enum class Before { Cold, Warm, Stale };
 
     void startAndCheck(FaultPlan plan, Before before) {
-        const unsigned long freeTypeFailuresBefore = catalogue::freeTypeAllocationFailures();
         FcBool started;
         {
             ArmedFaults armed(plan);
             started = FcInit();
         }
         const std::vector<CatalogueFont> fonts = catalogueFonts();
-        if (!started) {
-            // Only the font engine's own start may fail FcInit; a profile
-            // store that cannot be made gives fewer fonts, not FcFalse.
+        if (started) {
+            // A start that memory cut short is not reported done: a catalogue
+            // kept with fonts missing would serve fewer until FcFini.
+            EXPECT_EQ(fonts, all_);
+        } else {
             EXPECT_TRUE(fonts.empty());
             EXPECT_FALSE(catalogue::theCatalogue().reader.running());
-            EXPECT_GT(catalogue::freeTypeAllocationFailures(), freeTypeFailuresBefore);
-        }
-        EXPECT_TRUE(isSubsequence(fonts, all_)) << ::testing::PrintToString(fonts);
-        if (faults::faultsInjected() == 0) {
-            EXPECT_EQ(fonts, all_);
+            EXPECT_GT(faults::faultsInjected(), 0);
         }
         FcFini();
 
@@ -128,6 +126,13 @@ protected:
         }
         EXPECT_FALSE(profile_.value(kCacheApp, "Missing"));
         EXPECT_EQ(integrityCheck(profile_.file()), "ok");
+
+        // The start that failed left nothing that keeps the next one short.
+        if (!started) {
+            EXPECT_EQ(FcInit(), FcTrue);
+            EXPECT_EQ(catalogueFonts(), all_);
+            FcFini();
+        }
     }
 
     const Bytes kStale = Bytes(100, 1);
@@ -193,6 +198,8 @@ public:
         return files;
     }
 
+    // Null under a fault, or the whole list: never one that memory cut
+    // short, which a caller would take for the fonts registered.
     void checkSet(const FcFontSet* set, bool faulted) {
         if (!set) {
             EXPECT_TRUE(faulted);
@@ -200,10 +207,7 @@ public:
         }
         EXPECT_LE(set->nfont, set->sfont);
         EXPECT_EQ(set->sfont % 32, 0);
-        EXPECT_TRUE(isSubsequence(listedFiles(set), allFiles()));
-        if (!faulted) {
-            EXPECT_EQ(set->nfont, static_cast<int>(kFonts));
-        }
+        EXPECT_EQ(listedFiles(set), allFiles());
     }
 
     StartedCatalogue catalogue_;
@@ -333,7 +337,7 @@ const Call kCalls[] = {
          ARMED(plan, answer = FcFontMatch(nullptr, request.get(), &result));
          Pattern owned(answer);
          if (!answer) {
-             EXPECT_EQ(result, FcResultNoMatch);
+             EXPECT_EQ(result, FcResultOutOfMemory);
              EXPECT_GT(faults::faultsInjected(), 0);
              return;
          }
@@ -360,9 +364,7 @@ const Call kCalls[] = {
          FcFontSet* set;
          ARMED(plan, set = FcFontSort(nullptr, request.get(), FcTrue, nullptr, &result));
          self.checkSet(set, faults::faultsInjected() > 0);
-         if (set) {
-             EXPECT_EQ(result, FcResultMatch);
-         }
+         EXPECT_EQ(result, set ? FcResultMatch : FcResultOutOfMemory);
          FcFontSetDestroy(set);
      }},
     {"FcFontSetDestroy",
