@@ -10,9 +10,11 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
@@ -121,7 +123,12 @@ extern "C" FcBool FcConfigBuildFonts(FcConfig*) noexcept { return ensureStarted(
 // When memory runs out (or the library cannot start) the answer is null and
 // nothing is kept: the next call lists the fonts again.
 extern "C" FcFontSet* FcConfigGetFonts(FcConfig*, FcSetName set) noexcept {
-    if (set != FcSetSystem || !ensureStarted()) return nullptr;
+    // Read as the integer a C caller passed: any int may stand in an
+    // FcSetName there, and in C++ one outside its enumerators is undefined.
+    std::underlying_type_t<FcSetName> which;
+    static_assert(sizeof which == sizeof set);
+    std::memcpy(&which, &set, sizeof which);
+    if (which != FcSetSystem || !ensureStarted()) return nullptr;
     Current& state = current();
     std::lock_guard hold(state.lock);
     if (!state.systemFonts) {

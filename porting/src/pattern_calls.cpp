@@ -23,12 +23,14 @@ constexpr double kDefaultPoints = 12;
 
 bool is(const char* object, const char* name) { return object && std::strcmp(object, name) == 0; }
 
-// The next value of an FcPatternBuild list, of the type given before it;
-// false for a type that has no value to read.
-bool nextValue(va_list& va, FcType type, FcValue& v) {
+// The next value of an FcPatternBuild list, of the type given before it
+// (an int, as C passes an enum through "..."); false for a type that has no
+// value to read, an int outside FcType's enumerators among them.
+bool nextValue(va_list& va, int type, FcValue& v) {
+    if (type < FcTypeVoid || type > FcTypeLangSet) return false;
     v = FcValue{};
-    v.type = type;
-    switch (type) {
+    v.type = static_cast<FcType>(type);
+    switch (v.type) {
         case FcTypeInteger: v.u.i = va_arg(va, int); return true;
         case FcTypeDouble: v.u.d = va_arg(va, double); return true;
         case FcTypeString: v.u.s = va_arg(va, const FcChar8*); return true;
@@ -179,7 +181,7 @@ extern "C" FcPattern* FcPatternVaBuild(FcPattern* p, va_list va) noexcept {
     va_copy(values, va);
     bool failed = false;
     while (const char* object = va_arg(values, const char*)) {
-        const FcType type = static_cast<FcType>(va_arg(values, int));
+        const int type = va_arg(values, int);
         FcValue value;
         if (!nextValue(values, type, value) || addValue(built, object, value, true) == AddOutcome::OutOfMemory) {
             failed = true;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
 namespace quelldex::porting {
 
@@ -95,6 +96,13 @@ bool sameValue(const FcValue& a, const FcValue& b) {
 }
 
 }  // namespace
+
+int typeCode(const FcValue& value) noexcept {
+    std::underlying_type_t<FcType> code;
+    static_assert(sizeof code == sizeof value.type);
+    std::memcpy(&code, &value.type, sizeof code);
+    return static_cast<int>(code);
+}
 
 int clampedInteger(double d) noexcept {
     if (std::isnan(d)) return 0;

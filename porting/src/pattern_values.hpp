@@ -21,6 +21,12 @@ FcValue doubleValue(double d) noexcept;
 FcValue boolValue(FcBool b) noexcept;
 FcValue charSetValue(const FcCharSet* set) noexcept;
 
+// The type of a value a C caller made, read as the integer it stored: C
+// lets any int stand in an FcType, and in C++ reading one outside the
+// enumerators as an FcType is undefined. Compare it with the enumerators;
+// make an FcType of it only once it is one of them.
+int typeCode(const FcValue& value) noexcept;
+
 // A double as an integer object holds it: truncated toward zero, NaN as 0,
 // clamped to the range of int.
 int clampedInteger(double d) noexcept;

@@ -84,7 +84,7 @@ bool isLibraryInteger(const char* object) noexcept {
 AddOutcome addValue(FcPattern* p, const char* object, const FcValue& value, bool append) noexcept {
     if (!p || !object) return AddOutcome::NotHeld;
     try {
-        switch (value.type) {
+        switch (typeCode(value)) {
             case FcTypeString:
                 if (!value.u.s) return AddOutcome::NotHeld;
                 if (is(object, "family")) return addFamily(p, value.u.s, append);

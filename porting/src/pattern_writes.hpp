@@ -19,7 +19,8 @@ enum class AddOutcome {
 // Adds `value` to `object` of `p`: after its values when `append`, else
 // before them (only a family list has more than one value; for any other
 // object the value replaces the one held). Integers and doubles stand in
-// for each other, as in the wider interface.
+// for each other, as in the wider interface. A type outside FcType's
+// enumerators (a C caller may store any int there) is NotHeld.
 AddOutcome addValue(FcPattern* p, const char* object, const FcValue& value, bool append) noexcept;
 
 // Gives `to` every value that `from` holds and `to` does not: the family

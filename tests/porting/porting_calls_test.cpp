@@ -1,6 +1,7 @@
 // The porting library's calls, and the library's calls routed through it,
 // as a ported program makes them: through the drop-in header, against
 // libquelldex itself, on fixture profiles of the tests' own.
+#include "foreign_values.h"
 #include "ported_profile.hpp"
 
 #include <fontconfig/fontconfig.h>
@@ -491,6 +492,35 @@ TEST_F(Porting, PatternBuildLeavesOutWhatARequestCannotHold) {
     FcPatternDestroy(answer);
     FcPatternDestroy(p);
     FcCharSetDestroy(chars);
+}
+
+// A C caller may store any int in an FcType or pass one as an FcSetName.
+// One outside the enumerators is refused, the pattern left as it was; read
+// as the enum it would be undefined (the sanitizer build stops on it).
+TEST_F(Porting, ValuesOfATypeOutsideTheEnumAreRefused) {
+    for (const int type : {99, -1, 9, 1 << 30}) {
+        SCOPED_TRACE("type " + std::to_string(type));
+        FcPattern* p = FcPatternCreate();
+        EXPECT_FALSE(addValueOfType(p, FC_FAMILY, type, FcTrue));
+        EXPECT_FALSE(addValueOfType(p, FC_STYLE, type, FcFalse));
+        EXPECT_EQ(text(p, FC_FAMILY), "<1>");
+        EXPECT_EQ(text(p, FC_STYLE), "<1>");
+        FcPatternDestroy(p);
+        EXPECT_EQ(buildValueOfType(type), nullptr);
+        EXPECT_EQ(fontsOfSet(type), nullptr);
+    }
+    // The same calls with an enumerator stand as they did.
+    FcPattern* p = FcPatternCreate();
+    EXPECT_TRUE(addValueOfType(p, FC_FAMILY, FcTypeString, FcTrue));
+    EXPECT_EQ(text(p, FC_FAMILY), "FIXTURE SANS");
+    FcPatternDestroy(p);
+    FcPattern* built = buildValueOfType(FcTypeString);
+    EXPECT_EQ(text(built, FC_FAMILY), "FIXTURE SANS");
+    FcPatternDestroy(built);
+    const FcFontSet* system = fontsOfSet(FcSetSystem);
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->nfont, static_cast<int>(kFonts.size()));
+    EXPECT_EQ(fontsOfSet(FcSetApplication), nullptr);
 }
 
 // ---- Calls that need no fonts ------------------------------------------------------
