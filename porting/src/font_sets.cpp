@@ -6,6 +6,7 @@
 #include "pattern_registry.hpp"
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -13,16 +14,63 @@ using namespace quelldex::porting;
 
 namespace {
 
-constexpr int kSlotStep = 32;
+// Arrays start with this many slots and double, so that n additions cost
+// about log2(n) reallocations, not n/32: a realloc that moves the block
+// (as under a sanitizer, or in another C library) copies it each time.
+constexpr int kFirstSlots = 32;
+// The most slots an array takes: a power of two that an int counts, and
+// whose block (with an object set's index) a 32-bit size_t holds.
+constexpr int kMostSlots = sizeof(std::size_t) > 4 ? 1 << 30 : 1 << 26;
 
-// Grows `*array` of `*slots` elements of `size` bytes by kSlotStep; false,
-// and the array as it was, when memory runs out.
-bool grow(void** array, int* slots, std::size_t size) {
-    if (*slots > INT_MAX - kSlotStep) return false;
-    void* grown = std::realloc(*array, static_cast<std::size_t>(*slots + kSlotStep) * size);
+// The slots an array of `slots` grows to; 0 when it may grow no further.
+int grownSlots(int slots) {
+    if (slots >= kMostSlots) return 0;
+    return slots < kFirstSlots ? kFirstSlots : slots * 2;
+}
+
+// An object set's names, then its index of them, in one block from the C
+// heap: `sobject` name pointers, and 2 * sobject index slots, each 0 or a
+// name's position + 1, open-addressed by the name's hash. The block is the
+// porting library's alone (the library frees only the set itself), so no
+// one reads past the names, and finding a duplicate costs one probe or a
+// few, not a pass over every name.
+using IndexSlot = std::uint32_t;
+
+std::size_t objectBlockSize(int slots) {
+    return static_cast<std::size_t>(slots) * (sizeof(const char*) + 2 * sizeof(IndexSlot));
+}
+
+IndexSlot* indexOf(const FcObjectSet* os) {
+    return reinterpret_cast<IndexSlot*>(const_cast<const char**>(os->objects) + os->sobject);
+}
+
+std::size_t nameHash(const char* name) {
+    std::uint64_t hash = 14695981039346656037u;  // FNV-1a
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(name); *c; ++c)
+        hash = (hash ^ *c) * 1099511628211u;
+    return static_cast<std::size_t>(hash ^ (hash >> 32));
+}
+
+// The index slot that holds `name`, or the empty one where it would go.
+IndexSlot* slotFor(const FcObjectSet* os, const char* name) {
+    IndexSlot* index = indexOf(os);
+    const std::size_t mask = 2 * static_cast<std::size_t>(os->sobject) - 1;
+    for (std::size_t at = nameHash(name) & mask;; at = (at + 1) & mask) {
+        if (index[at] == 0 || std::strcmp(os->objects[index[at] - 1], name) == 0) return &index[at];
+    }
+}
+
+// Grows the names to twice their room and indexes them again; false, the
+// set as it was, when memory runs out.
+bool growObjects(FcObjectSet* os) {
+    const int slots = grownSlots(os->sobject);
+    if (slots == 0) return false;
+    void* grown = std::realloc(const_cast<const char**>(os->objects), objectBlockSize(slots));
     if (!grown) return false;
-    *array = grown;
-    *slots += kSlotStep;
+    os->objects = static_cast<const char**>(grown);
+    os->sobject = slots;
+    std::memset(indexOf(os), 0, 2 * static_cast<std::size_t>(slots) * sizeof(IndexSlot));
+    for (int i = 0; i < os->nobject; ++i) *slotFor(os, os->objects[i]) = static_cast<IndexSlot>(i + 1);
     return true;
 }
 
@@ -33,9 +81,12 @@ namespace quelldex::porting {
 bool appendFont(FcFontSet* set, FcPattern* font) noexcept {
     if (!set || !font) return false;
     if (set->nfont == set->sfont) {
-        void* fonts = set->fonts;
-        if (!grow(&fonts, &set->sfont, sizeof(FcPattern*))) return false;
-        set->fonts = static_cast<FcPattern**>(fonts);
+        const int slots = grownSlots(set->sfont);
+        if (slots == 0) return false;
+        void* grown = std::realloc(set->fonts, static_cast<std::size_t>(slots) * sizeof(FcPattern*));
+        if (!grown) return false;
+        set->fonts = static_cast<FcPattern**>(grown);
+        set->sfont = slots;
     }
     set->fonts[set->nfont++] = font;
     return true;
@@ -64,19 +115,15 @@ extern "C" FcObjectSet* FcObjectSetCreate(void) noexcept {
     return static_cast<FcObjectSet*>(std::calloc(1, sizeof(FcObjectSet)));
 }
 
-// Each name is kept as a copy, once.
+// Each name is kept as a copy, once, in the order first added.
 extern "C" FcBool FcObjectSetAdd(FcObjectSet* os, const char* object) noexcept {
     if (!os || !object) return FcFalse;
-    for (int i = 0; i < os->nobject; ++i)
-        if (std::strcmp(os->objects[i], object) == 0) return FcTrue;
-    if (os->nobject == os->sobject) {
-        void* objects = const_cast<char**>(os->objects);
-        if (!grow(&objects, &os->sobject, sizeof(char*))) return FcFalse;
-        os->objects = static_cast<const char**>(objects);
-    }
+    if (os->sobject > 0 && *slotFor(os, object) != 0) return FcTrue;
+    if (os->nobject == os->sobject && !growObjects(os)) return FcFalse;
     char* copy = strdup(object);
     if (!copy) return FcFalse;
     os->objects[os->nobject++] = copy;
+    *slotFor(os, copy) = static_cast<IndexSlot>(os->nobject);
     return FcTrue;
 }
 

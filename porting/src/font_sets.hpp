@@ -7,7 +7,7 @@
 
 namespace quelldex::porting {
 
-// Appends `font`, growing the array by 32 slots when it is full. False when
+// Appends `font`, doubling the array (from 32 slots) when it is full. False when
 // memory runs out: the set is as it was and does not own `font`.
 bool appendFont(FcFontSet* set, FcPattern* font) noexcept;
 

@@ -372,6 +372,66 @@ TEST_F(PortingUnderFaults, SetsAndTexts) {
     }), 0);
 }
 
+// An object set that grows (from 32 names to 128 here) indexes its names
+// again each time: a failure there leaves the set as it was, and every name
+// reported added is there once.
+TEST_F(PortingUnderFaults, GrowingObjectSets) {
+    EXPECT_GT(underEachFailure("FcObjectSetAdd, growing", [](FaultPlan plan) {
+        FcObjectSet* os = FcObjectSetCreate();
+        std::vector<std::string> names;
+        for (int i = 0; i < 100; ++i) names.push_back("object" + std::to_string(i));
+        std::vector<const std::string*> added;
+        added.reserve(names.size());  // the test's own, made before the faults
+        {
+            ArmedFaults armed(plan);
+            for (const std::string& name : names)
+                if (FcObjectSetAdd(os, name.c_str())) added.push_back(&name);
+        }
+        bool answered = os->nobject == static_cast<int>(added.size()) && os->nobject <= os->sobject;
+        for (int i = 0; answered && i < os->nobject; ++i) answered = *added[i] == os->objects[i];
+        // Each name once, however often it is added, as before the fault.
+        for (const std::string* name : added) answered = answered && FcObjectSetAdd(os, name->c_str());
+        answered = answered && os->nobject == static_cast<int>(added.size());
+        FcObjectSetDestroy(os);
+        return answered;
+    }), 0);
+}
+
+// Sets grow by doubling: n additions cost about log2(n) reallocations, so
+// 100,000 patterns take 12 where steps of 32 took 3,125 (each a copy of the
+// whole array where realloc moves it, as under a sanitizer). The object set
+// likewise, besides one copy per name.
+TEST_F(PortingUnderFaults, GrowingSetsReallocateFewTimes) {
+    constexpr int kPatterns = 100'000;
+    FcFontSet* set = FcFontSetCreate();
+    std::vector<FcPattern*> patterns(kPatterns);
+    for (FcPattern*& p : patterns) p = FcPatternCreate();
+    bool added = true;
+    {
+        ArmedFaults armed(FaultPlan{});
+        for (FcPattern* p : patterns) added = FcFontSetAdd(set, p) && added;
+    }
+    EXPECT_TRUE(added);
+    EXPECT_EQ(set->nfont, kPatterns);
+    EXPECT_LE(faults::allocationsSeen(), 16);
+    FcFontSetDestroy(set);
+
+    constexpr int kNames = 20'000;
+    std::vector<std::string> names;
+    for (int i = 0; i < kNames; ++i) names.push_back("object" + std::to_string(i));
+    FcObjectSet* os = FcObjectSetCreate();
+    {
+        ArmedFaults armed(FaultPlan{});
+        for (int pass = 0; pass < 2; ++pass)
+            for (const std::string& name : names) added = FcObjectSetAdd(os, name.c_str()) && added;
+    }
+    EXPECT_TRUE(added);
+    ASSERT_EQ(os->nobject, kNames);
+    EXPECT_LE(faults::allocationsSeen(), kNames + 16);
+    for (int i = 0; i < kNames; ++i) EXPECT_EQ(os->objects[i], names[i]);
+    FcObjectSetDestroy(os);
+}
+
 // These need no memory at all: a registered pattern counts another
 // reference in place, and the rest only read or compute.
 TEST_F(PortingUnderFaults, CallsThatNeedNoMemory) {
