@@ -4,7 +4,8 @@
 #include "output/tool_error.hpp"
 #include "output/words.hpp"
 
-#include "name_text.hpp"
+#include "name_text/grammar.hpp"
+#include "name_text/request.hpp"
 
 #include <fontconfig/fontconfig.h>
 
@@ -15,8 +16,8 @@ namespace quelldex::tool {
 
 namespace {
 
-using porting::NameNote;
-using porting::NoteKind;
+using name_text::NameNote;
+using name_text::NoteKind;
 
 std::vector<std::string> asStrings(const std::vector<std::string_view>& names) {
     return {names.begin(), names.end()};
@@ -28,8 +29,8 @@ std::vector<std::string> asStrings(const std::vector<std::string_view>& names) {
 std::vector<std::string> constantsOf(const std::string& object, bool distinct) {
     std::vector<std::string> names;
     std::vector<int> values;
-    for (std::string_view name : porting::constantNames()) {
-        const porting::NamedConstant* constant = porting::findConstant(name, object);
+    for (std::string_view name : name_text::constantNames()) {
+        const name_text::NamedConstant* constant = name_text::findConstant(name, object);
         if (!constant || (distinct && std::find(values.begin(), values.end(), constant->value) != values.end()))
             continue;
         names.emplace_back(name);
@@ -44,34 +45,34 @@ std::string orClosest(std::string_view typed, const std::vector<std::string>& ca
 }
 
 // The first value of `object` in the text that is none of its type.
-std::string invalidValue(const porting::ParsedName& name, const std::string& object) {
-    for (const porting::NameProperty& property : name.properties)
+std::string invalidValue(const name_text::ParsedName& name, const std::string& object) {
+    for (const name_text::NameProperty& property : name.properties)
         if (property.object == object && property.bare.empty())
-            for (const porting::NameValue& value : property.values)
+            for (const name_text::NameValue& value : property.values)
                 if (!value.valid) return value.text;
     return "";
 }
 
-bool writtenBare(const porting::ParsedName& name, const std::string& object) {
+bool writtenBare(const name_text::ParsedName& name, const std::string& object) {
     return std::any_of(name.properties.begin(), name.properties.end(),
-                       [&](const porting::NameProperty& p) { return p.object == object && !p.bare.empty(); });
+                       [&](const name_text::NameProperty& p) { return p.object == object && !p.bare.empty(); });
 }
 
-[[noreturn]] void refuse(const porting::ParsedName& name, const NameNote& note) {
+[[noreturn]] void refuse(const name_text::ParsedName& name, const NameNote& note) {
     const bool bare = writtenBare(name, note.object);
     if (note.kind == NoteKind::Unknown && bare)
         throw ToolError(kUsageError, "':" + note.object + "' in the pattern is no style word or named constant" +
-                                         orClosest(note.object, asStrings(porting::constantNames()), ":"));
+                                         orClosest(note.object, asStrings(name_text::constantNames()), ":"));
     if (note.kind == NoteKind::Unknown)
         throw ToolError(kUsageError, "'" + note.object + "' in the pattern is no property" +
-                                         orClosest(note.object, asStrings(porting::objectNames()), ""));
+                                         orClosest(note.object, asStrings(name_text::objectNames()), ""));
     if (bare)
         throw ToolError(kUsageError, "':" + note.object + "' in the pattern is a property without a value (write " +
                                          note.object + "=VALUE)");
     const std::string value = invalidValue(name, note.object);
-    const porting::ValueType type = porting::objectType(note.object).value_or(porting::ValueType::Text);
-    std::string expected = type == porting::ValueType::Bool ? "true or false"
-                           : type == porting::ValueType::Matrix ? "four numbers"
+    const name_text::ValueType type = name_text::objectType(note.object).value_or(name_text::ValueType::Text);
+    std::string expected = type == name_text::ValueType::Bool ? "true or false"
+                           : type == name_text::ValueType::Matrix ? "four numbers"
                                                                 : "a number";
     const std::vector<std::string> names = constantsOf(note.object, true);
     if (!names.empty()) expected += ", or one of " + joined(names, names.size());
@@ -80,20 +81,20 @@ bool writtenBare(const porting::ParsedName& name, const std::string& object) {
                                      " value" + (suggestion.empty() ? " (" + expected + ")" : suggestion));
 }
 
-std::string number(double value) { return porting::formatNumber(value); }
+std::string number(double value) { return name_text::formatNumber(value); }
 
 // The library matches boldness alone (a weight above medium is bold): of
 // the weights, regular and bold ask for what they name.
 bool askedAsNamed(int weight) { return weight == FC_WEIGHT_REGULAR || weight == FC_WEIGHT_BOLD; }
 
-void noteWeight(Request& request, const porting::NameRequest& read) {
+void noteWeight(Request& request, const name_text::NameRequest& read) {
     if (!read.weight || read.fromStyle.weight || askedAsNamed(*read.weight)) return;
     request.notes.push_back("weight " + std::to_string(*read.weight) + ": the library tells only bold (a weight above " +
                             std::to_string(FC_WEIGHT_MEDIUM) + ") from not bold, so it asks for " +
                             (*read.weight > FC_WEIGHT_MEDIUM ? "a bold face" : "a face that is not bold"));
 }
 
-void noteStyle(Request& request, const porting::NameRequest& read) {
+void noteStyle(Request& request, const name_text::NameRequest& read) {
     const std::string style = doubleQuoted(*read.style);
     std::string asked;
     if (read.fromStyle.weight) asked = "weight " + std::to_string(*read.fromStyle.weight);
@@ -106,26 +107,26 @@ void noteStyle(Request& request, const porting::NameRequest& read) {
                                 "for " + asked + ", as its words say");
 }
 
-void noteSize(Request& request, const porting::NameRequest& read, bool pixelSizeGiven) {
+void noteSize(Request& request, const name_text::NameRequest& read, bool pixelSizeGiven) {
     const std::string points = number(*read.pointSize);
     if (pixelSizeGiven) {
         request.notes.push_back("size " + points + ": the library has no point size, and the pixel size is given; "
                                 "left out");
         return;
     }
-    request.pixelSize = porting::pixelsForPoints(*read.pointSize, read.dpi);
+    request.pixelSize = name_text::pixelsForPoints(*read.pointSize, read.dpi);
     request.notes.push_back("size " + points + ": the library has no point size; asked for the pixel size " +
                             number(*request.pixelSize) + " (" + points + " points at " +
-                            number(read.dpi.value_or(porting::kDefaultDpi)) + " dpi)");
+                            number(read.dpi.value_or(name_text::kDefaultDpi)) + " dpi)");
 }
 
 }  // namespace
 
 Request readPattern(const std::string& text) {
-    const porting::ParsedName name = porting::parseName(text);
+    const name_text::ParsedName name = name_text::parseName(text);
     if (name.families.empty() && name.sizes.empty() && name.badSizes.empty() && name.properties.empty())
         throw ToolError(kUsageError, "the pattern is empty: give a family, a style such as :bold, or both");
-    const porting::NameRequest read = porting::requestOf(name);
+    const name_text::NameRequest read = name_text::requestOf(name);
     for (const NameNote& note : read.notes)
         if (note.kind == NoteKind::Unknown || note.kind == NoteKind::Invalid) refuse(name, note);
 
@@ -135,9 +136,9 @@ Request readPattern(const std::string& text) {
     request.slant = read.slant;
     request.spacing = read.spacing;
     request.pixelSize = read.pixelSize;
-    porting::ParsedName rest = name;
+    name_text::ParsedName rest = name;
     rest.families.clear();
-    request.beyondFamilies = porting::printName(rest);
+    request.beyondFamilies = name_text::printName(rest);
 
     for (const std::string& size : name.badSizes) {
         const std::string family = name.families.empty() ? "" : name.families.back();

@@ -1,5 +1,5 @@
 // The pattern text people type, in the interface's text form (the grammar
-// is the porting library's, porting/src/name_text.hpp), as a request to the
+// is the one the porting library reads, porting/name_text/), as a request to the
 // library: the family list, and the weight, slant, spacing and pixel size
 // that the library matches on or answers with. What the library does with
 // the rest of the text is said in notes.

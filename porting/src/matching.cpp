@@ -5,11 +5,13 @@
 // chooses what to ask it.
 #include "c_boundary.hpp"
 #include "font_sets.hpp"
-#include "name_text.hpp"
 #include "pattern_registry.hpp"
 #include "pattern_values.hpp"
 #include "pattern_writes.hpp"
 #include "start.hpp"
+
+#include "name_text/style_words.hpp"
+#include "name_text/vocabulary.hpp"
 
 #include <fontconfig/fontconfig.h>
 
@@ -23,6 +25,8 @@
 #include <vector>
 
 using namespace quelldex::porting;
+using quelldex::name_text::sameIgnoringCase;
+namespace name_text = quelldex::name_text;
 
 namespace {
 
@@ -120,7 +124,8 @@ FcPattern* matchForLibrary(const FcPattern* p, FcResult* result) {
     FcPatternGetInteger(p, "weight", 0, &weight);
     FcPatternGetInteger(p, "spacing", 0, &spacing);
     FcPatternGetDouble(p, "pixelsize", 0, &pixels);
-    const StyleReading style = extras && extras->style ? readStyle(*extras->style) : StyleReading{};
+    const name_text::StyleReading style =
+        extras && extras->style ? name_text::readStyle(*extras->style) : name_text::StyleReading{};
     const std::optional<std::string> family = chooseFamily(families);
     const int askedSlant = slant ? slant : style.slant.value_or(0);
     const int askedWeight = weight ? weight : style.weight.value_or(0);

@@ -1,16 +1,19 @@
 // FcNameParse and FcNameUnparse: the interface's text form of a pattern,
-// read and written through name_text, the one home of its grammar.
+// read and written through name_text/, the one home of its grammar.
 #include "c_boundary.hpp"
-#include "name_text.hpp"
 #include "pattern_registry.hpp"
 #include "pattern_values.hpp"
 #include "pattern_writes.hpp"
+
+#include "name_text/grammar.hpp"
+#include "name_text/request.hpp"
 
 #include <fontconfig/fontconfig.h>
 
 #include <new>
 
 using namespace quelldex::porting;
+using namespace quelldex::name_text;
 
 namespace {
 

@@ -2,17 +2,20 @@
 // counts references and keeps what the library cannot hold; and the wider
 // interface's that the library lacks.
 #include "c_boundary.hpp"
-#include "name_text.hpp"
 #include "char_set.hpp"
 #include "pattern_registry.hpp"
 #include "pattern_values.hpp"
 #include "pattern_writes.hpp"
+
+#include "name_text/request.hpp"
+#include "name_text/style_words.hpp"
 
 #include <fontconfig/fontconfig.h>
 
 #include <cstring>
 
 using namespace quelldex::porting;
+namespace name_text = quelldex::name_text;
 
 namespace {
 
@@ -137,10 +140,10 @@ extern "C" void quelldex_porting_FcDefaultSubstitute(FcPattern* pattern) noexcep
         if ((extras->pointSize || extras->dpi) &&
             FcPatternGetDouble(pattern, "pixelsize", 0, &pixels) == FcResultMatch && pixels == 0) {
             const double points = extras->pointSize.value_or(kDefaultPoints);
-            FcPatternAddDouble(pattern, "pixelsize", pixelsForPoints(points, extras->dpi));
+            FcPatternAddDouble(pattern, "pixelsize", name_text::pixelsForPoints(points, extras->dpi));
         }
         if (extras->style) {
-            const StyleReading style = readStyle(*extras->style);
+            const name_text::StyleReading style = name_text::readStyle(*extras->style);
             int weight = 0, slant = 0;
             FcPatternGetInteger(pattern, "weight", 0, &weight);
             FcPatternGetInteger(pattern, "slant", 0, &slant);

@@ -3,6 +3,8 @@
 #include "font_facts.hpp"
 #include "pattern_registry.hpp"
 
+#include "name_text/request.hpp"
+
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -62,8 +64,8 @@ FcResult firstValue(const FcPattern* p, std::string_view object, FcValue* v) {
         if (extras && extras->pointSize) return answer(v, doubleValue(*extras->pointSize));
         double pixels = 0;
         if (FcPatternGetDouble(p, "pixelsize", 0, &pixels) != FcResultMatch || pixels == 0) return FcResultNoMatch;
-        const double dpi = extras && extras->dpi ? *extras->dpi : kDefaultDpi;
-        return answer(v, doubleValue(pixels * kPointsPerInch / dpi));
+        const double dpi = extras && extras->dpi ? *extras->dpi : name_text::kDefaultDpi;
+        return answer(v, doubleValue(pixels * name_text::kPointsPerInch / dpi));
     }
     if (object == "dpi") return extras && extras->dpi ? answer(v, doubleValue(*extras->dpi)) : FcResultNoMatch;
     if (object == "style") {

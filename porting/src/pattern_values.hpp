@@ -5,8 +5,6 @@
 // rather than being ignored.
 #pragma once
 
-#include "name_text.hpp"
-
 #include <fontconfig/fontconfig.h>
 
 #include <string>

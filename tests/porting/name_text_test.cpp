@@ -1,13 +1,15 @@
-// The text form's grammar (porting/src/name_text.*), alone: what a text
-// reads as, what it prints as, what a request holds of it.
-#include "name_text.hpp"
+// The text form (porting/name_text/), alone: what a text reads as, what it
+// prints as, what a request holds of it.
+#include "name_text/grammar.hpp"
+#include "name_text/request.hpp"
+#include "name_text/style_words.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace quelldex::porting {
+namespace quelldex::name_text {
 namespace {
 
 // "weight=200 (bold)": the object, its values (an invalid one marked "!",
@@ -194,4 +196,4 @@ TEST(NameTextStyle, ReadsWeightAndSlantFromTheWords) {
 }
 
 }  // namespace
-}  // namespace quelldex::porting
+}  // namespace quelldex::name_text
