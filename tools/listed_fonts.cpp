@@ -1,9 +1,10 @@
 #include "listed_fonts.hpp"
 
-#include "check_client/generic_families.hpp"
 #include "output/words.hpp"
 
-#include <maintenance.hpp>
+#include "family_choice/family_list.hpp"
+
+#include <new>
 
 namespace quelldex::tool {
 
@@ -18,27 +19,35 @@ FontSetPointer listFonts(const std::optional<std::string>& family) {
 }
 
 bool familyRegistered(const std::string& family) {
-    const std::string wanted = maintenance::upperCased(family);  // as the library holds families
-    const FontSetPointer fonts = listFonts(family);
-    for (int i = 0; i < fonts->nfont; ++i)
-        if (textOf(fonts->fonts[i], FC_FAMILY) == wanted) return true;
-    return false;
+    try {
+        return family_choice::familyRegistered(family);
+    } catch (const std::bad_alloc&) {
+        throw ToolError(kNothingFound, "out of memory");
+    }
 }
 
-FamilyChoice chooseFamily(const std::vector<std::string>& families) {
-    if (families.size() <= 1) return {families.empty() ? std::nullopt : std::optional(families.front()), {}};
-    for (const std::string& family : families) {
-        if (!familyRegistered(family)) continue;
-        if (&family == &families.front()) return {family, {}};
-        return {family, "family list: asked for " + doubleQuoted(family) + ", the first of the list that a registered "
-                        "font has, as a client walks such a list"};
+ChosenFamily chooseFamily(const std::vector<std::string>& families) {
+    using family_choice::Reason;
+    family_choice::FamilyChoice choice;
+    try {
+        choice = family_choice::chooseFamily(families);
+    } catch (const std::bad_alloc&) {
+        throw ToolError(kNothingFound, "out of memory");
     }
-    for (const std::string& family : families)
-        if (genericFamily(family))
-            return {family, "family list: no registered font has any of these families; asked for " +
-                                doubleQuoted(family) + ", the first generic name of the list"};
-    return {families.front(), "family list: no registered font has any of these families; asked for the first, " +
-                                  doubleQuoted(families.front())};
+    switch (choice.reason) {
+        case Reason::Alone:
+        case Reason::FirstOfList: return {choice.family, {}};
+        case Reason::Registered:
+            return {choice.family, "family list: asked for " + doubleQuoted(*choice.family) + ", the first of the "
+                                   "list that a registered font has, as a client walks such a list"};
+        case Reason::Generic:
+            return {choice.family, "family list: no registered font has any of these families; asked for " +
+                                       doubleQuoted(*choice.family) + ", the first generic name of the list"};
+        case Reason::NoneRegistered:
+            return {choice.family, "family list: no registered font has any of these families; asked for the "
+                                   "first, " + doubleQuoted(*choice.family)};
+    }
+    return {choice.family, {}};
 }
 
 std::vector<std::string> obliqueFamilies(const FcFontSet& fonts, const std::map<std::string, std::string>& styles) {

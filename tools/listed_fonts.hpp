@@ -1,6 +1,7 @@
 // The fonts as a client's list gets them, through the public interface, and
 // what the tool makes of them for its notes: whether a family is
-// registered, which family of a list a client's match asks for, the
+// registered, which family of a list a client's match asks for (as
+// family_choice/ chooses it for the porting library's matches too), the
 // families whose slanted faces a slant request never picks.
 #pragma once
 
@@ -19,19 +20,18 @@ namespace quelldex::tool {
 FontSetPointer listFonts(const std::optional<std::string>& family);
 
 // Whether a registered font's family is `family` itself, letter case aside,
-// as the library's first choice asks, rather than only containing it.
+// as the library's first choice asks, rather than only containing it
+// (family_choice::familyRegistered). Throws ToolError when memory runs out.
 bool familyRegistered(const std::string& family);
 
-// The family of a family list that a client's match asks the library for:
-// the first that a registered font has; when none has, the first generic
-// one, whose fallback the library chooses by its words; else the first.
-// A one-family list is asked as it is. The note says why, when the family
-// is not the list's first.
-struct FamilyChoice {
+// The family of a family list that a client's match asks the library for,
+// as family_choice::chooseFamily chooses it, with a note that says why when
+// the family is not the list's first. Throws ToolError when memory runs out.
+struct ChosenFamily {
     std::optional<std::string> family;
     std::optional<std::string> note;
 };
-FamilyChoice chooseFamily(const std::vector<std::string>& families);
+ChosenFamily chooseFamily(const std::vector<std::string>& families);
 
 // The families of `fonts`, in their order, with a face whose style names
 // OBLIQUE and none that names ITALIC: a slant request scores only ITALIC.

@@ -1,9 +1,11 @@
 // match: the client's road through the public interface (create, add,
 // both substitutions, FcFontMatch), and what the answer tells the client;
-// then, in notes, what the library made of the pattern's text.
+// then, in notes, what the library made of the pattern's text. The family
+// of a list and the spacing of a generic name are chosen as a program built
+// with the porting library chooses them (family_choice/), so that the same
+// text gets the same file there.
 #include "commands.hpp"
 
-#include "check_client/generic_families.hpp"
 #include "font_reading.hpp"
 #include "library_session.hpp"
 #include "listed_fonts.hpp"
@@ -13,6 +15,8 @@
 #include "output/words.hpp"
 #include "pattern_request.hpp"
 #include "profile_access.hpp"
+
+#include "family_choice/generic_families.hpp"
 
 #include <algorithm>
 #include <iostream>
@@ -84,6 +88,12 @@ std::string shown(const Json& value) {
     return value.dump();
 }
 
+// The family the library falls back to for `family` (none: no family), by
+// its own rule; spacing FC_MONO asks for a monospaced one.
+std::string fallbackFamily(const std::optional<std::string>& family, std::optional<int> spacing) {
+    return maintenance::standInFamily(family, spacing == FC_MONO);
+}
+
 // Why a request found no font, in one clause: neither its family nor the
 // library's fallback for it is registered.
 std::string whyNothing(const std::optional<std::string>& family, const Request& request) {
@@ -97,7 +107,7 @@ std::string whyNothing(const std::optional<std::string>& family, const Request& 
 
 // The registered families that a generic name means by its word ("SANS"),
 // shortest first: those a user most likely wants in its place.
-std::vector<std::string> closestFamilies(const GenericFamily& generic) {
+std::vector<std::string> closestFamilies(const family_choice::GenericFamily& generic) {
     if (!*generic.word) return {};
     const FontSetPointer fonts = listFonts(std::nullopt);
     std::vector<std::string> families;
@@ -114,7 +124,7 @@ std::vector<std::string> closestFamilies(const GenericFamily& generic) {
 
 // For a generic name that found nothing: the library has no generic names,
 // and which of its fallbacks are registered.
-std::string genericNote(const std::string& family, const GenericFamily& generic) {
+std::string genericNote(const std::string& family, const family_choice::GenericFamily& generic) {
     std::vector<std::string> registered;
     for (const std::string& fallback : maintenance::standInFamilies())
         if (listFonts(fallback)->nfont > 0) registered.push_back(fallback);
@@ -161,14 +171,20 @@ std::optional<std::string> obliqueNote(const FontFields& answered,
 }  // namespace
 
 ExitStatus matchCommand(const MatchOptions& options) {
-    const Request request = readPattern(options.pattern);
+    Request request = readPattern(options.pattern);
     const std::optional<OutputFormat> format =
         options.format ? std::optional<OutputFormat>(OutputFormat(*options.format)) : std::nullopt;
     requireUsableProfile();
     LibrarySession library;
-    const FamilyChoice choice = chooseFamily(request.families);
+    const ChosenFamily choice = chooseFamily(request.families);
     std::vector<std::string> notes = request.familyNotes;
     if (choice.note) notes.push_back(*choice.note);
+    if (const int spacing = family_choice::spacingAsked(choice.family, request.spacing.value_or(0));
+        spacing != request.spacing.value_or(0)) {
+        request.spacing = spacing;
+        notes.push_back(doubleQuoted(*choice.family) + " names monospaced fonts: asked with spacing "
+                        "mono (:mono), as a program built with the porting library asks for it");
+    }
     notes.insert(notes.end(), request.notes.begin(), request.notes.end());
 
     PatternPointer pattern = requestPattern(choice.family, request);
@@ -176,7 +192,8 @@ ExitStatus matchCommand(const MatchOptions& options) {
     FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
     const PatternPointer answer(FcFontMatch(nullptr, pattern.get(), &result));
-    const GenericFamily* generic = choice.family ? genericFamily(*choice.family) : nullptr;
+    const family_choice::GenericFamily* generic =
+        choice.family ? family_choice::genericFamily(*choice.family) : nullptr;
     warnIfDamaged();
     if (!answer || result != FcResultMatch) {
         printError("no registered font matches '" + options.pattern + "': " + whyNothing(choice.family, request));

@@ -101,11 +101,11 @@ NameRequest requestOf(const ParsedName& name) {
     if (request.style) {
         const StyleReading reading = readStyle(*request.style);
         std::string read;
-        if (reading.weight && !request.weight) {
+        if (reading.weight && request.weight.value_or(0) == 0) {
             request.weight = request.fromStyle.weight = reading.weight;
             read = "weight " + std::to_string(*reading.weight);
         }
-        if (reading.slant && !request.slant) {
+        if (reading.slant && request.slant.value_or(0) == 0) {
             request.slant = request.fromStyle.slant = reading.slant;
             read += (read.empty() ? "slant " : " and slant ") + std::to_string(*reading.slant);
         }

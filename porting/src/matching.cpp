@@ -2,7 +2,8 @@
 // not started, tries a family list in turn, reads the weight and slant of a
 // style text and the monospace family of a request, and puts the best font
 // first in a sort. The library chooses every font; the porting library only
-// chooses what to ask it.
+// chooses what to ask it, by the choices it shares with the quelldex tool
+// (family_choice/).
 #include "c_boundary.hpp"
 #include "font_sets.hpp"
 #include "pattern_registry.hpp"
@@ -10,22 +11,21 @@
 #include "pattern_writes.hpp"
 #include "start.hpp"
 
+#include "family_choice/family_list.hpp"
+#include "family_choice/generic_families.hpp"
 #include "name_text/style_words.hpp"
-#include "name_text/vocabulary.hpp"
 
 #include <fontconfig/fontconfig.h>
 
-#include <cstring>
 #include <new>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 using namespace quelldex::porting;
-using quelldex::name_text::sameIgnoringCase;
+namespace family_choice = quelldex::family_choice;
 namespace name_text = quelldex::name_text;
 
 namespace {
@@ -52,17 +52,6 @@ private:
 using LibraryPattern = LibraryObject<FcPattern, FcPatternDestroy>;
 using LibrarySet = LibraryObject<FcFontSet, FcFontSetDestroy>;
 
-bool isMonospace(std::string_view family) {
-    return sameIgnoringCase(family, "monospace") || sameIgnoringCase(family, "mono");
-}
-
-// The wider interface's generic families. The library's fallback rules
-// read their words (SANS), and the porting library reads monospace.
-bool isGeneric(std::string_view family) {
-    return isMonospace(family) || sameIgnoringCase(family, "sans-serif") || sameIgnoringCase(family, "sans") ||
-           sameIgnoringCase(family, "serif");
-}
-
 // A request for the library alone.
 LibraryPattern libraryRequest(const std::optional<std::string>& family, int slant, int weight, int spacing,
                               double pixels) {
@@ -86,35 +75,10 @@ std::string fileText(const FcPattern* font) {
     return FcPatternGetString(font, "file", 0, &file) == FcResultMatch ? reinterpret_cast<const char*>(file) : "";
 }
 
-// Whether a registered font's family is `family` itself, as the library's
-// first stage asks, rather than only containing it.
-bool familyRegistered(const std::string& family) {
-    const LibraryPattern request = libraryRequest(family, 0, 0, 0, 0);
-    FcChar8* wanted = nullptr;
-    FcPatternGetString(request.get(), "family", 0, &wanted);
-    const LibrarySet listed{need(FcFontList(nullptr, request.get(), nullptr))};
-    for (int i = 0; i < listed.get()->nfont; ++i) {
-        FcChar8* own = nullptr;
-        if (FcPatternGetString(listed.get()->fonts[i], "family", 0, &own) == FcResultMatch &&
-            std::strcmp(reinterpret_cast<const char*>(own), reinterpret_cast<const char*>(wanted)) == 0)
-            return true;
-    }
-    return false;
-}
-
-// The family of a list that the library is asked for: the first that a
-// registered font has; when none has, the first generic one, whose
-// fallback the library chooses by its words; else the first.
-std::optional<std::string> chooseFamily(const std::vector<std::string>& families) {
-    if (families.size() <= 1) return families.empty() ? std::nullopt : std::optional(families.front());
-    for (const std::string& family : families)
-        if (familyRegistered(family)) return family;
-    for (const std::string& family : families)
-        if (isGeneric(family)) return family;
-    return families.front();
-}
-
 // The library's match for `p`, not registered; null when there is none.
+// A weight, slant or spacing of 0 is none, as the library's pattern holds
+// it: a style text gives the weight and slant it names in their place, and
+// the family and spacing are chosen as family_choice says.
 FcPattern* matchForLibrary(const FcPattern* p, FcResult* result) {
     const PatternExtras* extras = extrasOf(p);
     const std::vector<std::string> families = familiesOf(p);
@@ -126,10 +90,10 @@ FcPattern* matchForLibrary(const FcPattern* p, FcResult* result) {
     FcPatternGetDouble(p, "pixelsize", 0, &pixels);
     const name_text::StyleReading style =
         extras && extras->style ? name_text::readStyle(*extras->style) : name_text::StyleReading{};
-    const std::optional<std::string> family = chooseFamily(families);
+    const std::optional<std::string> family = family_choice::chooseFamily(families).family;
     const int askedSlant = slant ? slant : style.slant.value_or(0);
     const int askedWeight = weight ? weight : style.weight.value_or(0);
-    const int askedSpacing = spacing ? spacing : family && isMonospace(*family) ? FC_MONO : 0;
+    const int askedSpacing = family_choice::spacingAsked(family, spacing);
     const bool asGiven = families.size() <= 1 && !(extras && extras->familyRemoved) && askedSlant == slant &&
                          askedWeight == weight && askedSpacing == spacing;
     if (asGiven) return FcFontMatch(nullptr, const_cast<FcPattern*>(p), result);

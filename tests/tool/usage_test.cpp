@@ -105,7 +105,9 @@ TEST(Usage, MessagesInTheToolsOwnWords) {
          ""},
         {{"match", "monospace"}, 1,
          "quelldex: no registered font matches 'monospace': no registered font's family is \"monospace\", and none "
-         "contains TIMES NEW ROMAN, the library's fallback for it\n"
+         "contains COURIER, the library's fallback for it\n"
+         "quelldex: note: \"monospace\" names monospaced fonts: asked with spacing mono (:mono), as a program built "
+         "with the porting library asks for it\n"
          "quelldex: note: \"monospace\" is a generic name, and the library is configured with none: it falls back by "
          "name, to COURIER for spacing mono (:mono), to HELVETICA for a family with SANS or SWISS in it, else to "
          "TIMES NEW ROMAN, and none of these is registered; registered families that come closest: ALPHA MONO\n",

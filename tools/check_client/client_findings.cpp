@@ -2,6 +2,11 @@
 
 #include "output/words.hpp"
 
+#include "family_choice/generic_families.hpp"
+#include "name_text/vocabulary.hpp"
+
+#include <maintenance.hpp>
+
 #include <algorithm>
 #include <iterator>
 #include <string_view>
@@ -240,8 +245,8 @@ bool asksForSlant(const ProgramFacts& facts) {
 
 std::vector<std::string> familiesAsked(const ProgramFacts& facts) {
     std::vector<std::string> names;
-    for (const GenericFamily& family : genericFamilies())
-        if (facts.texts.count(family.name)) names.emplace_back(family.name);
+    for (const std::string& name : genericFamilyTexts())
+        if (facts.texts.count(name)) names.push_back(name);
     return names;
 }
 
@@ -253,7 +258,8 @@ std::vector<std::string> objectNameTexts() {
 
 std::vector<std::string> genericFamilyTexts() {
     std::vector<std::string> names;
-    for (const GenericFamily& family : genericFamilies()) names.emplace_back(family.name);
+    for (const family_choice::GenericFamily& family : family_choice::genericFamilies())
+        if (!name_text::findConstant(family.name)) names.emplace_back(family.name);
     return names;
 }
 
@@ -281,26 +287,28 @@ ClientReport diagnose(const ProgramFacts& facts) {
 
 void addProfileFindings(ClientReport& report, const ProgramFacts& facts, const ProfileFacts* profile) {
     if (report.interfaceCalls() == 0) return;
-    for (const GenericFamily& family : genericFamilies()) {
-        if (!facts.texts.count(family.name)) continue;
-        const std::string asks = "asks for the family " + doubleQuoted(family.name) + ": ";
+    for (const std::string& name : familiesAsked(facts)) {
+        const std::string asks = "asks for the family " + doubleQuoted(name) + ": ";
+        const std::string fallback = maintenance::standInFamily(name, false);
         const std::string mono =
-            std::string_view(family.name) == "monospace" ? " (COURIER when the request's \"spacing\" is FC_MONO)" : "";
+            family_choice::genericFamily(name)->monospaced
+                ? " (" + maintenance::standInFamily(name, true) + " when the request's \"spacing\" is FC_MONO)"
+                : "";
         if (!profile) {
-            report.findings.push_back({Rank::Note, family.name, {}, asks + "the library knows no generic families, "
-                                       "so a request for it gets a font whose family contains " + family.fallback +
+            report.findings.push_back({Rank::Note, name, {}, asks + "the library knows no generic families, "
+                                       "so a request for it gets a font whose family contains " + fallback +
                                        mono + ", or none", "", true});
             continue;
         }
         const auto answer = std::find_if(profile->answers.begin(), profile->answers.end(),
-                                         [&](const FamilyAnswer& each) { return each.asked == family.name; });
+                                         [&](const FamilyAnswer& each) { return each.asked == name; });
         if (answer == profile->answers.end()) continue;
         if (answer->found)
-            report.findings.push_back({Rank::Note, family.name, {}, asks + "gets " + answer->file + ", of the "
+            report.findings.push_back({Rank::Note, name, {}, asks + "gets " + answer->file + ", of the "
                                        "family " + answer->family, "", true});
         else
-            report.findings.push_back({Rank::FindsNoFont, family.name, {}, asks + "no registered font answers it: "
-                                       "no family bears that name, and none contains " + family.fallback +
+            report.findings.push_back({Rank::FindsNoFont, name, {}, asks + "no registered font answers it: "
+                                       "no family bears that name, and none contains " + fallback +
                                        ", the library's fallback for it" + mono, "", true});
     }
     if (!asksForSlant(facts)) return;

@@ -4,7 +4,6 @@
 // purpose, ranked, and one verdict.
 #pragma once
 
-#include "check_client/generic_families.hpp"
 #include "check_client/loaded_libraries.hpp"
 #include "check_client/object_answers.hpp"
 #include "check_client/porting_tables.hpp"
@@ -65,7 +64,9 @@ struct ClientReport {
 // identifier throughout).
 bool importsInterface(const std::set<std::string>& imports);
 
-// The object names, in the form the text search takes them.
+// The object names, in the form the text search takes them; and the
+// generic family names, but those that are also a named constant ("mono",
+// spacing's), which a program holds for that.
 std::vector<std::string> objectNameTexts();
 std::vector<std::string> genericFamilyTexts();
 // The mark a program built with the porting library carries, its version

@@ -41,7 +41,10 @@ struct NameRequest {
     std::optional<int> weight, slant, spacing;
     std::optional<double> pixelSize, pointSize, dpi;
     std::optional<std::string> style;
-    StyleReading fromStyle;              // the weight and slant taken from the style, where the name gave none
+    // The weight and slant taken from the style, where the name gave none,
+    // or 0: a library request holds 0 for none, so a match reads a style's
+    // words over it, and so does this.
+    StyleReading fromStyle;
     // What a libquelldex request cannot hold, one note each: families after
     // the first, a point size, a style (and the weight and slant read from
     // it when the name gives none), other objects, values that are none.
