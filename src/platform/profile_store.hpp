@@ -1,6 +1,6 @@
 // The SQLite connection behind the user profile. Private to the platform
 // layer: the rest of the library speaks to the profile through profile.hpp
-// (the file format is in profile_file.hpp). Its jobs live in files of their
+// (the file format is in profile_table_form.hpp). Its jobs live in files of their
 // own: opening and classifying the file (profile_store_open.cpp), the waits
 // for other processes' locks (profile_lock_waits.cpp), the reads, writes
 // and batches (profile_store.cpp), and the copy a session reads from
@@ -9,7 +9,9 @@
 
 #include "platform/profile.hpp"
 #include "platform/profile_faults.hpp"
+#include "platform/profile_errors.hpp"
 #include "platform/profile_file.hpp"
+#include "platform/profile_table_form.hpp"
 #include "platform/profile_snapshot.hpp"
 
 #include <chrono>
