@@ -18,7 +18,7 @@ const std::vector<FontNames> kFonts = {
     {"Times", "Roman"},             {"Courier", "Regular"}, {std::nullopt, "Regular"},
 };
 
-TEST(FontList, FamilyTextSelectsByCaseInsensitiveSubstringInCatalogueOrder) {
+TEST(FontList, FamilySelectsByAnyCaseSubstringInOrder) {
     StartedCatalogue fonts(kFonts);
     struct Case {
         const char* family;
@@ -121,7 +121,7 @@ TEST(FontList, SortReturnsTheListAndReportsAMatch) {
     }
 }
 
-TEST(FontList, DestroyingSetsLeavesTheCatalogueAndLaterAnswersUnchanged) {
+TEST(FontList, DestroyingSetsLeavesLaterAnswersUnchanged) {
     StartedCatalogue fonts(kFonts);
     Pattern request = makeRequest({"Times New Roman", 200, 100});
     Pattern before(FcFontMatch(nullptr, request.get(), nullptr));

@@ -38,7 +38,7 @@ TEST(FontMatch, StyleScoreRanksBoldnessAboveSlant) {
     for (const Case& c : cases) EXPECT_EQ(matchIndex(fonts, c.request), c.expected) << c.what;
 }
 
-TEST(FontMatch, ItalicWithoutBoldGoesToRegularWhenNoItalicExists) {
+TEST(FontMatch, PlainItalicGoesToRegularWhenNoItalicExists) {
     // Italic asked, bold not: REGULAR scores 2, BOLD 0, BOLD ITALIC 1.
     StartedCatalogue fonts({{"Helvetica", "Regular"}, {"Helvetica", "Bold"}, {"Helvetica", "Bold Italic"}});
     EXPECT_EQ(matchIndex(fonts, {"Helvetica", 100, 100}), 0);

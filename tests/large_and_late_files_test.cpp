@@ -70,7 +70,7 @@ void expectServedAndFreshNextTime(const TestProfile& profile, const std::string&
     EXPECT_EQ(*profile.value(kCacheApp, key), cached);
 }
 
-TEST(LateAndLargeFonts, FontDatedAfter2038IsServedAndStaysFresh) {
+TEST(LateAndLargeFonts, DatedAfter2038IsServedAndStaysFresh) {
     struct Time {
         const char* what;
         long long nanoseconds;
@@ -90,7 +90,7 @@ TEST(LateAndLargeFonts, FontDatedAfter2038IsServedAndStaysFresh) {
     }
 }
 
-TEST(LateAndLargeFonts, SparseFontOver4GiBIsServedAndStaysFresh) {
+TEST(LateAndLargeFonts, SparseOver4GiBIsServedAndStaysFresh) {
     TestProfile profile;
     const std::string path = profile.installFont("Large", "large.ttf", {"Late Sans", "Bold"});
     // Past 4 GiB by a few bytes, so that the size's low 32 bits, all that

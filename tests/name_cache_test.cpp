@@ -71,7 +71,7 @@ TEST(NameCache, FirstStartStoresFreeTypesNamesAndTheFileStatus) {
         }
 }
 
-TEST(NameCache, UnchangedFileIsServedFromTheCacheWithoutBeingOpened) {
+TEST(NameCache, UnchangedFileIsServedWithoutBeingOpened) {
     TestProfile profile;
     const std::string path = profile.installFont("Helvetica", "helv.ttf", {"Helvetica", "Roman"});
     startOnce();
@@ -155,7 +155,7 @@ TEST(NameCache, FontWithoutFamilyNameIsServedWithAnEmptyFamily) {
     EXPECT_EQ(startOnce(), (std::vector<CatalogueFont>{{path, "", "BOLD"}}));
 }
 
-TEST(NameCache, RebuildOverAStaleRecordKeepsTheNamesTheFaceLacks) {
+TEST(NameCache, StaleRecordRebuiltKeepsNamesTheFaceLacks) {
     TestProfile profile;
     const std::string path = profile.installFont("Font", "font.ttf", {"Helvetica", "Roman"});
     startOnce();
@@ -219,7 +219,7 @@ namespace {
 
 // The cache keeps the records of unregistered fonts for good; a start-up
 // must not hold memory for them.
-TEST(NameCache, RecordsOfUnregisteredFontsTakeNoCatalogueMemory) {
+TEST(NameCache, LeftoverRecordsTakeNoCatalogueMemory) {
     TestProfile profile;
     for (int i = 0; i < 40; ++i) profile.installFont("Font" + std::to_string(i), "f" + std::to_string(i) + ".ttf",
                                                      {"Family" + std::to_string(i), "Regular"});

@@ -78,7 +78,7 @@ TEST(PatternAccess, StoredValuesReadBackWhateverTheId) {
     }
 }
 
-TEST(PatternAccess, FamilyIsHeldUpperCasedAndCanBeReplacedByItself) {
+TEST(PatternAccess, FamilyIsUpperCasedAndReplaceableByItself) {
     Pattern p = newPattern();
     ASSERT_EQ(FcPatternAddString(p.get(), FC_FAMILY, text("Times New Roman")), FcTrue);
     EXPECT_EQ(family(p.get()), "TIMES NEW ROMAN");
@@ -94,7 +94,7 @@ TEST(PatternAccess, FamilyIsHeldUpperCasedAndCanBeReplacedByItself) {
     EXPECT_EQ(family(p.get()), "CAF\xc3\xa9 SANS");
 }
 
-TEST(PatternAccess, UnrecognisedObjectsAndWrongOperationsAreRefused) {
+TEST(PatternAccess, UnknownObjectsAndWrongCallsAreRefused) {
     Pattern p = newPattern();
     ASSERT_EQ(FcPatternAddString(p.get(), FC_FAMILY, text("Courier")), FcTrue);
     ASSERT_EQ(FcPatternAddInteger(p.get(), FC_WEIGHT, 80), FcTrue);
@@ -128,7 +128,7 @@ TEST(PatternAccess, UnrecognisedObjectsAndWrongOperationsAreRefused) {
     EXPECT_EQ(i, 80);
 }
 
-TEST(PatternAccess, BoolAddsAndDeletesAnswerTrueAndChangeNothing) {
+TEST(PatternAccess, BoolAddsAndDeletesAreTrueNoOps) {
     Pattern p = newPattern();
     ASSERT_EQ(FcPatternAddString(p.get(), FC_FAMILY, text("Courier")), FcTrue);
     for (const char* object : {FC_HINTING, FC_ANTIALIAS, FC_FAMILY, "anything"}) {
@@ -157,7 +157,7 @@ TEST(PatternAccess, GenericGetAnswersOnlyAntialias) {
     EXPECT_EQ(v.u.b, FcTrue);
 }
 
-TEST(PatternAccess, DefaultSubstituteFillsOnlyZeroWeightAndZeroSize) {
+TEST(PatternAccess, SubstituteFillsOnlyZeroWeightAndSize) {
     struct Case {
         int weight;
         double size;

@@ -100,7 +100,7 @@ TEST(ProfileSnapshot, RefusesWhatWouldPassItsBound) {
     }
 }
 
-TEST(ProfileSnapshot, ARewrittenKeyIsReadFromTheProfileAndKeepsItsPlace) {
+TEST(ProfileSnapshot, RewrittenKeyIsReadAgainAndKeepsItsPlace) {
     ProfileSnapshot snapshot = snapshotOf({{"PM_Cache", "A", "old A"}, {"PM_Cache", "B", "old B"}});
     ASSERT_TRUE(snapshot.rewrite("PM_Cache", "A"));
     ASSERT_TRUE(snapshot.rewrite("PM_Cache", "C"));   // new: appended, as in the profile
@@ -127,7 +127,7 @@ TEST(ProfileSnapshot, AnUncopiedValueIsReadFromTheProfile) {
     EXPECT_TRUE(entry->value.empty());
 }
 
-TEST(ProfileSnapshot, OfALargeProfileHoldsTheRegistrationsAndTheRecordsTheyName) {
+TEST(ProfileSnapshot, LargeProfileHoldsRegistrationsAndRecords) {
     // All the registrations, or the first of them only (as far as a key
     // list reaches, to the row of rowid 7).
     for (const bool prefix : {false, true}) {

@@ -64,7 +64,7 @@ TEST(ProfileStore, MissingProfileReadsEmptyAndCreatesNothing) {
     EXPECT_FALSE(fs::exists(profile.file()));
 }
 
-TEST(ProfileStore, KeysEnumerateInFirstWrittenOrderAndReplacingKeepsThePlace) {
+TEST(ProfileStore, KeysInFirstWrittenOrderReplacedKeepPlace) {
     TestProfile profile;
     for (const char* key : {"Zeta", "Alpha", "Mu"})
         ASSERT_TRUE(platform::profileWriteString(HINI_USERPROFILE, kFontsApp, key, "x"));
@@ -107,7 +107,7 @@ TEST(ProfileStore, TextIsCutToTheBufferAndEndsAtAnEmbeddedNul) {
     EXPECT_EQ(queryText(kFontsApp, "Absent", "fallback", 4), "fal");
 }
 
-TEST(ProfileStore, DataCopiesAtMostTheOfferedBytesAndReportsTheStoredSize) {
+TEST(ProfileStore, DataCopiesAtMostOfferedAndTellsTheSize) {
     TestProfile profile;
     const Bytes stored{1, 2, 3, 4, 5, 6};
     ASSERT_TRUE(platform::profileWriteData(HINI_USERPROFILE, kCacheApp, "k", stored.data(), stored.size()));
@@ -130,7 +130,7 @@ TEST(ProfileStore, DataCopiesAtMostTheOfferedBytesAndReportsTheStoredSize) {
     EXPECT_EQ(length, 3u);
 }
 
-TEST(ProfileStore, FirstWriteCreatesAUserOnlyProfileAndTheDefaultFolder) {
+TEST(ProfileStore, FirstWriteCreatesUserOnlyProfileAndFolder) {
     TestProfile profile;
     const std::string config = profile.pathOf("config");
     unsetenv("QUELLDEX_PROFILE");
@@ -422,7 +422,7 @@ TEST(ProfileStore, ReadOnlyProfileIsReadButNotWritten) {
 
 // In the library's own profiles and in one in WAL mode alike; either way
 // the folder holds nothing but the profile afterwards.
-TEST(ProfileStore, SessionWritesAreReadBackAndCommittedAtTheEnd) {
+TEST(ProfileStore, SessionWritesReadBackAndCommittedAtEnd) {
     for (const bool walMode : {false, true}) {
         SCOPED_TRACE(walMode ? "WAL mode" : "library-made");
         TestProfile profile;
@@ -497,7 +497,7 @@ TEST(ProfileStore, SessionReadsFollowTheSessionsOwnWrites) {
 }
 
 // A profile too large to copy is read value by value, with the same answers.
-TEST(ProfileStore, SessionOverAProfileTooLargeToCopyReadsValueByValue) {
+TEST(ProfileStore, TooLargeToCopyReadsValueByValue) {
     TestProfile profile;
     profile.registerFont("Zeta", "z");
     profile.putData("Other", "big", Bytes(5u << 20, 'b'));
@@ -537,7 +537,7 @@ TEST(ProfileStore, OnlyTheUserProfileHandleIsServed) {
 
 // A start-up has the name cache's values handed over as its session first
 // reads the profile, rather than copied; every answer stays the profile's.
-TEST(ProfileStore, HandedOverValuesComeOnceInOrderAndAreStillAnswered) {
+TEST(ProfileStore, HandedOverValuesComeOnceAndStayAnswered) {
     using Handed = std::vector<std::pair<std::string, Bytes>>;
     const platform::ValueTaker take = [](void* context, const char* key, std::size_t keyLength, const void* data,
                                          std::size_t length) noexcept {
@@ -595,7 +595,7 @@ void collectKey(void* keys, const char* key, std::size_t keyLength, const void*,
 // names, only the registered keys' records are handed over and the others
 // are not read by the session's pass; a lookup or a key list of theirs
 // still finds them.
-TEST(ProfileStore, InALargeProfileOnlyTheOwnersKeysAreHandedOverYetAllAreAnswered) {
+TEST(ProfileStore, LargeProfileHandsOverOnlyTheOwnersKeys) {
     TestProfile profile;
     profile.putData(kCacheApp, "Orphan", {7});
     profile.putData(kCacheApp, "Kept", {8});
@@ -634,7 +634,7 @@ TEST(ProfileStore, InALargeProfileOnlyTheOwnersKeysAreHandedOverYetAllAreAnswere
 // `quelldex register` writes them) or all come after them; where the rows
 // are mostly others' from the start, it reads through the key index. Every
 // key and value is answered all the same.
-TEST(ProfileStore, InALargeProfileOnlyTheKeysTheListReachesAreReadYetAllAreAnswered) {
+TEST(ProfileStore, LargeProfileReadsOnlyTheListedKeys) {
     struct Case {
         const char* name;
         std::string sql;

@@ -52,7 +52,7 @@ TEST(StartupScan, CatalogueFollowsRegistrationOrder) {
                                     {zeta, "ZETA", "REGULAR"}, {alpha, "ALPHA", "BOLD"}, {mu, "MU", "ITALIC"}}));
 }
 
-TEST(StartupScan, PathsAreCompletedAndMetricsNamesMappedToOutlines) {
+TEST(StartupScan, PathsCompletedAndMetricsMappedToOutlines) {
     TestProfile profile;
     InFolder inFolder(profile.folder());
     struct Case {
@@ -81,7 +81,7 @@ TEST(StartupScan, PathsAreCompletedAndMetricsNamesMappedToOutlines) {
     EXPECT_STREQ(reinterpret_cast<const char*>(cached.data()), profile.pathOf("TNR.PFB").c_str());
 }
 
-TEST(StartupScan, UnusableRegistrationsAreSkippedAndTheScanGoesOn) {
+TEST(StartupScan, ScanSkipsUnusableRegistrationsAndGoesOn) {
     TestProfile profile;
     const std::string first = profile.installFont("First", "first.ttf", {"First", "Regular"});
     profile.registerFont("NoValue", "");
@@ -137,7 +137,7 @@ TEST(StartupScan, OnlyKeyNamesThatFitTheKeyListAreServed) {
     EXPECT_EQ(profile.keys(kCacheApp), std::vector<std::string>(keys.begin(), keys.begin() + 40));
 }
 
-TEST(StartupScan, KeyListFilledToTheLastByteStopsAtTheBufferEnd) {
+TEST(StartupScan, FullKeyListStopsAtTheBufferEnd) {
     TestProfile profile;
     const std::string font = profile.addFont("font.ttf", {"Font", "Regular"});
     // 4096 bytes hold 40 names of 100 bytes with their NULs, then one of

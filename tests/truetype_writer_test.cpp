@@ -167,7 +167,7 @@ std::uint32_t sum32(const std::vector<unsigned char>& b, std::size_t from, std::
 }
 
 // FreeType does not verify checksums, so check the layout rules ourselves.
-TEST(TrueTypeWriterLayout, TablesAreSortedAlignedAndChecksummed) {
+TEST(TrueTypeWriterLayout, TablesSortedAlignedChecksummed) {
     const auto font = makeTrueType({"Helvetica", "Bold"});
     ASSERT_GE(font.size(), 12u);
     EXPECT_EQ(be32(font, 0), 0x00010000u);

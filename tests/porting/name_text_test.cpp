@@ -130,7 +130,7 @@ struct RequestCase {
     std::optional<int> styleWeight = {}, styleSlant = {};  // what came from the style
 };
 
-TEST(NameTextRequest, HoldsTheFirstValueOfEachObjectAndNotesTheRest) {
+TEST(NameTextRequest, KeepsFirstValueOfEachObjectNotesRest) {
     const RequestCase cases[] = {
         {"Sans", {"Sans"}, {}, {}, {}, {}, {}, {}, {}},
         {"Sans-12:bold:light", {"Sans"}, 200, {}, {}, {}, 12, {},

@@ -129,7 +129,7 @@ TEST_F(Porting, TheSystemFontsAreTheRegisteredOnes) {
 
 // ---- What patterns answer ---------------------------------------------------
 
-TEST_F(Porting, FcPatternGetGivesFileAndEveryValueTheLibraryAnswers) {
+TEST_F(Porting, PatternGetGivesEveryValueTheLibraryAnswers) {
     FcPattern* request = prepared("Fixture Sans:bold");
     FcResult result;
     FcPattern* answer = FcFontMatch(nullptr, request, &result);
@@ -237,7 +237,7 @@ TEST_F(Porting, FamilyListsStylesAndMonospaceChooseWhatToAsk) {
     for (const auto& [name, file] : cases) EXPECT_EQ(matchedFile(name), file) << name;
 }
 
-TEST_F(Porting, AddingFamiliesAppendsAndDeletingThemEmptiesTheList) {
+TEST_F(Porting, FamiliesAppendAndDeletingEmptiesTheList) {
     FcPattern* p = FcPatternCreate();
     const auto add = [&](const char* family) {
         return FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
@@ -365,7 +365,7 @@ TEST_F(Porting, ADuplicateNamesTheSameFontAndHoldsTheSameValues) {
 
 // ---- Lists and sorting ----------------------------------------------------------
 
-TEST_F(Porting, SortPutsTheBestFirstThenTheFamilyThenEveryOtherFont) {
+TEST_F(Porting, SortPutsBestThenFamilyThenEveryOtherFont) {
     const struct {
         const char* name;
         std::vector<std::string> files;
@@ -532,7 +532,7 @@ protected:
     PortedProfile profile_{{}};
 };
 
-TEST_F(PortingWithoutFonts, FontSetsAndObjectSetsAreFreedByTheLibrary) {
+TEST_F(PortingWithoutFonts, SetsAreFreedByTheLibrary) {
     FcFontSet* set = FcFontSetCreate();
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->nfont, 0);

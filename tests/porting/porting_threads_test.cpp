@@ -47,7 +47,7 @@ std::string currentConfigurationFonts() {
 
 class PortingThreads : public ::testing::TestWithParam<FirstCall> {};
 
-TEST_P(PortingThreads, SixteenFirstCallsAtOnceStartTheLibraryOnce) {
+TEST_P(PortingThreads, StartsOnce) {
     const PortedProfile profile({{"sans.ttf", "Sans Family", "Regular"},
                                  {"sans-bold.ttf", "Sans Family", "Bold"},
                                  {"serif.ttf", "Serif Family", "Regular"}});

@@ -118,7 +118,7 @@ TEST(ChangingFontFiles, RewrittenInPlaceWhileStartUpsReadIt) {
 // The registered path is renamed over, by turns, with a FIFO and with a
 // font: a check of the path followed by an open of the path would now and
 // then open the FIFO and wait for a writer that never comes.
-TEST(ChangingFontFiles, SwappedBetweenAFifoAndAFileWhileStartUpsOpenIt) {
+TEST(ChangingFontFiles, SwappedWithAFifoWhileStartUpsOpenIt) {
     TestProfile profile;
     const std::string path = profile.pathOf("swapped.ttf");
     const std::string fontCopy = profile.pathOf("font.tmp"), fifo = profile.pathOf("fifo.tmp");

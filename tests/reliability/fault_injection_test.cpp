@@ -14,7 +14,6 @@
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -213,27 +212,17 @@ public:
     StartedCatalogue catalogue_;
 };
 
+// What is called, as failures name it, and the test's name: short, since
+// ctest pads every result line to its longest test name.
 struct Call {
     const char* name;
+    const char* label;
     void (*step)(InterfaceUnderFaults&, FaultPlan);
 };
 
 void PrintTo(const Call& call, std::ostream* out) { *out << call.name; }
 
-// "FcPatternAddString, its own family" -> "FcPatternAddStringItsOwnFamily".
-std::string testName(const ::testing::TestParamInfo<Call>& info) {
-    std::string name;
-    bool upper = false;
-    for (const char* c = info.param.name; *c; ++c) {
-        if (!std::isalnum(static_cast<unsigned char>(*c))) {
-            upper = true;
-            continue;
-        }
-        name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
-        upper = false;
-    }
-    return name;
-}
+std::string testName(const ::testing::TestParamInfo<Call>& info) { return info.param.label; }
 
 class InterfaceCalls : public InterfaceUnderFaults, public ::testing::WithParamInterface<Call> {};
 
@@ -247,7 +236,7 @@ Pattern oldRequest() { return makeRequest({.family = "Old"}); }
     } while (false)
 
 const Call kCalls[] = {
-    {"FcPatternCreate",
+    {"FcPatternCreate", "FcPatternCreate",
      [](InterfaceUnderFaults&, FaultPlan plan) {
          FcPattern* p;
          ARMED(plan, p = FcPatternCreate());
@@ -258,12 +247,12 @@ const Call kCalls[] = {
          EXPECT_EQ(stringOf(p, FC_FAMILY), "<no match>");
          FcPatternDestroy(p);
      }},
-    {"FcPatternDestroy",
+    {"FcPatternDestroy", "FcPatternDestroy",
      [](InterfaceUnderFaults&, FaultPlan plan) {
          FcPattern* p = oldRequest().release();
          ARMED(plan, FcPatternDestroy(p); FcPatternDestroy(nullptr));
      }},
-    {"FcPatternAddString",
+    {"FcPatternAddString", "FcPatternAddString",
      [](InterfaceUnderFaults&, FaultPlan plan) {
          Pattern p = oldRequest();
          FcBool stored;
@@ -271,7 +260,7 @@ const Call kCalls[] = {
          EXPECT_EQ(stringOf(p.get(), FC_FAMILY), stored ? "TIMES" : "OLD");
          EXPECT_TRUE(stored || faults::faultsInjected() > 0);
      }},
-    {"FcPatternAddString, its own family",
+    {"FcPatternAddString, its own family", "AddStringOwnFamily",
      [](InterfaceUnderFaults&, FaultPlan plan) {
          Pattern p = oldRequest();
          FcChar8* own = nullptr;
@@ -279,7 +268,7 @@ const Call kCalls[] = {
          ARMED(plan, FcPatternAddString(p.get(), FC_FAMILY, own));
          EXPECT_EQ(stringOf(p.get(), FC_FAMILY), "OLD");
      }},
-    {"FcPatternAddInteger, FcPatternAddDouble, FcPatternAddBool, FcPatternDel",
+    {"FcPatternAddInteger, FcPatternAddDouble, FcPatternAddBool, FcPatternDel", "AddOthersAndDel",
      [](InterfaceUnderFaults&, FaultPlan plan) {
          Pattern p = oldRequest();
          FcBool answers[5];
@@ -293,7 +282,7 @@ const Call kCalls[] = {
          EXPECT_EQ(FcPatternGetInteger(p.get(), FC_WEIGHT, 0, &weight), FcResultMatch);
          EXPECT_EQ(weight, 200);
      }},
-    {"the get calls and the substitutions",
+    {"the get calls and the substitutions", "GetsAndSubstitutes",
      [](InterfaceUnderFaults&, FaultPlan plan) {
          Pattern p = oldRequest();
          int index = -1, hintStyle = -1;
@@ -319,7 +308,7 @@ const Call kCalls[] = {
          EXPECT_EQ(hinting, FcTrue);
          EXPECT_EQ(value.type, FcTypeBool);
      }},
-    {"FcInitReinitialize, FcConfigUptoDate, FcInit when started",
+    {"FcInitReinitialize, FcConfigUptoDate, FcInit when started", "ReinitAndUpToDate",
      [](InterfaceUnderFaults&, FaultPlan plan) {
          FcBool answers[3];
          ARMED(plan, answers[0] = FcInitReinitialize(); answers[1] = FcConfigUptoDate(nullptr);
@@ -327,7 +316,7 @@ const Call kCalls[] = {
          for (FcBool answer : answers) EXPECT_EQ(answer, FcTrue);
          EXPECT_EQ(catalogueFonts().size(), InterfaceUnderFaults::kFonts);
      }},
-    {"FcFontMatch",
+    {"FcFontMatch", "FcFontMatch",
      [](InterfaceUnderFaults& self, FaultPlan plan) {
          // Arial falls back to Times New Roman, so a family that could not
          // be copied shows as the chosen font's.
@@ -347,7 +336,7 @@ const Call kCalls[] = {
          EXPECT_TRUE(family == "ARIAL" || (faults::faultsInjected() > 0 && family == "TIMES NEW ROMAN")) << family;
          EXPECT_EQ(stringOf(request.get(), FC_FAMILY), "ARIAL");
      }},
-    {"FcFontList",
+    {"FcFontList", "FcFontList",
      [](InterfaceUnderFaults& self, FaultPlan plan) {
          Pattern request = makeRequest({});
          FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FILE, nullptr);
@@ -357,7 +346,7 @@ const Call kCalls[] = {
          FcFontSetDestroy(set);
          FcObjectSetDestroy(objects);
      }},
-    {"FcFontSort",
+    {"FcFontSort", "FcFontSort",
      [](InterfaceUnderFaults& self, FaultPlan plan) {
          Pattern request = makeRequest({});
          FcResult result = FcResultNoMatch;
@@ -367,14 +356,14 @@ const Call kCalls[] = {
          EXPECT_EQ(result, set ? FcResultMatch : FcResultOutOfMemory);
          FcFontSetDestroy(set);
      }},
-    {"FcFontSetDestroy",
+    {"FcFontSetDestroy", "FcFontSetDestroy",
      [](InterfaceUnderFaults&, FaultPlan plan) {
          Pattern request = makeRequest({});
          FcFontSet* set = FcFontList(nullptr, request.get(), nullptr);
          ASSERT_NE(set, nullptr);
          ARMED(plan, FcFontSetDestroy(set); FcFontSetDestroy(nullptr));
      }},
-    {"FcObjectSetBuild, FcObjectSetDestroy",
+    {"FcObjectSetBuild, FcObjectSetDestroy", "ObjectSets",
      [](InterfaceUnderFaults&, FaultPlan plan) {
          FcObjectSet* objects;
          ARMED(plan, objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, nullptr));
@@ -388,12 +377,12 @@ const Call kCalls[] = {
      }},
 };
 
-TEST_P(InterfaceCalls, EveryAllocationMayFail) {
+TEST_P(InterfaceCalls, AllocationMayFail) {
     const Call& call = GetParam();
     forBothModes(call.name, [&](FaultPlan plan) { call.step(*this, plan); });
 }
 
-INSTANTIATE_TEST_SUITE_P(AllExportedFunctions, InterfaceCalls, ::testing::ValuesIn(kCalls), testName);
+INSTANTIATE_TEST_SUITE_P(Each, InterfaceCalls, ::testing::ValuesIn(kCalls), testName);
 
 }  // namespace
 }  // namespace quelldex::testing

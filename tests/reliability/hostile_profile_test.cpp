@@ -31,7 +31,7 @@ std::vector<CatalogueFont> startOnce() {
 
 // Every cached value of any length and content is rebuilt from the font
 // and replaced by a whole record; text values where data belongs too.
-TEST(HostileProfileValues, CachedValuesOfEveryLengthAndRandomBytes) {
+TEST(HostileProfileValues, CacheValuesOfAnyLengthAndBytes) {
     std::mt19937 random(11);
     long tried = 0;
     for (std::size_t start = 0; start <= 1000; start += 501) {
@@ -133,7 +133,7 @@ void makeDatabase(const std::string& path, const char* sql) {
     sqlite3_close(db);
 }
 
-TEST(HostileProfileFiles, StartUpLeavesForeignFilesByteIdentical) {
+TEST(HostileProfileFiles, StartUpLeavesForeignFilesIntact) {
     struct Case {
         const char* name;
         void (*make)(const TestProfile& profile);
@@ -176,7 +176,7 @@ TEST(HostileProfileFiles, StartUpLeavesForeignFilesByteIdentical) {
 // Another tool's table without our constraints: NULL and numeric values,
 // a NULL key first of all. Start-up passes over what names nothing and
 // serves the rest.
-TEST(HostileProfileFiles, UnconstrainedTableWithNullsAndNumbers) {
+TEST(HostileProfileFiles, LooseTableWithNullsAndNumbers) {
     TestProfile profile;
     const std::string font = profile.addFont("font.ttf", {"Font", "Regular"});
     makeDatabase(profile.file(), "CREATE TABLE profile(app, key, value)");

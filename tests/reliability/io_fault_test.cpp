@@ -203,7 +203,7 @@ TEST_F(IoFaults, AWriteOnAFullDiskFailsAsNoSpace) {
 // The name cache keeps the records of fonts no longer registered; a
 // start-up reads the records of the registered fonts through the key index
 // and none of the others, so what it reads does not grow with them.
-TEST(StartUpCost, FollowsTheRegisteredFontsNotTheLeftoverRecords) {
+TEST(StartUpCost, FollowsTheFontsNotTheLeftoverRecords) {
     io::installIoFaults();
     TestProfile profile;
     std::vector<CatalogueFont> fonts;

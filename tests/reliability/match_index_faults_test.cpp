@@ -66,7 +66,7 @@ protected:
     StartedCatalogue catalogue_;
 };
 
-TEST_F(MatchIndexUnderFaults, AnIndexThatCannotBeMadeLeavesThePasses) {
+TEST_F(MatchIndexUnderFaults, IndexNotMadeLeavesThePasses) {
     const int withoutIndex = withoutIndexInTurn([](FaultPlan plan) {
         ASSERT_EQ(FcInit(), FcTrue);
         ArmedFaults armed(plan);

@@ -159,7 +159,7 @@ const LockCase kLockCases[] = {
     {"read transaction, WAL", "BEGIN", "SELECT key FROM profile", true, true, true},
 };
 
-TEST(LockHeldByAnotherProcess, StartUpEndsInTimeAndServesWhatItCouldRead) {
+TEST(LockHeldByAnotherProcess, StartUpEndsInTimeWithWhatItRead) {
     for (const LockCase& c : kLockCases) {
         SCOPED_TRACE(c.name);
         TestProfile profile;

@@ -140,7 +140,7 @@ TEST(CheckClient, MissingFunctionsSayWhatThePortingLibraryDoes) {
 // whatever implementation the process has: the libraries are found as the
 // dynamic linker finds them (here through the program's own search path)
 // and each one that calls the interface is named with its calls.
-TEST(CheckClient, LibrariesTheProgramLoadsThatCallTheInterfaceAreNamed) {
+TEST(CheckClient, LoadedLibrariesCallingTheInterfaceAreNamed) {
     ToolProfile profile;
     const Json report = checked(profile, QUELLDEX_CLIENT_LOADS_FONT_LIBRARIES, 1);
     EXPECT_EQ(report.at("provided"), Json::array());
@@ -235,7 +235,7 @@ TEST(CheckClient, WhatTheFindingsPredictIsWhatTheClientsGet) {
     EXPECT_EQ(runClient(QUELLDEX_CLIENT_REPORTS_FONT_INFO).out, "");  // never started: no font at all
 }
 
-TEST(CheckClient, TheRegisteredFontsAnswerTheFamiliesAndSlantsAsked) {
+TEST(CheckClient, RegisteredFontsAnswerFamiliesAndSlants) {
     ToolProfile profile;
     profile.ok({"register", profile.font("slanted.ttf", {"Slanted Sans", "Book"}),
                 profile.font("slanted-oblique.ttf", {"Slanted Sans", "Oblique"}),
@@ -302,7 +302,7 @@ TEST(CheckClient, ThirtyTwoBitClientsReadTheSame) {
     }
 }
 
-TEST(CheckClient, FilesThatAreNotProgramsAreOneLineErrorsAndTheOthersAreStillChecked) {
+TEST(CheckClient, NonProgramsAreOneLineErrorsOthersChecked) {
     ToolProfile profile;
     const std::string text = profile.pathOf("notes.txt");
     std::ofstream(text) << "not a program\n";

@@ -67,7 +67,7 @@ TEST(ForeignProfile, ATableOfAnotherFormIsReadAndNeverWritten) {
 // fonts says they are not served, as the library serves them; unregister
 // removes one by its bytes; compact gives them text keys, and then they are
 // served.
-TEST(ForeignProfile, KeysStoredAsDataAreShownAsTheLibraryServesThem) {
+TEST(ForeignProfile, DataKeysAreShownAsTheLibraryServesThem) {
     ToolProfile profile;
     const std::string a = profile.font("a.ttf", {"Alpha", "Regular"});
     const std::string b = profile.font("b.ttf", {"Beta", "Regular"});

@@ -88,7 +88,7 @@ TEST(PortingTables, TheEmbeddedTablesAreWellFormed) {
     EXPECT_EQ(tool::portingCall("FcNoSuchCall"), nullptr);
 }
 
-TEST(PortingTables, RowsAreTabSeparatedFieldsAndOthersAreCounted) {
+TEST(PortingTables, RowsAreTabSeparatedOthersAreCounted) {
     struct Case {
         const char* text;
         std::size_t rows, malformed;

@@ -40,7 +40,7 @@ void plantHostileRecord(ToolProfile& profile, const std::string& key) {
     profile.putData(kCacheApp, key, *record);
 }
 
-TEST(PrintedForPeople, ControlCharactersAreEscapedAndEachRowIsOneLine) {
+TEST(PrintedForPeople, ControlsEscapedAndEachRowOneLine) {
     ToolProfile profile;
     const std::string key = kHostileFamily + " " + kHostileStyle;
     profile.ok({"register", profile.font("plain.ttf", {"Plain", "Regular"})});
@@ -207,7 +207,7 @@ TEST(ProfileErrors, NameTheirCause) {
 // font without a word, as the library must; every command that reads it
 // shows what it read and warns in one line, and the commands that write
 // refuse it.
-TEST(ProfileErrors, APartlyDamagedProfileIsReadWithAWarningAndNeverWritten) {
+TEST(ProfileErrors, DamagedProfileReadWithWarningNeverWritten) {
     ToolProfile profile;
     for (int i = 0; i < 3; ++i)
         profile.ok({"register", profile.font("f" + std::to_string(i) + ".ttf", {"F" + std::to_string(i), "Regular"})});

@@ -105,7 +105,7 @@ TEST_F(Catalogue, MatchAnswersWhatAClientGets) {
     }
 }
 
-TEST_F(Catalogue, MatchVerboseAndJsonShowEveryPropertyAClientReads) {
+TEST_F(Catalogue, VerboseAndJsonMatchShowWhatAClientReads) {
     const std::string verbose = profile.ok({"match", "--verbose", "arial:bold:pixelsize=9.5"});
     EXPECT_EQ(linesOf(verbose), (std::vector<std::string>{
                                     "family: ARIAL",  // the request's, not the chosen font's

@@ -49,7 +49,7 @@ int waitFor(pid_t child) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(RegisterFonts, CompactKeysAreTheShortestFreeOnesInWalkOrder) {
+TEST(RegisterFonts, CompactKeysAreShortestFreeInWalkOrder) {
     ToolProfile profile;
     const std::string a = profile.font("a.ttf", {"Alpha", "Regular"});
     const std::string b = profile.font("b.ttf", {"Beta", "Regular"});
@@ -135,7 +135,7 @@ TEST(RegisterFonts, ExitStatusSaysWhetherEveryArgumentWasUsed) {
     }
 }
 
-TEST(RegisterFonts, RecordsAreTheLibrarysAndTheFirstStartOpensNoFont) {
+TEST(RegisterFonts, RecordsLetTheFirstStartOpenNoFont) {
     ToolProfile profile;
     const std::string a = profile.font("a.ttf", {"Alpha", "Regular"});
     const std::string b = profile.font("b.ttf", {"Beta", "Bold"});
@@ -197,7 +197,7 @@ TEST(RegisterFonts, CompactMakesRoomForFontsPastTheKeyList) {
 
 // Fills the key list with compact keys: one- and two-character keys and the
 // three-character ones that fit after them, 1,366 fonts in all.
-TEST(RegisterFonts, TheKeyListHoldsOverThirteenHundredCompactKeys) {
+TEST(RegisterFonts, KeyListHoldsOver1300CompactKeys) {
     constexpr int kFonts = 1400;
     ToolProfile profile;
     for (int i = 0; i < kFonts; ++i) {
@@ -279,7 +279,7 @@ TEST(RegisterFonts, ConcurrentRegistersNeverWinTheSameKey) {
     }
 }
 
-TEST(RegisterFonts, SystemRegistersTheUsualFoldersOfTheMachineAndTheUser) {
+TEST(RegisterFonts, SystemRegistersMachineAndUserFolders) {
     ToolProfile profile;
     const std::string home = profile.pathOf("home");
     const std::string local = home + "/.local/share/fonts/local.ttf", dotFonts = home + "/.fonts/sub/dot.ttf";

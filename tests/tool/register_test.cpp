@@ -102,7 +102,7 @@ TEST(Register, RefusesWhatTheLibraryCouldNotServe) {
     }
 }
 
-TEST(Register, AFolderWalkPassesOverFilesThatAreNotFontsQuietly) {
+TEST(Register, WalkPassesOverNonFontsQuietly) {
     ToolProfile profile;
     profile.font("a.ttf", {"A", "Regular"});
     writeFile(profile.fontsFolder() + "/b.afm", {'x'});
@@ -133,7 +133,7 @@ TEST(Register, AFolderWalkPassesOverFilesThatAreNotFontsQuietly) {
 // As a user the permission bits bind: a folder or file below a named folder
 // that cannot be read is named with --verbose and counted apart from the
 // files that are not fonts; a named folder that cannot be read is an error.
-TEST(Register, UnreadableFoldersAndFilesAreNamedAndCountedApart) {
+TEST(Register, UnreadableFilesAreNamedAndCountedApart) {
     ToolProfile profile;
     profile.font("a.ttf", {"A", "Regular"});
     profile.font("locked/b.ttf", {"B", "Regular"});
