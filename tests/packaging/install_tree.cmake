@@ -43,6 +43,11 @@ if(PORTING)
         ${INCLUDEDIR}/quelldex-porting/fontconfig/fontconfig.h
         ${LIBDIR}/libquelldex-porting.a
         ${LIBDIR}/pkgconfig/quelldex-porting.pc)
+    # Beside a shared libquelldex, the shared porting library too.
+    if(SHARED)
+        list(APPEND expected ${LIBDIR}/libquelldex-porting.so ${LIBDIR}/libquelldex-porting.so.${major}
+            ${LIBDIR}/libquelldex-porting.so.${VERSION})
+    endif()
 endif()
 if(TOOL)
     list(APPEND expected ${BINDIR}/quelldex)
@@ -57,16 +62,23 @@ expect_same_list("${expected}" "${installed}" "installed files")
 
 if(SHARED)
     # The development link names the runtime one, which names the real file.
-    foreach(link_and_target IN ITEMS "libquelldex.so=libquelldex.so.${major}" "libquelldex.so.${major}=libquelldex.so.${VERSION}")
-        string(REPLACE "=" ";" pair ${link_and_target})
-        list(GET pair 0 link)
-        list(GET pair 1 target)
-        file(READ_SYMLINK ${PREFIX}/${LIBDIR}/${link} actual)
-        expect_equal("${target}" "${actual}" "${link} points to")
-    endforeach()
-    if(IS_SYMLINK ${PREFIX}/${LIBDIR}/libquelldex.so.${VERSION})
-        message(FATAL_ERROR "libquelldex.so.${VERSION} is a link, not the library")
+    set(libraries libquelldex)
+    if(PORTING)
+        list(APPEND libraries libquelldex-porting)
     endif()
+    foreach(library IN LISTS libraries)
+        foreach(link_and_target IN ITEMS "${library}.so=${library}.so.${major}"
+                "${library}.so.${major}=${library}.so.${VERSION}")
+            string(REPLACE "=" ";" pair ${link_and_target})
+            list(GET pair 0 link)
+            list(GET pair 1 target)
+            file(READ_SYMLINK ${PREFIX}/${LIBDIR}/${link} actual)
+            expect_equal("${target}" "${actual}" "${link} points to")
+        endforeach()
+        if(IS_SYMLINK ${PREFIX}/${LIBDIR}/${library}.so.${VERSION})
+            message(FATAL_ERROR "${library}.so.${VERSION} is a link, not the library")
+        endif()
+    endforeach()
 endif()
 
 # The pkg-config files name the prefix they were installed to, not the

@@ -7,8 +7,11 @@
 #     calls.tsv or one the header routes;
 #   - the header routes exactly the calls whose wrappers the library defines;
 #   - docs/porting.md carries both tables row for row, in the same order,
-#     and the routed calls.
-#   cmake -DCALLS=... -DOBJECTS=... -DDOC=... -DHEADER=... -DLIBRARY=... -DNM=... -P check_calls_table.cmake
+#     and the routed calls;
+#   - the shared library, where there is one, exports exactly those calls
+#     and the routed calls' definitions, under its SONAME.
+#   cmake -DCALLS=... -DOBJECTS=... -DDOC=... -DHEADER=... -DLIBRARY=... [-DSHARED_LIBRARY=... -DSONAME=...]
+#         -DNM=... -DOBJDUMP=... -P check_calls_table.cmake
 cmake_minimum_required(VERSION 3.20)
 include(${CMAKE_CURRENT_LIST_DIR}/../packaging/packaging_checks.cmake)
 
@@ -159,6 +162,31 @@ foreach(table IN ITEMS call object)
     endif()
 endforeach()
 expect_same_list("${routed}" "${doc_routed}" "docs/porting.md's routed calls against the header's")
+
+# ---- The shared library's exports -----------------------------------------------------
+if(SHARED_LIBRARY)
+    execute_process(COMMAND ${NM} -D --defined-only ${SHARED_LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "${NM} could not read ${SHARED_LIBRARY}")
+    endif()
+    string(REPLACE "\n" ";" symbol_lines "${symbols}")
+    set(exported "")
+    foreach(line IN LISTS symbol_lines)
+        # "address type name"; absolute (A) entries are version nodes, not symbols.
+        if(line MATCHES "^[0-9a-fA-F]+ ([A-Za-z]) ([^ ]+)$" AND NOT CMAKE_MATCH_1 STREQUAL "A")
+            list(APPEND exported ${CMAKE_MATCH_2})
+        endif()
+    endforeach()
+    set(expected_exports ${call_names})
+    foreach(call IN LISTS routed)
+        list(APPEND expected_exports quelldex_porting_${call})
+    endforeach()
+    expect_same_list("${expected_exports}" "${exported}" "the shared library's exports against calls.tsv and the routed calls")
+    execute_process(COMMAND ${OBJDUMP} -p ${SHARED_LIBRARY} OUTPUT_VARIABLE dynamic)
+    if(NOT dynamic MATCHES "SONAME +${SONAME}\n")
+        problem("the SONAME of ${SHARED_LIBRARY} is not ${SONAME}")
+    endif()
+endif()
 
 list(LENGTH call_names calls)
 list(LENGTH object_rows objects)
