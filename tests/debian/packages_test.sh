@@ -61,7 +61,7 @@ echo "debian packages: $(wc -l <<<"$compiles") sources compiled with -D_FORTIFY_
 
 arch=$(dpkg-architecture -qDEB_HOST_ARCH)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-packages=(libquelldex1 libquelldex-dev quelldex)
+packages=(libquelldex1 libquelldex-porting1 libquelldex-dev quelldex)
 for package in "${packages[@]}"; do
     [ -f "$work/${package}_${version}_${arch}.deb" ] || fail "no package $package was built"
 done
@@ -236,8 +236,8 @@ echo "debian packages: the example built against the unpacked packages (pkg-conf
 
 # A program written for the wider interface, built unchanged with the
 # porting library's flags from the unpacked packages, and run on the same
-# fonts; it must get the porting header and carry the porting library's
-# marker.
+# fonts; it must get the porting header and load the unpacked shared
+# porting library, which carries the porting library's marker.
 cat >"$work/require_porting_header.h" <<'HEADER'
 #include <fontconfig/fontconfig.h>
 #if !defined(QUELLDEX_PORTING_FONTCONFIG_H) || !defined(QUELLDEX_FONTCONFIG_H)
@@ -251,7 +251,10 @@ ported=$work/terminal_font
 cc -std=c99 -Wall -Wextra -pedantic -Werror -include "$work/require_porting_header.h" \
     "$source_dir/tests/porting/programs/terminal_font.c" $porting_flags -o "$ported"
 version_marker="quelldex-porting $version"
-grep -aq "$version_marker" "$ported" || fail "$ported does not carry \"$version_marker\""
+grep -aq "$version_marker" "$libdir/libquelldex-porting.so.1" ||
+    fail "libquelldex-porting.so.1 does not carry \"$version_marker\""
+loaded=$(LD_LIBRARY_PATH=$libdir ldd "$ported" | awk '/libquelldex-porting/ { print $3 }')
+[ "$loaded" = "$libdir/libquelldex-porting.so.1" ] || fail "$ported loads '$loaded', not the unpacked porting library"
 answer=$(LD_LIBRARY_PATH=$libdir "$ported" "DejaVu Sans-12")
 expected="regular: $fonts/DejaVuSans.ttf 12.50
 bold: $fonts/DejaVuSans-Bold.ttf 12.50"
