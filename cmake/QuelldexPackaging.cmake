@@ -92,7 +92,8 @@ install(FILES ${PROJECT_BINARY_DIR}/quelldex.pc DESTINATION ${CMAKE_INSTALL_LIBD
 
 # ---- Documentation -----------------------------------------------------------
 # The README, the licence, and for the people who build clients: the
-# interface's calls and objects, and the porting guide.
+# interface's calls and objects, and the porting guide (the build's, with
+# its tables).
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
-    ${PROJECT_SOURCE_DIR}/docs/interface.md ${PROJECT_SOURCE_DIR}/docs/porting.md
+    ${PROJECT_SOURCE_DIR}/docs/interface.md ${QUELLDEX_PORTING_GUIDE}
     DESTINATION ${QUELLDEX_INSTALL_DOCDIR})

@@ -6,12 +6,14 @@
 #   - porting/objects.tsv rows are OBJECT<tab>CALL<tab>TEXT, CALL a call of
 #     calls.tsv or one the header routes;
 #   - the header routes exactly the calls whose wrappers the library defines;
-#   - docs/porting.md carries both tables row for row, in the same order,
-#     and the routed calls;
+#   - docs/porting.md names the routed calls, and holds the two tables only
+#     as the lines the build replaces with them (no copy kept by hand);
+#   - the guide the build writes from it (GUIDE) carries both tables row
+#     for row, in the same order;
 #   - the shared library, where there is one, exports exactly those calls
 #     and the routed calls' definitions, under its SONAME.
-#   cmake -DCALLS=... -DOBJECTS=... -DDOC=... -DHEADER=... -DLIBRARY=... [-DSHARED_LIBRARY=... -DSONAME=...]
-#         -DNM=... -DOBJDUMP=... -P check_calls_table.cmake
+#   cmake -DCALLS=... -DOBJECTS=... -DDOC=... -DGUIDE=... -DHEADER=... -DLIBRARY=...
+#         [-DSHARED_LIBRARY=... -DSONAME=...] -DNM=... -DOBJDUMP=... -P check_calls_table.cmake
 cmake_minimum_required(VERSION 3.20)
 include(${CMAKE_CURRENT_LIST_DIR}/../packaging/packaging_checks.cmake)
 
@@ -140,28 +142,53 @@ foreach(row IN LISTS object_rows)
     list(APPEND doc_object_rows_expected "| `${object}` | `${call}` | ${text} |")
 endforeach()
 
-# ---- docs/porting.md ------------------------------------------------------------------
-file(STRINGS ${DOC} doc_lines ENCODING UTF-8)
-set(doc_call_rows "")
-set(doc_object_rows "")
-set(doc_routed "")
-foreach(line IN LISTS doc_lines)
-    if(line MATCHES "^\\| `Fc[A-Za-z0-9]+` \\| (full|partial|inert) \\| ")
-        list(APPEND doc_call_rows "${line}")
-    elseif(line MATCHES "^\\| `[a-z]+` \\| `Fc[A-Za-z0-9]+` \\| ")
-        list(APPEND doc_object_rows "${line}")
-    elseif(line MATCHES "^\\| `(Fc[A-Za-z0-9]+)` \\| [^|]+ \\|$")
-        list(APPEND doc_routed ${CMAKE_MATCH_1})
-    endif()
-endforeach()
+# ---- docs/porting.md and the guide written from it ----------------------------------
+# The rows of a page's two tables, and the calls of its table of routed ones.
+function(read_page file)
+    file(STRINGS ${file} lines ENCODING UTF-8)
+    set(calls "")
+    set(objects "")
+    set(routes "")
+    set(markers "")
+    foreach(line IN LISTS lines)
+        if(line MATCHES "^\\| `Fc[A-Za-z0-9]+` \\| (full|partial|inert) \\| ")
+            list(APPEND calls "${line}")
+        elseif(line MATCHES "^\\| `[a-z]+` \\| `Fc[A-Za-z0-9]+` \\| ")
+            list(APPEND objects "${line}")
+        elseif(line MATCHES "^\\| `(Fc[A-Za-z0-9]+)` \\| [^|]+ \\|$")
+            list(APPEND routes ${CMAKE_MATCH_1})
+        elseif(line MATCHES "^<!-- table: porting/(calls|objects)\\.tsv -->$")
+            list(APPEND markers ${CMAKE_MATCH_1})
+        endif()
+    endforeach()
+    set(page_call_rows "${calls}" PARENT_SCOPE)
+    set(page_object_rows "${objects}" PARENT_SCOPE)
+    set(page_routed "${routes}" PARENT_SCOPE)
+    set(page_markers "${markers}" PARENT_SCOPE)
+endfunction()
+
+read_page(${DOC})
 foreach(table IN ITEMS call object)
-    if(NOT "${doc_${table}_rows}" STREQUAL "${doc_${table}_rows_expected}")
-        expect_same_list("${doc_${table}_rows_expected}" "${doc_${table}_rows}"
-            "docs/porting.md's ${table} rows against the ${table}s' table")
-        problem("docs/porting.md's table of ${table}s is not the ${table}s' table, row for row in the same order")
+    if(page_${table}_rows)
+        list(GET page_${table}_rows 0 first)
+        problem("${DOC} holds rows of the ${table}s' table by hand (${first}): the build writes that table "
+                "from porting/${table}s.tsv in place of the line <!-- table: porting/${table}s.tsv -->")
     endif()
 endforeach()
-expect_same_list("${routed}" "${doc_routed}" "docs/porting.md's routed calls against the header's")
+if(NOT page_markers STREQUAL "calls;objects")
+    problem("${DOC} must hold the lines <!-- table: porting/calls.tsv --> and <!-- table: porting/objects.tsv -->, "
+            "once each and in that order, where the build writes the tables")
+endif()
+expect_same_list("${routed}" "${page_routed}" "docs/porting.md's routed calls against the header's")
+
+read_page(${GUIDE})
+foreach(table IN ITEMS call object)
+    if(NOT "${page_${table}_rows}" STREQUAL "${doc_${table}_rows_expected}")
+        expect_same_list("${doc_${table}_rows_expected}" "${page_${table}_rows}"
+            "the written guide's ${table} rows against the ${table}s' table")
+        problem("${GUIDE}: the table of ${table}s is not the ${table}s' table, row for row in the same order")
+    endif()
+endforeach()
 
 # ---- The shared library's exports -----------------------------------------------------
 if(SHARED_LIBRARY)

@@ -1,0 +1,45 @@
+# Writes the porting guide as it is installed: docs/porting.md with the
+# tables of porting/calls.tsv and porting/objects.tsv in place of the lines
+# that name them ("<!-- table: porting/calls.tsv -->"), so that each table
+# has one copy, the .tsv that check-client reads.
+#   cmake -DGUIDE=docs/porting.md -DSOURCE_DIR=<tree> -DOUTPUT=<file> -P WritePortingGuide.cmake
+cmake_minimum_required(VERSION 3.20)
+
+# The markdown table of a .tsv (comment and empty lines left out), its
+# first two fields in backticks as names ("| `FcStrCmp` | full | ... |");
+# `named` says which of the first two fields are names.
+function(markdown_table file header named out)
+    file(STRINGS ${file} lines ENCODING UTF-8)
+    set(table "${header}\n|---|---|---|")
+    foreach(line IN LISTS lines)
+        if(line MATCHES "^#" OR line STREQUAL "")
+            continue()
+        endif()
+        if(NOT line MATCHES "^([^\t]+)\t([^\t]+)\t([^\t]+)$")
+            message(FATAL_ERROR "${file}: not three tab-separated fields: ${line}")
+        endif()
+        set(first "`${CMAKE_MATCH_1}`")
+        set(second "${CMAKE_MATCH_2}")
+        if(named EQUAL 2)
+            set(second "`${second}`")
+        endif()
+        string(APPEND table "\n| ${first} | ${second} | ${CMAKE_MATCH_3} |")
+    endforeach()
+    set(${out} "${table}" PARENT_SCOPE)
+endfunction()
+
+file(READ ${GUIDE} guide)
+foreach(table IN ITEMS calls objects)
+    set(marker "<!-- table: porting/${table}.tsv -->")
+    string(FIND "${guide}" "${marker}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "${GUIDE} has no line ${marker}")
+    endif()
+    if(table STREQUAL "calls")
+        markdown_table(${SOURCE_DIR}/porting/calls.tsv "| call | how | what a program gets |" 1 rows)
+    else()
+        markdown_table(${SOURCE_DIR}/porting/objects.tsv "| object | call | what it gives |" 2 rows)
+    endif()
+    string(REPLACE "${marker}" "${rows}" guide "${guide}")
+endforeach()
+file(CONFIGURE OUTPUT ${OUTPUT} CONTENT "${guide}" @ONLY NEWLINE_STYLE UNIX)
