@@ -76,6 +76,53 @@ TEST(PrintedForPeople, ControlsEscapedAndEachRowOneLine) {
     EXPECT_NE(result.err.find("'\\x1b[2J\\nNothing'"), std::string::npos) << result.err;
 }
 
+// Valid text that a terminal shows wrongly: a right-to-left override turns
+// "evil\u202egnp.ttf" into "evilttf.png", isolates and embeddings reorder
+// the rest of the line, and a zero-width space or a soft hyphen makes the
+// keys "B" and "B\u200b" look the same. Each is escaped as a control is.
+TEST(PrintedForPeople, BidiAndInvisibleCharactersAreEscaped) {
+    struct Hidden {
+        std::string utf8, escape;
+    };
+    const Hidden hidden[] = {
+        {"\u202E", "\\u202e"}, {"\u202C", "\\u202c"}, {"\u2066", "\\u2066"}, {"\u2067", "\\u2067"},
+        {"\u2068", "\\u2068"}, {"\u2069", "\\u2069"}, {"\u200B", "\\u200b"}, {"\u00AD", "\\u00ad"},
+        {"\U000E0041", "\\U000e0041"},  // a tag character, past the Basic Multilingual Plane
+    };
+    std::string all;
+    for (const Hidden& h : hidden) all += h.utf8;
+
+    ToolProfile profile;
+    profile.ok({"register", profile.font("plain.ttf", {"Plain", "Regular"})});  // key A
+    profile.registerFont("B", profile.font("b.ttf", {"Bee", "Regular"}));
+    profile.registerFont("B\u200B", profile.font("evil\u202Egnp.ttf", {"Evil", "Bold"}));
+    const std::string key = "K" + all;
+    profile.registerFont(key, profile.font("k.ttf", {"Kay", "Regular"}));
+    profile.ok({"list"});  // writes the name-cache records
+    std::optional<Bytes> record = profile.value(kCacheApp, key);
+    ASSERT_TRUE(record && record->size() == 628u);
+    const std::string family = "Fam" + all;
+    std::fill(record->begin() + 368, record->begin() + 496, 0);
+    std::copy(family.begin(), family.end(), record->begin() + 368);
+    profile.putData(kCacheApp, key, *record);
+
+    std::string escaped;
+    for (const Hidden& h : hidden) escaped += h.escape;
+    for (const char* command : {"fonts", "list", "cache"}) {
+        SCOPED_TRACE(command);
+        const std::string out = profile.ok({command});
+        for (const Hidden& h : hidden) EXPECT_EQ(out.find(h.utf8), std::string::npos) << h.escape << "\n" << out;
+        EXPECT_NE(out.find("evil\\u202egnp.ttf"), std::string::npos) << out;
+        EXPECT_NE(out.find((std::string(command) == "list" ? "FAM" : "K") + escaped), std::string::npos) << out;
+        if (std::string(command) != "list") {
+            EXPECT_NE(out.find("B\\u200b "), std::string::npos) << out;
+        }
+    }
+    // Characters that merely take no column are shown as they are.
+    profile.registerFont("Accent", profile.font("e\u0301.ttf", {"Accent", "Regular"}));
+    EXPECT_NE(profile.ok({"fonts"}).find("e\u0301.ttf"), std::string::npos);
+}
+
 // register's own notes and errors quote the paths it was given and found,
 // whose names may retitle the terminal, clear it, or end a line.
 TEST(PrintedForPeople, RegisterNotesAreEscapedAndEachIsOneLine) {

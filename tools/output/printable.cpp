@@ -14,9 +14,11 @@ void appendByteEscape(std::string& out, unsigned char byte) {
     out += kHex[byte & 15];
 }
 
-void appendCharacterEscape(std::string& out, unsigned code) {
-    out += "\\u";
-    for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(code >> shift) & 15];
+// \uHHHH, or \UHHHHHHHH past the Basic Multilingual Plane.
+void appendCharacterEscape(std::string& out, char32_t code) {
+    const bool wide = code > 0xFFFF;
+    out += wide ? "\\U" : "\\u";
+    for (int shift = wide ? 28 : 12; shift >= 0; shift -= 4) out += kHex[(code >> shift) & 15];
 }
 
 bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
@@ -115,6 +117,21 @@ constexpr Range kWide[] = {
     {0x20000, 0x2FFFD}, {0x30000, 0x3FFFD},
 };
 
+// Characters escaped like control characters although they are valid text:
+// the C1 controls, the line and paragraph separators, and the format
+// characters (general category Cf) that show nothing: the bidirectional
+// controls (U+061C, U+200E and U+200F, U+202A to U+202E, U+2066 to U+2069),
+// which reorder what follows on a terminal that handles right-to-left text,
+// and the invisible ones (the soft hyphen, the zero-width space, joiners
+// and word joiner, the byte order mark, interlinear annotation, tags),
+// which make two different keys look the same. The format characters that
+// are drawn (the Arabic number signs, the end of ayah) are left as they are.
+constexpr Range kEscaped[] = {
+    {0x0080, 0x009F},   {0x00AD, 0x00AD},   {0x061C, 0x061C},   {0x180E, 0x180E},   {0x200B, 0x200F},
+    {0x2028, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},   {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},
+    {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001}, {0xE0020, 0xE007F},
+};
+
 template <std::size_t N> bool inRanges(const Range (&ranges)[N], char32_t code) {
     std::size_t low = 0, high = N;  // binary search over sorted, disjoint ranges
     while (low < high) {
@@ -160,7 +177,8 @@ std::string printable(std::string_view text) {
     out.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
         const auto byte = static_cast<unsigned char>(text[at]);
-        const std::size_t length = utf8SequenceLength(text, at);
+        char32_t code;
+        const std::size_t length = sequenceAt(text, at, code);
         if (length == 0) {
             appendByteEscape(out, byte);
             ++at;
@@ -178,15 +196,8 @@ std::string printable(std::string_view text) {
             ++at;
             continue;
         }
-        // C1 controls (U+0080 to U+009F) are two bytes from C2 80 to C2 9F;
-        // the line and paragraph separators are E2 80 A8 and E2 80 A9.
-        const std::string_view sequence = text.substr(at, length);
-        if (length == 2 && byte == 0xC2 && static_cast<unsigned char>(sequence[1]) <= 0x9F)
-            appendCharacterEscape(out, static_cast<unsigned char>(sequence[1]));
-        else if (sequence == "\xE2\x80\xA8" || sequence == "\xE2\x80\xA9")
-            appendCharacterEscape(out, sequence[2] == '\xA8' ? 0x2028 : 0x2029);
-        else
-            out += sequence;
+        if (inRanges(kEscaped, code)) appendCharacterEscape(out, code);
+        else out += text.substr(at, length);
         at += length;
     }
     return out;

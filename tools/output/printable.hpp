@@ -10,10 +10,13 @@
 namespace quelldex::tool {
 
 // For people at a terminal: every control character (C0, DEL, C1), the
-// Unicode line and paragraph separators, and every byte that is not part of
-// valid UTF-8 are shown as escapes (\n, \r, \t, \xHH for bytes, \uHHHH for
-// characters), so that a text can neither drive the terminal nor break a
-// line. Everything else, backslashes included, is shown as it is.
+// Unicode line and paragraph separators, the bidirectional controls and the
+// format characters that show nothing (U+202E, U+2066, U+200B, U+00AD, ...),
+// and every byte that is not part of valid UTF-8 are shown as escapes (\n,
+// \r, \t, \xHH for bytes, \uHHHH or \UHHHHHHHH for characters), so that a
+// text can neither drive the terminal, nor reorder or break a line, nor
+// look like another. Everything else, backslashes included, is shown as it
+// is.
 std::string printable(std::string_view text);
 
 // Writes one line on standard error, as every message of the tool is
