@@ -2,6 +2,7 @@
 // through the public interface, on the profile the tool was pointed at.
 #pragma once
 
+#include "client_library.hpp"
 #include "output/tool_error.hpp"
 
 #include <fontconfig/fontconfig.h>
@@ -13,8 +14,12 @@ namespace quelldex::tool {
 
 class LibrarySession {
 public:
+    // A library that cannot start is named by its path: it need not be the
+    // installed one (LD_LIBRARY_PATH may put another first).
     LibrarySession() {
-        if (!FcInit()) throw ToolError(kNothingFound, "the library could not start FreeType");
+        if (!FcInit())
+            throw ToolError(kNothingFound, "the library " + describeClientLibrary() +
+                                               " could not start: FreeType could not start, or memory ran out");
     }
     ~LibrarySession() { FcFini(); }
     LibrarySession(const LibrarySession&) = delete;

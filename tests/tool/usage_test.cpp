@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace quelldex::testing {
@@ -169,6 +170,42 @@ TEST(Usage, ProfileOptionRulesOverTheEnvironment) {
     EXPECT_EQ(profile.run({"list"}).status, 1);
     EXPECT_FALSE(std::filesystem::exists(profile.file()));
 }
+
+#if defined(QUELLDEX_STAND_IN_FAILING) && defined(QUELLDEX_STAND_IN_LACKING)
+// Another libquelldex.so.1 first on LD_LIBRARY_PATH: one whose FcInit fails
+// is named by its path, and one that lacks a function the tool calls stops
+// it before it does anything (it is bound at load), not mid-command.
+TEST(Usage, AnotherLibraryFirstOnTheLibraryPath) {
+    ToolProfile profile;
+    const std::string font = profile.font("a.ttf", {"A", "Regular"});
+    profile.ok({"register", font});
+    const char* saved = std::getenv("LD_LIBRARY_PATH");
+    const std::string before = saved ? saved : "";
+    const auto run = [&](const char* folder, const std::vector<std::string>& args) {
+        setenv("LD_LIBRARY_PATH", folder, 1);
+        const ToolRun result = profile.run(args);
+        if (saved) setenv("LD_LIBRARY_PATH", before.c_str(), 1);
+        else unsetenv("LD_LIBRARY_PATH");
+        return result;
+    };
+
+    const std::string failing = std::string(QUELLDEX_STAND_IN_FAILING) + "/libquelldex.so.1";
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"list"}, {"match", "A"}}) {
+        const ToolRun result = run(QUELLDEX_STAND_IN_FAILING, args);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "quelldex: the library " + failing +
+                                  " (found through LD_LIBRARY_PATH) could not start: FreeType could not start, or "
+                                  "memory ran out\n");
+    }
+
+    // `fonts` calls no function that is missing, and would run to its end.
+    const ToolRun lacking = run(QUELLDEX_STAND_IN_LACKING, {"fonts"});
+    EXPECT_NE(lacking.status, 0);
+    EXPECT_EQ(lacking.out, "");
+    EXPECT_NE(lacking.err.find("FcFontMatch"), std::string::npos) << lacking.err;
+    EXPECT_EQ(profile.ok({"fonts"}), "A  A / Regular  " + font + "\n");
+}
+#endif
 
 // Files at the profile's place that are not profiles: each must be left
 // exactly as it was, whatever the command.
