@@ -32,6 +32,27 @@ std::string readUntil(std::string_view text, std::size_t& pos, std::string_view 
     return piece;
 }
 
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+// A family of the family part, read as readUntil reads it up to one of
+// `stops`, without the spaces and tabs around it, but for escaped ones: "\ Lead"
+// is " Lead".
+std::string readFamily(std::string_view text, std::size_t& pos, std::string_view stops) {
+    std::string family;
+    std::size_t kept = 0;  // the length up to the last character that is not an unescaped blank
+    while (pos < text.size() && stops.find(text[pos]) == std::string_view::npos) {
+        const bool escaped = text[pos] == '\\' && pos + 1 < text.size();
+        if (escaped) ++pos;
+        const char c = text[pos++];
+        const bool outer = !escaped && blank(c);
+        if (outer && family.empty()) continue;
+        family += c;
+        if (!outer) kept = family.size();
+    }
+    family.resize(kept);
+    return family;
+}
+
 // A whole text (spaces around it aside) read as a number; a '+' sign is
 // allowed, as strtod allows it.
 std::optional<double> readNumber(std::string_view text) {
@@ -138,6 +159,19 @@ std::string escaped(std::string_view text, std::string_view special) {
     return out;
 }
 
+// A family, escaped as above, and a space or tab at either end too, which
+// the reader would otherwise leave out.
+std::string escapedFamily(std::string_view family, std::string_view special) {
+    std::string out;
+    for (std::size_t i = 0; i < family.size(); ++i) {
+        const char c = family[i];
+        if (special.find(c) != std::string_view::npos || (blank(c) && (i == 0 || i + 1 == family.size())))
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
 template <typename Items, typename Show> std::string joined(const Items& items, Show show) {
     std::string out;
     for (const auto& item : items) {
@@ -160,9 +194,8 @@ ParsedName parseName(std::string_view text) {
     ParsedName name;
     std::size_t pos = 0;
     while (pos < text.size() && text[pos] != '-' && text[pos] != ':') {
-        const std::string family = readUntil(text, pos, ",-:");
-        const std::string_view trimmed = trimSpaces(family);
-        if (!trimmed.empty()) name.families.emplace_back(trimmed);
+        std::string family = readFamily(text, pos, ",-:");
+        if (!family.empty()) name.families.push_back(std::move(family));
         if (pos < text.size() && text[pos] == ',') ++pos;
     }
     if (pos < text.size() && text[pos] == '-') {
@@ -198,7 +231,7 @@ ParsedName parseName(std::string_view text) {
 std::string printName(const ParsedName& name) {
     constexpr std::string_view kFamilySpecial = "\\-:,";
     constexpr std::string_view kValueSpecial = "\\=_:,";
-    std::string out = joined(name.families, [&](const std::string& f) { return escaped(f, kFamilySpecial); });
+    std::string out = joined(name.families, [&](const std::string& f) { return escapedFamily(f, kFamilySpecial); });
     if (!name.sizes.empty()) out += "-" + joined(name.sizes, formatNumber);
     for (const NameProperty& property : name.properties) {
         out += ':';

@@ -105,6 +105,29 @@ TEST(NameTextPrint, PrintsWhatReadsBackTheSame) {
     }
 }
 
+// The reader leaves out the spaces and tabs around a family, so the
+// printer escapes those a family has, and they read back.
+TEST(NameTextPrint, KeepsTheSpacesAndTabsAroundAFamily) {
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{" Lead"}, "\\ Lead"},
+        {{"Trail "}, "Trail\\ "},
+        {{"\tTab"}, "\\\tTab"},
+        {{"  Two  "}, "\\  Two \\ "},
+        {{" "}, "\\ "},
+        {{"In Side"}, "In Side"},
+        {{"Plain", " Lead", "Trail ", "\tTab"}, "Plain,\\ Lead,Trail\\ ,\\\tTab"},
+    };
+    for (const auto& [families, printed] : cases) {
+        SCOPED_TRACE(printed);
+        ParsedName name;
+        name.families = families;
+        EXPECT_EQ(printName(name), printed);
+        EXPECT_EQ(parseName(printName(name)).families, families);
+    }
+    // Unescaped, they are left out as before.
+    EXPECT_EQ(parseName(" \t Lead\t ,  Trail ").families, (std::vector<std::string>{"Lead", "Trail"}));
+}
+
 std::string kindName(NoteKind kind) {
     switch (kind) {
         case NoteKind::Unknown: return "unknown";

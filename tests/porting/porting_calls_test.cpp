@@ -467,6 +467,34 @@ TEST_F(Porting, NamesParseIntoRequestsAndPrintBack) {
     FcPatternDestroy(request);
 }
 
+// Every family a pattern holds comes back from its text, the spaces and
+// tabs around it too.
+TEST_F(Porting, NameUnparseThenParseGivesTheFamiliesBack) {
+    const std::vector<std::vector<const char*>> cases = {
+        {" Lead"}, {"Trail "}, {"\tTab"}, {"Plain", " Lead", "Trail ", "\tTab"}, {"A,B", "C-D:E\\"},
+    };
+    const auto familiesOf = [](const FcPattern* p) {
+        std::vector<std::string> families;
+        FcChar8* family = nullptr;
+        for (int i = 0; FcPatternGetString(p, FC_FAMILY, i, &family) == FcResultMatch; ++i)
+            families.emplace_back(reinterpret_cast<const char*>(family));
+        return families;
+    };
+    for (const std::vector<const char*>& families : cases) {
+        FcPattern* p = FcPatternCreate();
+        for (const char* family : families)
+            ASSERT_TRUE(FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(family)));
+        FcChar8* text = FcNameUnparse(p);
+        ASSERT_NE(text, nullptr);
+        FcPattern* again = FcNameParse(text);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(familiesOf(again), familiesOf(p)) << reinterpret_cast<const char*>(text);
+        FcStrFree(text);
+        FcPatternDestroy(again);
+        FcPatternDestroy(p);
+    }
+}
+
 TEST_F(Porting, PatternBuildLeavesOutWhatARequestCannotHold) {
     FcCharSet* chars = FcCharSetCreate();
     FcPattern* p = FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, "Fixture Sans", FC_WEIGHT, FcTypeInteger,

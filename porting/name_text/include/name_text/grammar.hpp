@@ -38,7 +38,7 @@ struct NameProperty {
 };
 
 struct ParsedName {
-    std::vector<std::string> families;   // empty ones left out, outer spaces trimmed
+    std::vector<std::string> families;   // empty ones left out, outer spaces and tabs trimmed (not escaped ones)
     std::vector<double> sizes;           // the points after '-'
     std::vector<NameProperty> properties;  // in the text's order
     std::vector<std::string> badSizes;   // texts after '-' that are no number
@@ -50,7 +50,9 @@ struct ParsedName {
 ParsedName parseName(std::string_view text);
 
 // The text form of `name`, with every character escaped that the form
-// would read otherwise; parseName gives back the same parts.
+// would read otherwise or leave out (a space or tab at either end of a
+// family); parseName gives back the same parts, but an empty family, which
+// the form has no way to write.
 std::string printName(const ParsedName& name);
 
 // A number as the text form writes it: the shortest text that reads back
