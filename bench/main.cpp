@@ -10,6 +10,7 @@
 #include "bench_case.hpp"
 #include "bench_fonts.hpp"
 #include "memory_probe.hpp"
+#include "real_fonts.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -30,6 +31,7 @@ void registerProcessBenchmarks();
 void registerQueryBenchmarks();
 void registerRegisterBenchmarks();
 void registerCheckClientBenchmarks();
+void registerRealFontBenchmarks();
 
 }  // namespace quelldex::bench
 
@@ -64,6 +66,13 @@ constexpr Target kTargets[] = {
     // N: the registrations, of which the key list serves 1,366 either way.
     {"large_profile", Bound::Ratio, 1.3, 5000, "large_profile_5000"},
     {"large_profile", Bound::Ratio, 1.3, 10000, "large_profile_10000"},
+    // On the distribution's fonts (real_fonts.hpp), at 1,366 fonts; the
+    // whole process beside the C library alone at each of its sizes.
+    {"warm_real", Bound::Ratio, 1.15, 1366},
+    {"process_real", Bound::Ratio, 1.15, 1366},
+    {"process_flat", Bound::Ratio, 2.0, 100, "process_flat_100"},
+    {"process_flat", Bound::Ratio, 2.0, 500, "process_flat_500"},
+    {"process_flat", Bound::Ratio, 2.0, 1366, "process_flat_1366"},
 };
 
 // Keeps, for every repetition, the counters a case reports: its CPU time
@@ -146,6 +155,7 @@ void writePlotData(const Collector& collector, const char* file) {
 }
 
 int report(const Collector& collector) {
+    std::printf("real material: %zu font files below /usr/share/fonts\n", realFonts().files());
     std::printf("\nmedian CPU time per call, and median ratio, over interleaved repetitions\n");
     std::printf("%-14s %5s %14s %14s %7s %5s\n", "case", "N", "time", "floor", "ratio", "reps");
     for (const std::string& name : registeredCases())
@@ -217,8 +227,10 @@ int main(int argc, char** argv) {
         if (benchmark::ReportUnrecognizedArguments(count, pointers.data())) return 2;
 
         benchFonts();  // the fonts and profiles, before any timing
+        realFonts();
         // The table's order.
         registerStartupBenchmarks();
+        registerRealFontBenchmarks();
         registerLargeProfileBenchmarks();
         registerProcessBenchmarks();
         registerQueryBenchmarks();

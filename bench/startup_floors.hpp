@@ -1,0 +1,19 @@
+// The floors of a start-up in the benchmark's process: what any start-up
+// must read, whatever its implementation.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quelldex::bench {
+
+// stat() of every path.
+void statAll(const std::vector<std::string>& paths);
+
+// Floor of a warm start, what any start-up must read: a stat() of each of
+// `paths` and one query over every row of both applications of the profile
+// `file`, the registrations' paths and the cached records. Throws unless it
+// finds n of each.
+void warmFloor(const std::vector<std::string>& paths, const std::string& file, int n);
+
+}  // namespace quelldex::bench
