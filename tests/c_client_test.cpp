@@ -26,5 +26,28 @@ TEST(CClient, MatchesAndListsThroughTheSharedLibrary) {
     EXPECT_NE(fallback.find("listed: 0\n"), std::string::npos) << fallback;
 }
 
+// A start-up whose cached records are all fresh reads no font file, and
+// loads no FreeType to do so; one that must read a font loads it then.
+TEST(CClient, LoadsFreeTypeOnlyWhenAFontMustBeRead) {
+    TestProfile profile;
+    profile.installFont("Times Roman", "times.ttf", {"Times New Roman", "Regular"});
+    profile.installFont("Helvetica", "helv.ttf", {"Helvetica", "Regular"});
+    const std::string freeType = "\nloaded: " QUELLDEX_FREETYPE_SONAME "\n";
+
+    const std::string cold = commandOutput(QUELLDEX_LOADED_LIBRARIES);
+    EXPECT_EQ(cold.rfind("fonts: 2\n", 0), 0u) << cold;
+    EXPECT_NE(cold.find(freeType), std::string::npos) << cold;
+
+    const std::string warm = commandOutput(QUELLDEX_LOADED_LIBRARIES);
+    EXPECT_EQ(warm.rfind("fonts: 2\n", 0), 0u) << warm;
+    EXPECT_EQ(warm.find(freeType), std::string::npos) << warm;
+
+    // A font added since: read, so FreeType is loaded again.
+    profile.installFont("Courier", "cour.ttf", {"Courier", "Regular"});
+    const std::string added = commandOutput(QUELLDEX_LOADED_LIBRARIES);
+    EXPECT_EQ(added.rfind("fonts: 3\n", 0), 0u) << added;
+    EXPECT_NE(added.find(freeType), std::string::npos) << added;
+}
+
 }  // namespace
 }  // namespace quelldex::testing

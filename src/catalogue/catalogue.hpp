@@ -15,7 +15,8 @@ struct EntryBlock;   // storage for entries, see catalogue.cpp
 // The process's catalogue: the font reader the start-up reads fonts with,
 // and the entries it brought in.
 struct Catalogue {
-    FontReader reader;                // running from a successful start() to stop()
+    bool started = false;             // from start() to stop()
+    FontReader reader;                // started when the first font must be read, until stop()
     CatalogueEntry* head = nullptr;
     CatalogueEntry* tail = nullptr;
     EntryBlock* blocks = nullptr;     // every block the entries live in, newest first

@@ -2,6 +2,7 @@
 
 #include "platform/file_status.hpp"
 #include "platform/read_only_file.hpp"
+#include "platform/shared_library.hpp"
 #include "support/contract.hpp"
 #include "support/memory_shortage.hpp"
 #include "support/text.hpp"
@@ -39,32 +40,85 @@ void* reallocate(FT_Memory, long, long newSize, void* block) {
 
 FT_MemoryRec_ watchedMemory = {nullptr, allocate, release, reallocate};
 
+// FreeType's calls, looked up once in the library QUELLDEX_FREETYPE_SONAME
+// names (the build takes it from the FreeType it was configured with):
+// FreeType is loaded when the first font must be read, not when a client
+// starts.
+struct FreeTypeCalls {
+    decltype(&FT_New_Library) newLibrary;
+    decltype(&FT_Add_Default_Modules) addDefaultModules;
+    decltype(&FT_Set_Default_Properties) setDefaultProperties;
+    decltype(&FT_Done_Library) doneLibrary;
+    decltype(&FT_Open_Face) openFace;
+    decltype(&FT_Done_Face) doneFace;
+    decltype(&FT_Error_String) errorString;   // null before FreeType 2.10
+};
+
+FreeTypeCalls freeTypeCalls;
+bool freeTypeLoaded = false;
+
+// Sets `call` to the library's function of that name, of the type the
+// header declares; false when the library has none.
+template <typename Call> bool findCall(void* library, Call& call, const char* name) noexcept {
+    call = reinterpret_cast<Call>(platform::sharedLibrarySymbol(library, name));
+    return call != nullptr;
+}
+
+// The calls, FreeType loaded on the first use; null when it cannot be loaded
+// or lacks one of them (tried again on the next use).
+const FreeTypeCalls* freeType() noexcept {
+    if (freeTypeLoaded) return &freeTypeCalls;
+    void* const library = platform::loadSharedLibrary(QUELLDEX_FREETYPE_SONAME);
+    if (!library) return nullptr;
+    FreeTypeCalls calls{};
+    const bool found = findCall(library, calls.newLibrary, "FT_New_Library") &&
+                       findCall(library, calls.addDefaultModules, "FT_Add_Default_Modules") &&
+                       findCall(library, calls.setDefaultProperties, "FT_Set_Default_Properties") &&
+                       findCall(library, calls.doneLibrary, "FT_Done_Library") &&
+                       findCall(library, calls.openFace, "FT_Open_Face") &&
+                       findCall(library, calls.doneFace, "FT_Done_Face");
+    if (!found) return nullptr;
+    findCall(library, calls.errorString, "FT_Error_String");
+    freeTypeCalls = calls;
+    freeTypeLoaded = true;
+    return &freeTypeCalls;
+}
+
 }  // namespace
 
 bool FontReader::start() noexcept {
     if (library_) return true;
+    const FreeTypeCalls* const calls = freeType();
+    if (!calls) return false;
     const unsigned long before = freeTypeFailures;
     FT_Library library = nullptr;
-    if (FT_New_Library(&watchedMemory, &library) != 0) return false;
-    FT_Add_Default_Modules(library);  // reports no error of its own
-    if (freeTypeFailures != before) {
-        FT_Done_Library(library);
+    // A start that memory cut short costs the fonts that had to be read.
+    if (calls->newLibrary(&watchedMemory, &library) != 0) {
+        noteMemoryShortage();
         return false;
     }
-    FT_Set_Default_Properties(library);
+    calls->addDefaultModules(library);  // reports no error of its own
+    if (freeTypeFailures != before) {
+        calls->doneLibrary(library);
+        noteMemoryShortage();
+        return false;
+    }
+    calls->setDefaultProperties(library);
     library_ = library;
     return true;
 }
 
 void FontReader::stop() noexcept {
-    if (library_) FT_Done_Library(library_);
+    if (library_) freeTypeCalls.doneLibrary(library_);
     library_ = nullptr;
 }
 
 unsigned long freeTypeAllocationFailures() noexcept { return freeTypeFailures; }
 
 const char* describeFreeTypeError(int code) noexcept {
-    if (const char* text = FT_Error_String(code)) return text;
+    if (freeTypeLoaded && freeTypeCalls.errorString)
+        if (const char* text = freeTypeCalls.errorString(code)) return text;
+
     switch (code) {
         case FT_Err_Unknown_File_Format: return "not a font file FreeType knows";
         case FT_Err_Cannot_Open_Resource: return "FreeType cannot open it";
@@ -174,7 +228,7 @@ bool FontReader::buildFontRecord(FontRecord& record, const char* path, FontReadF
     // FreeType tries each driver in turn, and one that ran short of memory
     // may leave the last one's answer, "unknown file format": the count says
     // what the error code does not.
-    if (const FT_Error error = FT_Open_Face(library_, &args, 0, &face)) {
+    if (const FT_Error error = freeTypeCalls.openFace(library_, &args, 0, &face)) {
         const bool shortOfMemory =
             error == FT_Err_Out_Of_Memory || freeTypeAllocationFailures() != failuresBefore;
         return fail(failure, shortOfMemory ? Cause::OutOfMemory : Cause::FreeType, error);
@@ -182,14 +236,14 @@ bool FontReader::buildFontRecord(FontRecord& record, const char* path, FontReadF
     // A face opened while memory ran short may lack names the file has; it
     // is left out rather than cached nameless, and read again next time.
     if (freeTypeAllocationFailures() != failuresBefore) {
-        FT_Done_Face(face);
+        freeTypeCalls.doneFace(face);
         return fail(failure, Cause::OutOfMemory);
     }
     // A file changed while FreeType read it may have given names of
     // neither version: it is left out now and read again next time.
     unsigned char after[platform::kStatusBlockSize];
     if (file.status(after) != platform::FileKind::Regular || std::memcmp(after, status, sizeof status) != 0) {
-        FT_Done_Face(face);
+        freeTypeCalls.doneFace(face);
         return fail(failure, Cause::ChangedWhileRead);
     }
 
@@ -197,7 +251,7 @@ bool FontReader::buildFontRecord(FontRecord& record, const char* path, FontReadF
     std::memcpy(record.status, status, sizeof status);
     if (face->family_name) copyIntoField(record.family, kNameFieldSize, face->family_name);
     if (face->style_name) copyIntoField(record.style, kNameFieldSize, face->style_name);
-    FT_Done_Face(face);
+    freeTypeCalls.doneFace(face);
     return true;
 }
 

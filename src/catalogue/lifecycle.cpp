@@ -69,10 +69,10 @@ void scanRegisteredFonts() noexcept {
 
 bool start() noexcept {
     Catalogue& current = theCatalogue();
-    if (current.reader.running()) return true;
+    if (current.started) return true;
     const unsigned long shortagesBefore = memoryShortages();
-    if (!current.reader.start()) return false;
     releaseCatalogue();
+    current.started = true;
     scanRegisteredFonts();
     // A catalogue that lost fonts to a shortage of memory is not kept: kept,
     // it would serve fewer fonts, or none, until FcFini, and look to every
@@ -87,7 +87,9 @@ bool start() noexcept {
 }
 
 void stop() noexcept {
-    theCatalogue().reader.stop();
+    Catalogue& current = theCatalogue();
+    current.reader.stop();
+    current.started = false;
     releaseCatalogue();
 }
 

@@ -41,7 +41,8 @@ void registerFont(const char* key, char* path, CatalogueEntry* staged, CacheWrit
     const bool reuse = cached && freshness(record, path) == Freshness::Fresh;
     // A font that cannot be read now is left out, and its record kept for
     // when it returns.
-    if (!reuse && !theCatalogue().reader.buildFontRecord(record, path)) return;
+    FontReader& reader = theCatalogue().reader;
+    if (!reuse && !(reader.start() && reader.buildFontRecord(record, path))) return;
 
     CatalogueEntry* entry = staged;
     if (!entry) {

@@ -45,7 +45,8 @@ private:
 // from the font file and handed to `writeBack`. `staged`, when not null, is an unlinked entry from
 // allocateEntry() holding the cached record of `key` (see
 // staged_records.hpp): the record is then not read from the profile, and the
-// font enters the catalogue in that entry. Needs the catalogue started.
+// font enters the catalogue in that entry. Starts the catalogue's font reader
+// when the font must be read; a reader that cannot start leaves the font out.
 void registerFont(const char* key, char* path, CatalogueEntry* staged, CacheWriteBack& writeBack) noexcept;
 
 }  // namespace quelldex::catalogue
