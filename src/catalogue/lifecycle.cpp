@@ -8,6 +8,7 @@
 #include "catalogue/registered_path.hpp"
 #include "catalogue/registrations.hpp"
 #include "catalogue/staged_records.hpp"
+#include "catalogue/warm_start.hpp"
 #include "platform/profile.hpp"
 #include "support/memory_shortage.hpp"
 
@@ -27,10 +28,19 @@ bool valueWasCut(const char* key) noexcept {
     return registeredValueIsCut(probe, length);
 }
 
+std::size_t catalogueSize() noexcept {
+    std::size_t size = 0;
+    for (const CatalogueEntry* entry = catalogueHead(); entry; entry = entry->next) ++size;
+    return size;
+}
+
 // Reads every "PM_Fonts" registration and registers its font, in the order
 // the profile lists the keys. Only the keys whose names fit the fixed key
-// list are seen.
-void scanRegisteredFonts() noexcept {
+// list are seen. True, with the state of the profile it read in `stamp`,
+// when it served every registration it listed from a fresh record, and so
+// wrote nothing: what it served may then be kept for the next start-up
+// (warm_start.hpp).
+bool scanRegisteredFonts(platform::ProfileStamp* stamp) noexcept {
     platform::ProfileSession session;
     // The cached records of the registered fonts are copied from the
     // profile straight into catalogue storage as the session first reads
@@ -63,6 +73,7 @@ void scanRegisteredFonts() noexcept {
     // and every one was staged: when they take a noticeable share of the
     // catalogue's memory, the served entries move to storage of their own.
     if (8 * staged.unclaimed() > registered) compactCatalogue();
+    return catalogueSize() == registered && platform::profileSessionStamp(stamp);
 }
 
 }  // namespace
@@ -73,14 +84,19 @@ bool start() noexcept {
     const unsigned long shortagesBefore = memoryShortages();
     releaseCatalogue();
     current.started = true;
-    scanRegisteredFonts();
-    // A catalogue that lost fonts to a shortage of memory is not kept: kept,
-    // it would serve fewer fonts, or none, until FcFini, and look to every
-    // caller like a profile with fewer registrations. The next FcInit reads
-    // the profile again (what was read meanwhile is in the name cache).
-    if (memoryShortages() != shortagesBefore) {
-        stop();
-        return false;
+    if (!serveWarmStart()) {
+        platform::ProfileStamp stamp;
+        const bool keep = scanRegisteredFonts(&stamp);
+        // A catalogue that lost fonts to a shortage of memory is not kept:
+        // kept, it would serve fewer fonts, or none, until FcFini, and look
+        // to every caller like a profile with fewer registrations. The next
+        // FcInit reads the profile again (what was read meanwhile is in the
+        // name cache).
+        if (memoryShortages() != shortagesBefore) {
+            stop();
+            return false;
+        }
+        if (keep) keepWarmStart(stamp);  // once the session has ended
     }
     indexFamilies();
     return true;

@@ -3,6 +3,7 @@
 #include "platform/profile.hpp"
 
 #include "platform/profile_session.hpp"
+#include "platform/warm_start_file.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -34,6 +35,11 @@ ProfileSession::~ProfileSession() noexcept {
 void profileHandOverValues(const char* app, const char* keyedBy, std::size_t keyListSize, ValueTaker take,
                            void* context) noexcept {
     if (ProfileStore* store = sessionStore().store) store->handOverValues(app, keyedBy, keyListSize, take, context);
+}
+
+bool profileSessionStamp(ProfileStamp* stamp) noexcept {
+    const ProfileStore* store = sessionStore().store;
+    return store && store->copyStamp(stamp);
 }
 
 std::size_t profileQueryKeys(ProfileHandle profile, const char* app, char* buffer, std::size_t size) noexcept {

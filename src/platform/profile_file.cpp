@@ -34,9 +34,8 @@ bool makeFolders(const std::string& folder) {
     return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-// Removes the drafts that creators killed mid-way left beside `path`: a
-// draft is named after its creator's process, and one whose process is
-// gone will never be finished. Throws std::bad_alloc.
+}  // namespace
+
 void removeStaleDrafts(const std::string& path) {
     const auto slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
@@ -54,6 +53,8 @@ void removeStaleDrafts(const std::string& path) {
     }
     ::closedir(entries);
 }
+
+namespace {
 
 // Creates a new, empty profile at `path` without ever exposing a
 // half-made file: the database is built beside it under a private name and

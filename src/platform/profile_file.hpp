@@ -26,6 +26,11 @@ ProfileLocation profileLocation();
 // *fault says why. Throws std::bad_alloc.
 bool makeProfileFile(const ProfileLocation& location, ProfileFault* fault);
 
+// Removes the drafts that writers killed mid-way left beside `path`: a
+// draft is named `path` + ".new-" + its writer's process ID, and one whose
+// process is gone will never be finished. Throws std::bad_alloc.
+void removeStaleDrafts(const std::string& path);
+
 // A file: URI for `path`, with the characters URIs reserve escaped. Throws
 // std::bad_alloc.
 std::string fileUri(const std::string& path, const char* query);

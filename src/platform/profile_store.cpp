@@ -200,6 +200,7 @@ void ProfileStore::applyWriteSettings() noexcept {
 }
 
 bool ProfileStore::ensureTransaction() noexcept {
+    stamped_ = false;  // the profile is about to change
     if (batch_ && batchFailed_) return false;
     applyWriteSettings();
     if (!batch_ || inTransaction_) return true;

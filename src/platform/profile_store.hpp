@@ -13,6 +13,7 @@
 #include "platform/profile_file.hpp"
 #include "platform/profile_table_form.hpp"
 #include "platform/profile_snapshot.hpp"
+#include "platform/warm_start_file.hpp"
 
 #include <chrono>
 #include <cstddef>
@@ -124,6 +125,15 @@ public:
     void handOverValues(const char* app, const char* keyedBy, std::size_t keyListSize, ValueTaker take,
                         void* context) noexcept;
 
+    // The state of the profile that the copy holds, stamped under the read
+    // lock of the pass that read every row (warm_start_file.hpp); false when
+    // the copy was not read so, or this store has written since.
+    bool copyStamp(ProfileStamp* stamp) const noexcept {
+        if (!stamped_ || !snapshot_) return false;
+        *stamp = stamp_;
+        return true;
+    }
+
 private:
     bool prepare(sqlite3_stmt** statement, const char* sql) noexcept;
     static void bindKey(sqlite3_stmt* statement, int parameter, std::string_view key, bool textKey) noexcept;
@@ -157,7 +167,10 @@ private:
     void copyEveryRow();
     void copyThroughIndex(ProfileSnapshot* handedBefore);
     bool copyInFileOrder(std::unique_ptr<ProfileSnapshot>& abandoned);
-    int copyRows(sqlite3_stmt* rows, ProfileSnapshot& taken, std::string_view handOverApp);
+    // With `stamp`, the state is stamped at the first row, under the pass's
+    // read lock.
+    int copyRows(sqlite3_stmt* rows, ProfileSnapshot& taken, std::string_view handOverApp, bool stamp = false);
+    void takeStamp() noexcept;
     int handOverTheRest(ProfileSnapshot& taken);
     bool handOver(ProfileSnapshot& taken, std::string_view key, std::string_view value);
     void keepSnapshot(std::unique_ptr<ProfileSnapshot> taken, int rc) noexcept;
@@ -203,6 +216,8 @@ private:
     void* takeContext_ = nullptr;
     bool snapshotTried_ = false;
     std::unique_ptr<ProfileSnapshot> snapshot_;   // null: none taken, or dropped
+    bool stamped_ = false;                        // stamp_ is the copy's state, and nothing was written since
+    ProfileStamp stamp_;
 };
 
 template <typename Visit> bool ProfileStore::forEachKey(const char* app, Visit&& visit) {

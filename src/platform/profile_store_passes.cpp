@@ -78,9 +78,13 @@ ProfileSnapshot* ProfileStore::snapshot() noexcept {
 // Appends each row of `rows` (app, key, value) to `taken`, handing over the
 // values of `handOverApp` under text keys; SQLITE_DONE, SQLITE_FULL past
 // the copy's bound, or the error. Throws std::bad_alloc.
-int ProfileStore::copyRows(sqlite3_stmt* rows, ProfileSnapshot& taken, std::string_view handOverApp) {
+int ProfileStore::copyRows(sqlite3_stmt* rows, ProfileSnapshot& taken, std::string_view handOverApp, bool stamp) {
     int rc;
     while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
+        if (stamp) {
+            takeStamp();
+            stamp = false;
+        }
         sqlite3_value* const appColumn = sqlite3_column_value(rows, 0);
         sqlite3_value* const keyColumn = sqlite3_column_value(rows, 1);
         sqlite3_value* const valueColumn = sqlite3_column_value(rows, 2);
@@ -110,8 +114,22 @@ void ProfileStore::keepSnapshot(std::unique_ptr<ProfileSnapshot> taken, int rc) 
 void ProfileStore::copyEveryRow() {
     if (!prepare(&selectAll_, "SELECT app, key, value FROM profile ORDER BY rowid")) return;
     auto taken = std::make_unique<ProfileSnapshot>(kMaxSnapshotBytes);
-    const int rc = copyRows(selectAll_, *taken, handOverApp_ ? handOverApp_ : std::string_view());
+    const int rc = copyRows(selectAll_, *taken, handOverApp_ ? handOverApp_ : std::string_view(), true);
     keepSnapshot(std::move(taken), rc);
+}
+
+// While a statement steps, its read lock keeps every writer out: the file
+// and its header are then the state that the rows come from. The header is
+// read through the connection's own file, and the path must still name that
+// file (a profile replaced by a rename is not stamped as the one read).
+void ProfileStore::takeStamp() noexcept {
+    sqlite3_file* file = nullptr;
+    int moved = 1;
+    unsigned char header[kDatabaseHeaderSize];
+    stamped_ = sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file &&
+               file->pMethods && sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
+               !moved && file->pMethods->xRead(file, header, sizeof header, 0) == SQLITE_OK &&
+               stampOf(location_.file, header, &stamp_) && stampSettled(stamp_);
 }
 
 // Both through the key index: the owner's rows, then the handed-over

@@ -15,8 +15,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <map>
+#include <thread>
 
 namespace quelldex::testing {
 namespace {
@@ -116,8 +119,24 @@ TEST_F(IoFaults, ColdStart) {
     });
 }
 
+// Through the profile: the warm-start file that an earlier start-up may
+// have kept is removed before each run.
 TEST_F(IoFaults, WarmStart) {
-    forEveryCall("FcInit, warm cache", [&](IoPlan plan) { startUnder(plan); });
+    forEveryCall("FcInit, warm cache", [&](IoPlan plan) {
+        std::filesystem::remove(profile_.file() + "-warm-start");
+        startUnder(plan);
+    });
+}
+
+// Through the warm-start file, which a start-up keeps once the profile has
+// been still for a moment: a fault in telling the profile's state sends the
+// start-up to the profile.
+TEST_F(IoFaults, WarmStartFromItsFile) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    ASSERT_EQ(FcInit(), FcTrue);
+    FcFini();
+    ASSERT_TRUE(std::filesystem::exists(profile_.file() + "-warm-start"));
+    forEveryCall("FcInit, from the warm-start file", [&](IoPlan plan) { startUnder(plan); });
 }
 
 // What `quelldex register` writes: one registration, outside a session.
