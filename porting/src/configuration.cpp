@@ -193,6 +193,13 @@ extern "C" FcBool FcConfigParseAndLoad(FcConfig*, const FcChar8*, FcBool) noexce
 
 extern "C" FcBool FcConfigParseAndLoadFromMemory(FcConfig*, const FcChar8*, FcBool) noexcept { return FcTrue; }
 
+// No configuration holds rules to apply: the library's FcConfigSubstitute
+// answers, for the font's side (FcMatchFont, with `p_pat`) as for the
+// request's.
+extern "C" FcBool FcConfigSubstituteWithPat(FcConfig* config, FcPattern* p, FcPattern*, FcMatchKind kind) noexcept {
+    return quelldex_porting_FcConfigSubstitute(config, p, kind);
+}
+
 // Everything the porting library keeps for the running library goes before
 // the library stops: the system font set, the current configuration's own
 // reference and the facts read from font files.

@@ -100,3 +100,21 @@ extern "C" FcChar8* FcNameUnparse(FcPattern* pat) noexcept {
         },
         static_cast<FcChar8*>(nullptr));
 }
+
+// The named constants of the text form ("bold", "mono", "hintfull", ...),
+// in any letter case; where a name stands for two objects ("normal"), the
+// first listed, the weight.
+extern "C" FcBool FcNameConstant(const FcChar8* string, int* result) noexcept {
+    if (!string) return FcFalse;
+    const NamedConstant* constant = findConstant(reinterpret_cast<const char*>(string));
+    if (!constant) return FcFalse;
+    if (result) *result = constant->value;
+    return FcTrue;
+}
+
+// A pattern holds any object under any name, so there is nothing to
+// register: both answer FcFalse and change nothing, as the interface has
+// since it stopped keeping a table of types.
+extern "C" FcBool FcNameRegisterObjectTypes(const FcObjectType*, int) noexcept { return FcFalse; }
+
+extern "C" FcBool FcNameUnregisterObjectTypes(const FcObjectType*, int) noexcept { return FcFalse; }

@@ -112,3 +112,49 @@ extern "C" FcChar8* FcStrCopy(const FcChar8* s) noexcept {
 }
 
 extern "C" void FcStrFree(FcChar8* s) noexcept { std::free(s); }
+
+namespace {
+
+constexpr FcChar32 kHighSurrogates = 0xD800, kLowSurrogates = 0xDC00, kSurrogatesEnd = 0xE000;
+
+FcChar32 unitAt(const FcChar8* src, FcEndian endian) {
+    return endian == FcEndianBig ? static_cast<FcChar32>(src[0] << 8 | src[1])
+                                 : static_cast<FcChar32>(src[1] << 8 | src[0]);
+}
+
+}  // namespace
+
+// -1 for a malformed sequence: fewer than two bytes, a low surrogate first,
+// or a high one not followed, within `len`, by a low one.
+extern "C" int FcUtf16ToUcs4(const FcChar8* src, FcEndian endian, FcChar32* dst, int len) noexcept {
+    if (!src || !dst || len < 2) return -1;
+    const FcChar32 first = unitAt(src, endian);
+    if (first < kHighSurrogates || first >= kSurrogatesEnd) {
+        *dst = first;
+        return 2;
+    }
+    if (first >= kLowSurrogates || len < 4) return -1;
+    const FcChar32 second = unitAt(src + 2, endian);
+    if (second < kLowSurrogates || second >= kSurrogatesEnd) return -1;
+    *dst = 0x10000 + ((first - kHighSurrogates) << 10 | (second - kLowSurrogates));
+    return 4;
+}
+
+// As FcUtf8Len, over UTF-16 units in the byte order given.
+extern "C" FcBool FcUtf16Len(const FcChar8* string, FcEndian endian, int len, int* nchar, int* wchar) noexcept {
+    if (!string || len < 0) return FcFalse;
+    int count = 0;
+    FcChar32 widest = 0;
+    while (len > 0) {
+        FcChar32 code = 0;
+        const int used = FcUtf16ToUcs4(string, endian, &code, len);
+        if (used <= 0) return FcFalse;
+        string += used;
+        len -= used;
+        ++count;
+        if (code > widest) widest = code;
+    }
+    if (nchar) *nchar = count;
+    if (wchar) *wchar = widest > 0xFFFF ? 4 : widest > 0xFF ? 2 : 1;
+    return FcTrue;
+}

@@ -41,6 +41,8 @@ endif()
 if(PORTING)
     list(APPEND expected
         ${INCLUDEDIR}/quelldex-porting/fontconfig/fontconfig.h
+        ${INCLUDEDIR}/quelldex-porting/fontconfig/fcfreetype.h
+        ${INCLUDEDIR}/quelldex-porting/fontconfig/fcprivate.h
         ${LIBDIR}/libquelldex-porting.a
         ${LIBDIR}/pkgconfig/quelldex-porting.pc)
     # Beside a shared libquelldex, the shared porting library too.

@@ -2,7 +2,8 @@
 # with the porting library's flags, as a porter would: through pkg-config
 # (quelldex-porting) with the C compiler, and through find_package
 # (Quelldex::porting). Each build stops if it got another fontconfig.h than
-# the porting header. Then runs every program on fixture fonts: each must
+# the porting header, and a program that includes each header of the
+# interface must read them all from the installed porting library. Then runs every program on fixture fonts: each must
 # find the right file, carry the porting library's marker, and need no
 # font-configuration library.
 #   cmake -DPREFIX=... -DWORK=... -DSOURCE_DIR=... -DLIBDIR=... -DINCLUDEDIR=... -DSTATIC=ON|OFF
@@ -10,6 +11,7 @@
 #         -DGENERATOR=... [-DCONSUMER_FLAGS=...] [-DTOOLCHAIN_FILE=...] -P build_ported_programs.cmake
 cmake_minimum_required(VERSION 3.20)
 include(${SOURCE_DIR}/tests/packaging/packaging_checks.cmake)
+include(${SOURCE_DIR}/tests/porting/interface_headers.cmake)
 
 set(programs_dir ${SOURCE_DIR}/tests/porting/programs)
 string(REGEX MATCH "^[0-9]+" major ${VERSION})
@@ -46,6 +48,12 @@ run_checked(${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${PREFIX}/${LIBDIR}/pkgconfi
 if(pc_flags MATCHES "fontconfig")
     message(FATAL_ERROR "pkg-config quelldex-porting names a font-configuration library: ${pc_flags}")
 endif()
+# Every header of the interface comes from the installed porting library.
+run_checked(${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${PREFIX}/${LIBDIR}/pkgconfig
+    ${PKG_CONFIG} --cflags quelldex-porting OUTPUT_VARIABLE pc_cflags)
+separate_arguments(pc_cflags UNIX_COMMAND "${pc_cflags}")
+check_interface_headers(COMPILER ${C_COMPILER} WORK ${WORK} FLAGS ${pc_cflags} ${CONSUMER_FLAGS}
+    ALLOWED ${PREFIX}/${INCLUDEDIR}/quelldex-porting/fontconfig ${PREFIX}/${INCLUDEDIR}/quelldex/fontconfig)
 separate_arguments(pc_flags UNIX_COMMAND "${pc_flags}")
 if(NOT STATIC)
     list(APPEND pc_flags -Wl,-rpath,${PREFIX}/${LIBDIR})

@@ -1,7 +1,7 @@
 # Keeps the porting library's tables, its documentation, its header and
 # its symbols in step:
 #   - porting/calls.tsv lists exactly the wider interface's calls that the
-#     library defines (nm) and the header declares, each once, as
+#     library defines (nm) and its headers declare, each once, as
 #     NAME<tab>HOW<tab>TEXT with HOW full, partial or inert;
 #   - porting/objects.tsv rows are OBJECT<tab>CALL<tab>TEXT, CALL a call of
 #     calls.tsv or one the header routes;
@@ -12,7 +12,7 @@
 #     for row, in the same order;
 #   - the shared library, where there is one, exports exactly those calls
 #     and the routed calls' definitions, under its SONAME.
-#   cmake -DCALLS=... -DOBJECTS=... -DDOC=... -DGUIDE=... -DHEADER=... -DLIBRARY=...
+#   cmake -DCALLS=... -DOBJECTS=... -DDOC=... -DGUIDE=... -DHEADERS=DIR -DLIBRARY=...
 #         [-DSHARED_LIBRARY=... -DSONAME=...] -DNM=... -DOBJDUMP=... -P check_calls_table.cmake
 cmake_minimum_required(VERSION 3.20)
 include(${CMAKE_CURRENT_LIST_DIR}/../packaging/packaging_checks.cmake)
@@ -93,20 +93,27 @@ expect_same_list("${call_names}" "${defined_calls}" "calls.tsv against the calls
 #   RESULT NAME(PARAMETERS) FcNothrow QUELLDEX_PORTING_ROUTE(NAME);
 # (the declaration may run over two lines), and the porting library's own
 # sources see the definitions' declarations, quelldex_porting_NAME.
-file(READ ${HEADER} header_text)
+file(GLOB headers ${HEADERS}/*.h)
+set(header_text "")
+set(header_lines "")
+foreach(header IN LISTS headers)
+    file(READ ${header} text)
+    string(APPEND header_text "${text}")
+    file(STRINGS ${header} lines)
+    list(APPEND header_lines ${lines})
+endforeach()
 string(REGEX MATCHALL "[ *](Fc[A-Za-z0-9]+)\\([^;]*QUELLDEX_PORTING_ROUTE\\(Fc[A-Za-z0-9]+\\)" routes "${header_text}")
 set(routed "")
 foreach(route IN LISTS routes)
     string(REGEX MATCH "^[ *](Fc[A-Za-z0-9]+)\\(.*QUELLDEX_PORTING_ROUTE\\((Fc[A-Za-z0-9]+)\\)$" route "${route}")
     if(NOT CMAKE_MATCH_1 STREQUAL CMAKE_MATCH_2)
-        problem("${HEADER}: ${CMAKE_MATCH_1} is routed to the definition of ${CMAKE_MATCH_2}")
+        problem("${HEADERS}: ${CMAKE_MATCH_1} is routed to the definition of ${CMAKE_MATCH_2}")
     endif()
     list(APPEND routed ${CMAKE_MATCH_1})
 endforeach()
 if(header_text MATCHES "\n#define (Fc[A-Za-z0-9]+) quelldex_porting_")
-    problem("${HEADER}: ${CMAKE_MATCH_1} is routed by a macro, which clashes with a program's own names")
+    problem("${HEADERS}: ${CMAKE_MATCH_1} is routed by a macro, which clashes with a program's own names")
 endif()
-file(STRINGS ${HEADER} header_lines)
 set(declared "")
 set(wrapper_declarations "")
 foreach(line IN LISTS header_lines)

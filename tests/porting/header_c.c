@@ -2,6 +2,8 @@
  * errors, and linked by the C compiler: a C program must link the porting
  * library's C++ inside. (That each call the header declares is defined is
  * check_calls_table.cmake's to check.) */
+#include <fontconfig/fcfreetype.h>
+#include <fontconfig/fcprivate.h>
 #include <fontconfig/fontconfig.h>
 
 #include <stdio.h>
@@ -32,6 +34,7 @@ int main(void)
     ok = FcFontMatch == quelldex_porting_FcFontMatch && m.xx == 2 && m.yy == 3 && m.xy == 0 && m.yx == 0 && printed &&
          FcUtf8ToUcs4((const FcChar8 *)"\xC3\xA9", &code, 2) == 2 && code == 0xE9;
     printf("%s\n", printed ? (const char *)printed : "(none)");
+    ok = ok && FcFreeTypeCharIndex(NULL, 'A') == 0;
     FcStrFree(printed);
     FcPatternDestroy(p);
     return ok ? 0 : 1;

@@ -3,6 +3,7 @@
 // libquelldex itself, on fixture profiles of the tests' own.
 #include "foreign_values.h"
 #include "ported_profile.hpp"
+#include "vap_build.h"
 
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quelldex::testing {
@@ -730,6 +732,147 @@ TEST_F(PortingWithoutFonts, Utf8InBothDirections) {
     EXPECT_TRUE(length("\xF0\x9F\x98\x80", &nchar, &wchar));
     EXPECT_EQ(wchar, 4);
     EXPECT_FALSE(length("a\xE4\xB8", &nchar, &wchar));
+}
+
+TEST_F(PortingWithoutFonts, Utf16InEitherByteOrder) {
+    const struct {
+        std::vector<unsigned char> big;  // big-endian units; each case is also tried little-endian
+        int length;                      // what FcUtf16ToUcs4 returns, given all the bytes
+        FcChar32 code;
+    } cases[] = {
+        {{0x00, 0x41}, 2, 'A'},
+        {{0x4E, 0x2D}, 2, 0x4E2D},
+        {{0xFF, 0xFD}, 2, 0xFFFD},
+        {{0xD8, 0x3D, 0xDE, 0x00}, 4, 0x1F600},
+        {{0xDB, 0xFF, 0xDF, 0xFF}, 4, 0x10FFFF},
+        {{0x00}, -1, 0},                    // half a unit
+        {{0xD8, 0x3D}, -1, 0},              // a high surrogate cut short
+        {{0xD8, 0x3D, 0x00, 0x41}, -1, 0},  // not followed by a low one
+        {{0xDE, 0x00, 0xD8, 0x3D}, -1, 0},  // a low surrogate first
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const std::vector<unsigned char> little = [&] {
+            std::vector<unsigned char> swapped = c.big;
+            for (std::size_t i = 0; i + 1 < swapped.size(); i += 2) std::swap(swapped[i], swapped[i + 1]);
+            return swapped;
+        }();
+        const int size = static_cast<int>(c.big.size());
+        for (const auto& [bytes, endian] : {std::pair{&c.big, FcEndianBig}, std::pair{&little, FcEndianLittle}}) {
+            FcChar32 code = 0;
+            EXPECT_EQ(FcUtf16ToUcs4(bytes->data(), endian, &code, size), c.length) << endian;
+            EXPECT_EQ(code, c.length > 0 ? c.code : 0) << endian;
+        }
+        int nchar = 0, wchar = 0;
+        EXPECT_EQ(FcUtf16Len(c.big.data(), FcEndianBig, size, &nchar, &wchar), c.length > 0 ? FcTrue : FcFalse);
+    }
+    // 'a', U+00E9, U+4E2D, U+1F600, big-endian: four characters, the widest
+    // needing four bytes; each prefix that ends a character counts alike.
+    const unsigned char text[] = {0x00, 0x61, 0x00, 0xE9, 0x4E, 0x2D, 0xD8, 0x3D, 0xDE, 0x00};
+    const struct {
+        int len, nchar, wchar;
+    } prefixes[] = {{2, 1, 1}, {4, 2, 1}, {6, 3, 2}, {10, 4, 4}};
+    for (const auto& prefix : prefixes) {
+        int nchar = 0, wchar = 0;
+        EXPECT_TRUE(FcUtf16Len(text, FcEndianBig, prefix.len, &nchar, &wchar)) << prefix.len;
+        EXPECT_EQ(nchar, prefix.nchar) << prefix.len;
+        EXPECT_EQ(wchar, prefix.wchar) << prefix.len;
+    }
+    int nchar = 0, wchar = 0;
+    EXPECT_FALSE(FcUtf16Len(text, FcEndianBig, 8, &nchar, &wchar));  // cuts the pair
+}
+
+TEST_F(PortingWithoutFonts, NamedConstantsGiveTheirValues) {
+    const struct {
+        const char* name;
+        FcBool found;
+        int value;
+    } cases[] = {
+        {"bold", FcTrue, FC_WEIGHT_BOLD}, {"BOLD", FcTrue, FC_WEIGHT_BOLD}, {"Italic", FcTrue, FC_SLANT_ITALIC},
+        {"mono", FcTrue, FC_MONO},        {"rgb", FcTrue, FC_RGBA_RGB},     {"hintfull", FcTrue, FC_HINT_FULL},
+        {"lcddefault", FcTrue, FC_LCD_DEFAULT},
+        {"normal", FcTrue, FC_WEIGHT_NORMAL},  // the weight's, before the width's
+        {"condensed", FcTrue, FC_WIDTH_CONDENSED},
+        {"", FcFalse, -1},                {"bolder", FcFalse, -1},          {"200", FcFalse, -1},
+    };
+    for (const auto& c : cases) {
+        int value = -1;
+        EXPECT_EQ(FcNameConstant(reinterpret_cast<const FcChar8*>(c.name), &value), c.found) << c.name;
+        EXPECT_EQ(value, c.value) << c.name;
+    }
+    int value = -1;
+    EXPECT_FALSE(FcNameConstant(nullptr, &value));
+}
+
+TEST_F(PortingWithoutFonts, BlanksHoldCodePoints) {
+    FcBlanks* blanks = FcBlanksCreate();
+    ASSERT_NE(blanks, nullptr);
+    EXPECT_TRUE(FcBlanksAdd(blanks, 0x20));
+    EXPECT_TRUE(FcBlanksAdd(blanks, 0x3000));
+    EXPECT_FALSE(FcBlanksAdd(blanks, 0x110000));
+    EXPECT_TRUE(FcBlanksIsMember(blanks, 0x3000));
+    EXPECT_FALSE(FcBlanksIsMember(blanks, 0x41));
+    EXPECT_FALSE(FcBlanksIsMember(nullptr, 0x20));
+    EXPECT_FALSE(FcBlanksAdd(nullptr, 0x20));
+    FcBlanksDestroy(blanks);
+    FcBlanksDestroy(nullptr);
+}
+
+TEST_F(PortingWithoutFonts, PrintingAPatternShowsEachObjectOnceWithItsValues) {
+    FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>("Sans,Serif-12:bold"));
+    ::testing::internal::CaptureStdout();
+    FcPatternPrint(p);
+    FcPatternPrint(nullptr);
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    FcPatternDestroy(p);
+    EXPECT_EQ(printed.rfind("Pattern has ", 0), 0u) << printed;
+    EXPECT_NE(printed.find("\tfamily: \"SANS\" \"SERIF\"\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("\tweight: 200\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("\tsize: 12\n"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("\tfamily:"), printed.rfind("\tfamily:")) << printed;
+    EXPECT_NE(printed.find("Null pattern\n"), std::string::npos) << printed;
+}
+
+// The pattern's list and the object set's are read from one va_list in C,
+// as Xft reads them: the object names must start where the pattern's list
+// ended, on every platform's va_list (a plain pointer on 32-bit x86).
+TEST_F(PortingWithoutFonts, VaListMacrosLeaveTheListAfterWhatTheyRead) {
+    FcPattern* p = nullptr;
+    FcObjectSet* os = nullptr;
+    vap_build_pattern_then_objects(&p, &os, nullptr, FC_FAMILY, FcTypeString, "Sans", FC_WEIGHT, FcTypeInteger,
+                                   FC_WEIGHT_BOLD, FC_PIXEL_SIZE, FcTypeDouble, 14.0, static_cast<char*>(nullptr),
+                                   FC_FILE, FC_STYLE, static_cast<char*>(nullptr));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(text(p, FC_FAMILY), "SANS");
+    int weight = 0;
+    double pixels = 0;
+    EXPECT_EQ(FcPatternGetInteger(p, FC_WEIGHT, 0, &weight), FcResultMatch);
+    EXPECT_EQ(weight, FC_WEIGHT_BOLD);
+    EXPECT_EQ(FcPatternGetDouble(p, FC_PIXEL_SIZE, 0, &pixels), FcResultMatch);
+    EXPECT_EQ(pixels, 14.0);
+    ASSERT_NE(os, nullptr);
+    ASSERT_EQ(os->nobject, 2);
+    EXPECT_STREQ(os->objects[0], FC_FILE);
+    EXPECT_STREQ(os->objects[1], FC_STYLE);
+    FcObjectSetDestroy(os);
+
+    // Into a pattern of the caller's, which stays the caller's.
+    FcPattern* into = nullptr;
+    vap_build_pattern_then_objects(&into, &os, p, FC_SLANT, FcTypeInteger, FC_SLANT_ITALIC,
+                                   static_cast<char*>(nullptr), static_cast<char*>(nullptr));
+    EXPECT_EQ(into, p);
+    int slant = 0;
+    EXPECT_EQ(FcPatternGetInteger(p, FC_SLANT, 0, &slant), FcResultMatch);
+    EXPECT_EQ(slant, FC_SLANT_ITALIC);
+    ASSERT_NE(os, nullptr);
+    EXPECT_EQ(os->nobject, 0);
+    FcObjectSetDestroy(os);
+
+    // A type that has no value: no pattern, and the caller's is kept.
+    vap_build_pattern_then_objects(&into, &os, p, FC_WEIGHT, 99, static_cast<char*>(nullptr));
+    EXPECT_EQ(into, nullptr);
+    FcObjectSetDestroy(os);
+    FcPatternDestroy(p);
 }
 
 TEST_F(PortingWithoutFonts, ComparisonsAndCopies) {

@@ -9,7 +9,9 @@
 // the calls after it.
 #include "failing_allocator.hpp"
 #include "ported_profile.hpp"
+#include "truetype_writer.hpp"
 
+#include <fontconfig/fcfreetype.h>
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
@@ -432,6 +434,59 @@ TEST_F(PortingUnderFaults, GrowingSetsReallocateFewTimes) {
     FcObjectSetDestroy(os);
 }
 
+// A face the program opened: its character set is whole or null; blanks
+// and a printed pattern likewise.
+TEST_F(PortingUnderFaults, FacesBlanksAndPrinting) {
+    const std::string path = profile_->path("glyphs.ttf");
+    writeTrueType(path, {"Fixture Glyphs", "Regular"}, {{{0x41, 600}, {0x42, 600}, {0x4E2D, 1200}}});
+    FT_Library library = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Face(library, path.c_str(), 0, &face), 0);
+    EXPECT_GT(underEachFailure("FcFreeTypeCharSetAndSpacing", [face](FaultPlan plan) {
+        FcCharSet* set;
+        int spacing = -1;
+        {
+            ArmedFaults armed(plan);
+            set = FcFreeTypeCharSetAndSpacing(face, nullptr, &spacing);
+        }
+        const bool whole = set && FcCharSetCount(set) == 3 && spacing == FC_DUAL;
+        FcCharSetDestroy(set);
+        return !set || whole;
+    }), 0);
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+
+    EXPECT_GT(underEachFailure("FcBlanksCreate, FcBlanksAdd", [](FaultPlan plan) {
+        FcBlanks* blanks;
+        FcBool added = FcFalse;
+        {
+            ArmedFaults armed(plan);
+            blanks = FcBlanksCreate();
+            if (blanks) added = FcBlanksAdd(blanks, 0x3000);
+        }
+        const bool answered = !blanks || FcBlanksIsMember(blanks, 0x3000) == added;
+        FcBlanksDestroy(blanks);
+        return answered;
+    }), 0);
+
+    FcPattern* p = parsed("Fixture Sans,Nowhere-10:bold");
+    std::string whole;
+    ::testing::internal::CaptureStdout();
+    FcPatternPrint(p);
+    whole = ::testing::internal::GetCapturedStdout();
+    EXPECT_GT(underEachFailure("FcPatternPrint", [p, &whole](FaultPlan plan) {
+        ::testing::internal::CaptureStdout();
+        {
+            ArmedFaults armed(plan);
+            FcPatternPrint(p);
+        }
+        const std::string printed = ::testing::internal::GetCapturedStdout();
+        return printed.empty() || printed == whole;
+    }), 0);
+    FcPatternDestroy(p);
+}
+
 // These need no memory at all: a registered pattern counts another
 // reference in place, and the rest only read or compute.
 TEST_F(PortingUnderFaults, CallsThatNeedNoMemory) {
@@ -445,8 +500,10 @@ TEST_F(PortingUnderFaults, CallsThatNeedNoMemory) {
     FcResult file, outline;
     int utf8;
     int compared;
-    FcBool has, rescan;
+    FcBool has, rescan, constant;
     FcChar32 count;
+    int utf16;
+    FT_UInt noGlyph;
     {
         ArmedFaults armed(FaultPlan{1, true});
         FcPatternReference(answer);
@@ -468,6 +525,10 @@ TEST_F(PortingUnderFaults, CallsThatNeedNoMemory) {
         count = FcCharSetCount(chars);
         rescan = FcConfigSetRescanInterval(nullptr, 0);
         FcDefaultSubstitute(request);
+        int bold = 0;
+        constant = FcNameConstant(text("Bold"), &bold);
+        utf16 = FcUtf16ToUcs4(text("\xD8\x3D\xDE\x00"), FcEndianBig, &code, 4);
+        noGlyph = FcFreeTypeCharIndex(nullptr, 'A');
     }
     EXPECT_EQ(faults::allocationsSeen(), 0);
     EXPECT_EQ(file, FcResultMatch);
@@ -477,6 +538,9 @@ TEST_F(PortingUnderFaults, CallsThatNeedNoMemory) {
     EXPECT_TRUE(has);
     EXPECT_EQ(count, 1u);
     EXPECT_TRUE(rescan);
+    EXPECT_TRUE(constant);
+    EXPECT_EQ(utf16, 4);
+    EXPECT_EQ(noGlyph, 0u);
     FcCharSetDestroy(chars);
     FcPatternDestroy(answer);
     FcPatternDestroy(request);

@@ -84,7 +84,7 @@ Bytes head() {
 }
 
 // 'hhea': horizontal layout header; FreeType needs it to read 'hmtx'.
-Bytes hhea() {
+Bytes hhea(const FontGlyphs& font) {
     Bytes b;
     u32(b, 0x00010000);
     i16(b, 800); i16(b, -200); i16(b, 0);  // ascender descender lineGap
@@ -93,15 +93,15 @@ Bytes hhea() {
     i16(b, 1); i16(b, 0); i16(b, 0);       // caretSlopeRise caretSlopeRun caretOffset
     for (int i = 0; i < 4; ++i) i16(b, 0); // reserved
     i16(b, 0);                             // metricDataFormat
-    u16(b, 1);                             // numberOfHMetrics
+    u16(b, 1 + font.glyphs.size());        // numberOfHMetrics: every glyph
     return b;
 }
 
 // 'maxp': glyph count plus the limits a TrueType font must declare (version 1.0).
-Bytes maxp() {
+Bytes maxp(const FontGlyphs& font) {
     Bytes b;
     u32(b, 0x00010000);
-    u16(b, 1);                              // numGlyphs
+    u16(b, 1 + font.glyphs.size());         // numGlyphs
     for (int i = 0; i < 4; ++i) u16(b, 0);  // points/contours, simple and composite
     u16(b, 2);                              // maxZones
     for (int i = 0; i < 8; ++i) u16(b, 0);  // twilight points .. component depth
@@ -132,29 +132,44 @@ Bytes os2() {
     return b;
 }
 
-// 'hmtx': advance width and left side bearing of the one glyph.
-Bytes hmtx() {
+// 'hmtx': advance width and left side bearing of .notdef, then of each glyph.
+Bytes hmtx(const FontGlyphs& font) {
     Bytes b;
     u16(b, 500);
     i16(b, 0);
+    for (const FixtureGlyph& glyph : font.glyphs) {
+        u16(b, glyph.advance);
+        i16(b, 0);
+    }
     return b;
 }
 
-// 'cmap': character map; one Windows Unicode BMP (format 4) subtable holding
-// only the mandatory 0xFFFF end segment, so no character maps to a glyph.
-Bytes cmap() {
+// 'cmap': character map; one Windows (format 4) subtable, Unicode BMP or
+// symbol, with a segment for each glyph's code point and the mandatory
+// 0xFFFF end segment.
+Bytes cmap(const FontGlyphs& font) {
+    const std::size_t segments = font.glyphs.size() + 1;
+    std::uint32_t entrySelector = 0;
+    while ((2u << entrySelector) <= segments) ++entrySelector;
+    const std::uint32_t searchRange = 2u << entrySelector;
     Bytes b;
-    u16(b, 0); u16(b, 1);                  // version, numTables
-    u16(b, 3); u16(b, 1); u32(b, 12);      // platform, encoding, subtable offset
-    u16(b, 4); u16(b, 24); u16(b, 0);      // format, length, language
-    u16(b, 2); u16(b, 2); u16(b, 0); u16(b, 0);  // segCountX2 searchRange entrySelector rangeShift
-    u16(b, 0xFFFF); u16(b, 0);             // endCode[], reservedPad
-    u16(b, 0xFFFF); i16(b, 1); u16(b, 0);  // startCode[] idDelta[] idRangeOffset[]
+    u16(b, 0); u16(b, 1);                                   // version, numTables
+    u16(b, 3); u16(b, font.symbolMap ? 0 : 1); u32(b, 12);  // platform, encoding, subtable offset
+    u16(b, 4); u16(b, 16 + 8 * segments); u16(b, 0);        // format, length, language
+    u16(b, 2 * segments); u16(b, searchRange); u16(b, entrySelector); u16(b, 2 * segments - searchRange);
+    for (const FixtureGlyph& glyph : font.glyphs) u16(b, glyph.codePoint);  // endCode[]
+    u16(b, 0xFFFF); u16(b, 0);                                                // reservedPad
+    for (const FixtureGlyph& glyph : font.glyphs) u16(b, glyph.codePoint);  // startCode[]
+    u16(b, 0xFFFF);
+    for (std::size_t i = 0; i < font.glyphs.size(); ++i)                    // idDelta[]: to glyph i + 1
+        u16(b, static_cast<std::uint16_t>(i + 1 - font.glyphs[i].codePoint));
+    i16(b, 1);
+    for (std::size_t i = 0; i < segments; ++i) u16(b, 0);                   // idRangeOffset[]
     return b;
 }
 
-// 'loca': glyph offsets into 'glyf'; both entries 0, i.e. .notdef is empty.
-Bytes loca() { return Bytes(4, 0); }
+// 'loca': glyph offsets into 'glyf'; every entry 0, i.e. every glyph is empty.
+Bytes loca(const FontGlyphs& font) { return Bytes(2 * (font.glyphs.size() + 2), 0); }
 
 // 'glyf': glyph outlines. Every glyph is empty, but the table keeps one byte
 // as tools commonly reject a zero-length 'glyf'.
@@ -252,11 +267,11 @@ void appendFont(Bytes& out, const std::vector<Table>& tables) {
     }
 }
 
-std::vector<Table> fontTables(const FontNames& names) {
+std::vector<Table> fontTables(const FontNames& names, const FontGlyphs& glyphs = {}) {
     std::vector<Table> tables;
     for (auto& [t, data] : std::vector<std::pair<std::string, Bytes>>{
-             {"head", head()}, {"hhea", hhea()}, {"maxp", maxp()}, {"OS/2", os2()}, {"hmtx", hmtx()},
-             {"cmap", cmap()}, {"loca", loca()}, {"glyf", glyf()}, {"name", name(names)}, {"post", post()}})
+             {"head", head()}, {"hhea", hhea(glyphs)}, {"maxp", maxp(glyphs)}, {"OS/2", os2()}, {"hmtx", hmtx(glyphs)},
+             {"cmap", cmap(glyphs)}, {"loca", loca(glyphs)}, {"glyf", glyf()}, {"name", name(names)}, {"post", post()}})
         tables.push_back({t, data, checksum(data)});
     // The directory must be sorted by tag, compared as bytes ('OS/2' comes first).
     std::sort(tables.begin(), tables.end(), [](const Table& a, const Table& b) { return a.tag < b.tag; });
@@ -272,9 +287,9 @@ std::vector<Table> fontTables(const FontNames& names) {
 
 }  // namespace
 
-std::vector<unsigned char> makeTrueType(const FontNames& names) {
+std::vector<unsigned char> makeTrueType(const FontNames& names, const FontGlyphs& glyphs) {
     Bytes out;
-    appendFont(out, fontTables(names));
+    appendFont(out, fontTables(names, glyphs));
     return out;
 }
 
@@ -300,6 +315,8 @@ void writeFile(const std::string& path, const std::vector<unsigned char>& bytes)
     if (!file) throw std::runtime_error("cannot write " + path);
 }
 
-void writeTrueType(const std::string& path, const FontNames& names) { writeFile(path, makeTrueType(names)); }
+void writeTrueType(const std::string& path, const FontNames& names, const FontGlyphs& glyphs) {
+    writeFile(path, makeTrueType(names, glyphs));
+}
 
 }  // namespace quelldex::testing

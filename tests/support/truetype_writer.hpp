@@ -1,8 +1,8 @@
 // Tiny TrueType font writer for test fixtures.
 //
-// The fonts it makes contain a single empty glyph and nothing else worth
-// rendering; they exist so tests can put fonts with chosen family and style
-// names on disk and have FreeType read those names back.
+// The fonts it makes contain empty glyphs and nothing else worth rendering;
+// they exist so tests can put fonts with chosen family and style names, and
+// chosen characters and advances, on disk and have FreeType read them back.
 #pragma once
 
 #include <optional>
@@ -11,17 +11,29 @@
 
 namespace quelldex::testing {
 
+// A glyph beside .notdef, which one code point of the character map names.
+struct FixtureGlyph {
+    char32_t codePoint;     // at most U+FFFF; the glyphs in ascending order
+    unsigned advance = 500;  // in font units (1000 to the em)
+};
+
 struct FontNames {
     std::optional<std::string> family;  // name ID 1; nullopt: no family record at all
     std::optional<std::string> style;   // name ID 2; nullopt: no style record at all
 };
 
+// The glyphs beside .notdef and the map that names them.
+struct FontGlyphs {
+    std::vector<FixtureGlyph> glyphs;  // none: no character maps to a glyph
+    bool symbolMap = false;            // the map is Microsoft's symbol encoding (3,0), not Unicode (3,1)
+};
+
 // A minimal but valid TrueType font (sfnt version 0x00010000) that FreeType 2
 // opens with FT_New_Face, whose face 0 reports exactly these family_name /
-// style_name. Names are UTF-8; the Macintosh records get '?' for anything
+// style_name, and maps the glyphs' code points. Names are UTF-8; the Macintosh records get '?' for anything
 // outside ASCII. Throws std::length_error if the names do not fit in a
 // 'name' table (64 KiB of string storage).
-std::vector<unsigned char> makeTrueType(const FontNames& names);
+std::vector<unsigned char> makeTrueType(const FontNames& names, const FontGlyphs& glyphs = {});
 
 // A TrueType collection ('ttcf' header, version 1.0) holding one font per
 // entry, in order.
@@ -31,6 +43,6 @@ std::vector<unsigned char> makeCollection(const std::vector<FontNames>& faces);
 void writeFile(const std::string& path, const std::vector<unsigned char>& bytes);
 
 // Convenience: makeTrueType + writeFile.
-void writeTrueType(const std::string& path, const FontNames& names);
+void writeTrueType(const std::string& path, const FontNames& names, const FontGlyphs& glyphs = {});
 
 }  // namespace quelldex::testing

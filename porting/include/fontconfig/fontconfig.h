@@ -65,6 +65,26 @@ typedef enum _FcSetName {
 /* A list of texts, read with FcStrListNext and freed with FcStrListDone. */
 typedef struct _FcStrList FcStrList;
 
+/* The byte order of UTF-16 text (FcUtf16ToUcs4, FcUtf16Len). */
+typedef enum _FcEndian {
+    FcEndianBig,
+    FcEndianLittle
+} FcEndian;
+
+/* A set of code points that a font may draw as blank. Kept for older
+ * programs: no call reads one. */
+typedef struct _FcBlanks FcBlanks;
+
+/* An object name and the type of its values, for
+ * FcNameRegisterObjectTypes. */
+typedef struct _FcObjectType {
+    const char *object;
+    FcType type;
+} FcObjectType;
+
+/* The third value of an FcBool: a request that accepts either answer. */
+#define FcDontCare 2
+
 /* ---- More object names ------------------------------------------------ */
 /* They compile so that programs build; docs/porting.md says which are
  * answered. */
@@ -145,6 +165,9 @@ void FcConfigAppFontClear(FcConfig *config) FcNothrow;
 FcBool FcConfigParseAndLoad(FcConfig *config, const FcChar8 *file, FcBool complain) FcNothrow;
 FcBool FcConfigParseAndLoadFromMemory(FcConfig *config, const FcChar8 *buffer, FcBool complain) FcNothrow;
 
+FcBool FcConfigSubstituteWithPat(FcConfig *config, FcPattern *p, FcPattern *p_pat, FcMatchKind kind) FcNothrow;
+FcBlanks *FcConfigGetBlanks(FcConfig *config) FcNothrow;
+
 FcChar8 *FcStrListNext(FcStrList *list) FcNothrow;
 void FcStrListFirst(FcStrList *list) FcNothrow;
 void FcStrListDone(FcStrList *list) FcNothrow;
@@ -153,6 +176,10 @@ void FcStrListDone(FcStrList *list) FcNothrow;
 
 FcPattern *FcNameParse(const FcChar8 *name) FcNothrow;
 FcChar8 *FcNameUnparse(FcPattern *pat) FcNothrow;
+FcBool FcNameConstant(const FcChar8 *string, int *result) FcNothrow;
+FcBool FcNameRegisterObjectTypes(const FcObjectType *types, int ntype) FcNothrow;
+FcBool FcNameUnregisterObjectTypes(const FcObjectType *types, int ntype) FcNothrow;
+void FcPatternPrint(const FcPattern *p) FcNothrow;
 
 FcPattern *FcPatternBuild(FcPattern *p, ...) FcNothrow;
 FcPattern *FcPatternVaBuild(FcPattern *p, va_list va) FcNothrow;
@@ -201,6 +228,13 @@ FcBool FcCharSetMerge(FcCharSet *a, const FcCharSet *b, FcBool *changed) FcNothr
 FcChar32 FcCharSetFirstPage(const FcCharSet *a, FcChar32 map[FC_CHARSET_MAP_SIZE], FcChar32 *next) FcNothrow;
 FcChar32 FcCharSetNextPage(const FcCharSet *a, FcChar32 map[FC_CHARSET_MAP_SIZE], FcChar32 *next) FcNothrow;
 
+/* ---- Blanks ----------------------------------------------------------- */
+
+FcBlanks *FcBlanksCreate(void) FcNothrow;
+void FcBlanksDestroy(FcBlanks *b) FcNothrow;
+FcBool FcBlanksAdd(FcBlanks *b, FcChar32 ucs4) FcNothrow;
+FcBool FcBlanksIsMember(FcBlanks *b, FcChar32 ucs4) FcNothrow;
+
 /* ---- Matrices --------------------------------------------------------- */
 
 FcMatrix *FcMatrixCopy(const FcMatrix *mat) FcNothrow;
@@ -215,6 +249,8 @@ void FcMatrixShear(FcMatrix *m, double sh, double sv) FcNothrow;
 int FcUtf8ToUcs4(const FcChar8 *src, FcChar32 *dst, int len) FcNothrow;
 int FcUcs4ToUtf8(FcChar32 ucs4, FcChar8 dest[FC_UTF8_MAX_LEN]) FcNothrow;
 FcBool FcUtf8Len(const FcChar8 *string, int len, int *nchar, int *wchar) FcNothrow;
+int FcUtf16ToUcs4(const FcChar8 *src, FcEndian endian, FcChar32 *dst, int len) FcNothrow;
+FcBool FcUtf16Len(const FcChar8 *string, FcEndian endian, int len, int *nchar, int *wchar) FcNothrow;
 int FcStrCmp(const FcChar8 *s1, const FcChar8 *s2) FcNothrow;
 int FcStrCmpIgnoreCase(const FcChar8 *s1, const FcChar8 *s2) FcNothrow;
 FcChar8 *FcStrCopy(const FcChar8 *s) FcNothrow;

@@ -1,0 +1,74 @@
+// FcPatternPrint: a pattern in words on standard output, for a program's
+// debugging output (Xft prints its requests and matches this way when
+// XFT_DEBUG asks). The form is for people; nothing reads it back.
+#include "c_boundary.hpp"
+#include "name_text.hpp"
+
+#include <fontconfig/fontconfig.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace quelldex::porting;
+
+namespace {
+
+// Every object the interface names, and the face a program hands over.
+std::vector<std::string_view> printedObjects() {
+    std::vector<std::string_view> objects = objectNames();
+    objects.emplace_back("ftface");
+    return objects;
+}
+
+std::string printed(const FcValue& v) {
+    char buffer[64];
+    switch (v.type) {
+        case FcTypeString: return '"' + std::string(reinterpret_cast<const char*>(v.u.s)) + '"';
+        case FcTypeInteger: return std::to_string(v.u.i);
+        case FcTypeDouble: return formatNumber(v.u.d);
+        case FcTypeBool: return v.u.b == FcTrue ? "True" : v.u.b == FcFalse ? "False" : "DontCare";
+        case FcTypeMatrix:
+            if (!v.u.m) return "[]";
+            std::snprintf(buffer, sizeof buffer, "[%g %g; %g %g]", v.u.m->xx, v.u.m->xy, v.u.m->yx, v.u.m->yy);
+            return buffer;
+        case FcTypeCharSet:
+            return "<" + std::to_string(FcCharSetCount(v.u.c)) + " code points>";
+        case FcTypeFTFace:
+            std::snprintf(buffer, sizeof buffer, "<face %p>", v.u.f);
+            return buffer;
+        case FcTypeLangSet: return "<languages>";
+        case FcTypeVoid: break;
+    }
+    return "<void>";
+}
+
+}  // namespace
+
+// "Pattern has N elts", then one line per object: its name and its values
+// in order. Prints "Null pattern" for null; prints nothing when memory runs
+// out.
+extern "C" void FcPatternPrint(const FcPattern* p) noexcept {
+    atBoundary([p] {
+        if (!p) {
+            std::fputs("Null pattern\n", stdout);
+            return;
+        }
+        std::vector<std::string> lines;
+        for (std::string_view object : printedObjects()) {
+            const std::string name(object);
+            std::string line = "\t" + name + ":";
+            FcValue v;
+            int id = 0;
+            while (quelldex_porting_FcPatternGet(p, name.c_str(), id, &v) == FcResultMatch) {
+                line += ' ' + printed(v);
+                ++id;
+            }
+            if (id > 0) lines.push_back(line + '\n');
+        }
+        std::string text = "Pattern has " + std::to_string(lines.size()) + " elts\n";
+        for (const std::string& line : lines) text += line;
+        std::fputs(text.c_str(), stdout);
+    });
+}
