@@ -18,6 +18,7 @@ constexpr Type kBool = {kAddBool, kGetBool};
 constexpr Type kCharacters = {0, 0, "FcPatternGetCharSet"};
 constexpr Type kLanguages = {kAddString, 0, "FcPatternGetLangSet"};  // a text sets one too
 constexpr Type kMatrix = {0, 0, "FcPatternGetMatrix"};
+constexpr Type kFace = {0, 0, "FcPatternGetFTFace"};
 
 constexpr Consequence kNothing = {};
 constexpr Consequence note(const char* effect) { return {Rank::Note, effect}; }
@@ -84,6 +85,7 @@ constexpr ObjectAnswer kAnswers[] = {
     row("decorative", kBool, 0, 0),
     row("fonthashint", kBool, 0, 0),
     row("matrix", kMatrix, 0, 0),
+    row("ftface", kFace, 0, 0),  // a program without one opens the font's file itself
 };
 
 }  // namespace
