@@ -7,6 +7,7 @@
 
 #include "name_text/grammar.hpp"
 #include "name_text/request.hpp"
+#include "name_text/vocabulary.hpp"
 
 #include <fontconfig/fontconfig.h>
 

@@ -2,7 +2,9 @@
 // debugging output (Xft prints its requests and matches this way when
 // XFT_DEBUG asks). The form is for people; nothing reads it back.
 #include "c_boundary.hpp"
-#include "name_text.hpp"
+
+#include "name_text/grammar.hpp"
+#include "name_text/vocabulary.hpp"
 
 #include <fontconfig/fontconfig.h>
 
@@ -12,6 +14,8 @@
 #include <vector>
 
 using namespace quelldex::porting;
+using quelldex::name_text::formatNumber;
+using quelldex::name_text::objectNames;
 
 namespace {
 

@@ -26,6 +26,11 @@
 extern "C" {
 #endif
 
+/* Exported by the shared porting library, as fontconfig.h's calls are. */
+#if defined(QUELLDEX_PORTING_INSIDE) && defined(QUELLDEX_PORTING_EXPORTS)
+#pragma GCC visibility push(default)
+#endif
+
 /* The glyph of `face` for the code point, 0 when it has none. */
 FT_UInt FcFreeTypeCharIndex(FT_Face face, FcChar32 ucs4) FcNothrow;
 
@@ -38,6 +43,10 @@ FcCharSet *FcFreeTypeCharSet(FT_Face face, FcBlanks *blanks) FcNothrow;
  * to and does not own. */
 FcResult FcPatternGetFTFace(const FcPattern *p, const char *object, int n, FT_Face *f) FcNothrow;
 FcBool FcPatternAddFTFace(FcPattern *p, const char *object, const FT_Face f) FcNothrow;
+
+#if defined(QUELLDEX_PORTING_INSIDE) && defined(QUELLDEX_PORTING_EXPORTS)
+#pragma GCC visibility pop
+#endif
 
 #ifdef __cplusplus
 }
