@@ -62,7 +62,7 @@ std::vector<FcChar32> codePointsOf(const FcCharSet* set) {
     return codes;
 }
 
-TEST_F(FreeTypeFaces, CodePointsFindTheGlyphsOfTheMapAndTheSetHoldsExactlyThose) {
+TEST_F(FreeTypeFaces, SetAndGlyphsFollowOneMapRule) {
     const struct {
         const char* what;
         std::vector<FixtureGlyph> glyphs;
@@ -91,7 +91,7 @@ TEST_F(FreeTypeFaces, CodePointsFindTheGlyphsOfTheMapAndTheSetHoldsExactlyThose)
     EXPECT_EQ(FcFreeTypeCharSet(nullptr, nullptr), nullptr);
 }
 
-TEST_F(FreeTypeFaces, SpacingComesFromTheAdvancesOfTheMappedGlyphs) {
+TEST_F(FreeTypeFaces, SpacingFollowsTheAdvances) {
     const struct {
         const char* what;
         std::vector<FixtureGlyph> glyphs;

@@ -818,7 +818,7 @@ TEST_F(PortingWithoutFonts, BlanksHoldCodePoints) {
     FcBlanksDestroy(nullptr);
 }
 
-TEST_F(PortingWithoutFonts, PrintingAPatternShowsEachObjectOnceWithItsValues) {
+TEST_F(PortingWithoutFonts, PrintShowsEachObjectOnce) {
     FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>("Sans,Serif-12:bold"));
     ::testing::internal::CaptureStdout();
     FcPatternPrint(p);
@@ -836,7 +836,7 @@ TEST_F(PortingWithoutFonts, PrintingAPatternShowsEachObjectOnceWithItsValues) {
 // The pattern's list and the object set's are read from one va_list in C,
 // as Xft reads them: the object names must start where the pattern's list
 // ended, on every platform's va_list (a plain pointer on 32-bit x86).
-TEST_F(PortingWithoutFonts, VaListMacrosLeaveTheListAfterWhatTheyRead) {
+TEST_F(PortingWithoutFonts, VaListMacrosReadOneListEach) {
     FcPattern* p = nullptr;
     FcObjectSet* os = nullptr;
     vap_build_pattern_then_objects(&p, &os, nullptr, FC_FAMILY, FcTypeString, "Sans", FC_WEIGHT, FcTypeInteger,
