@@ -4,6 +4,8 @@
 
 #include "family_choice/family_list.hpp"
 
+#include <maintenance.hpp>
+
 #include <new>
 
 namespace quelldex::tool {
@@ -63,7 +65,7 @@ std::vector<std::string> obliqueFamilies(const FcFontSet& fonts, const std::map<
         if (!faces.count(family)) order.push_back(family);
         Faces& each = faces[family];
         if (style.find("OBLIQUE") != std::string::npos) each.oblique = true;
-        if (style.find("ITALIC") != std::string::npos) each.italic = true;
+        if (maintenance::styleIsItalic(style)) each.italic = true;
     }
     std::vector<std::string> result;
     for (const std::string& family : order)

@@ -34,7 +34,8 @@ struct ChosenFamily {
 ChosenFamily chooseFamily(const std::vector<std::string>& families);
 
 // The families of `fonts`, in their order, with a face whose style names
-// OBLIQUE and none that names ITALIC: a slant request scores only ITALIC.
+// OBLIQUE and none that is italic (maintenance::styleIsItalic): a slant
+// request scores only an italic one.
 // `styles` is each file's style as the catalogue holds it (upper-cased).
 std::vector<std::string> obliqueFamilies(const FcFontSet& fonts, const std::map<std::string, std::string>& styles);
 

@@ -160,7 +160,7 @@ FontFields fieldsOf(const std::string& file, const std::map<std::string, Registe
 // slanted faces Oblique, which the library never picks for a slant, say so.
 std::optional<std::string> obliqueNote(const FontFields& answered,
                                        const std::map<std::string, RegisteredFace>& faces) {
-    if (answered.style.find("ITALIC") != std::string::npos || answered.family.empty()) return std::nullopt;
+    if (maintenance::styleIsItalic(answered.style) || answered.family.empty()) return std::nullopt;
     const FontSetPointer fonts = listFonts(answered.family);  // and the families that contain its name
     const std::vector<std::string> oblique = obliqueFamilies(*fonts, stylesByFile(faces));
     if (std::find(oblique.begin(), oblique.end(), answered.family) == oblique.end()) return std::nullopt;
@@ -232,7 +232,7 @@ ExitStatus matchCommand(const MatchOptions& options) {
     else if (!choice.family)
         notes.push_back(std::string("the pattern names no family: this is a font of ") +
                         fallbackFamily(choice.family, request.spacing) + ", the library's fallback");
-    if (request.slant && *request.slant > 0)
+    if (request.slant && maintenance::slantAsksForItalic(*request.slant))
         if (const std::optional<std::string> note = obliqueNote(answered(), *faces)) notes.push_back(*note);
     printNotes(notes);
     return kDone;

@@ -9,6 +9,8 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <maintenance.hpp>
+
 #include <algorithm>
 #include <iostream>
 
@@ -83,15 +85,15 @@ bool writtenBare(const name_text::ParsedName& name, const std::string& object) {
 
 std::string number(double value) { return name_text::formatNumber(value); }
 
-// The library matches boldness alone (a weight above medium is bold): of
+// The library matches boldness alone (maintenance::weightAsksForBold): of
 // the weights, regular and bold ask for what they name.
 bool askedAsNamed(int weight) { return weight == FC_WEIGHT_REGULAR || weight == FC_WEIGHT_BOLD; }
 
 void noteWeight(Request& request, const name_text::NameRequest& read) {
     if (!read.weight || read.fromStyle.weight || askedAsNamed(*read.weight)) return;
     request.notes.push_back("weight " + std::to_string(*read.weight) + ": the library tells only bold (a weight above " +
-                            std::to_string(FC_WEIGHT_MEDIUM) + ") from not bold, so it asks for " +
-                            (*read.weight > FC_WEIGHT_MEDIUM ? "a bold face" : "a face that is not bold"));
+                            std::to_string(maintenance::kBoldWeightsAbove) + ") from not bold, so it asks for " +
+                            (maintenance::weightAsksForBold(*read.weight) ? "a bold face" : "a face that is not bold"));
 }
 
 void noteStyle(Request& request, const name_text::NameRequest& read) {

@@ -17,24 +17,31 @@
 
 namespace quelldex::catalogue {
 
-// The upper-cased style names a bold face (SEMIBOLD and DEMIBOLD too) and
-// an italic one (OBLIQUE is not).
-inline bool styleIsBold(const FontRecord& record) noexcept { return std::strstr(record.style, "BOLD") != nullptr; }
-inline bool styleIsItalic(const FontRecord& record) noexcept {
-    return std::strstr(record.style, "ITALIC") != nullptr;
-}
-
-// 2 for bold plus 1 for italic: the same as the two tests, in one pass over
-// the style rather than two searches, each of which costs more on a short
-// style than the pass (an index is made at every start-up).
+// The style classes a match tells apart: kBold plus kItalic. A font's class
+// is its upper-cased style name's: BOLD makes it bold (SEMIBOLD and
+// DEMIBOLD too), ITALIC italic (OBLIQUE does not). A request's class is its
+// weight's and slant's: a weight above kBoldWeightsAbove (FC_WEIGHT_MEDIUM)
+// asks for bold, a slant above 0 for italic. The library's one statement of
+// these rules; the tool reads them through the maintenance interface.
+inline constexpr unsigned kBold = 2, kItalic = 1;
 inline constexpr std::size_t kStyleClasses = 4;
-inline unsigned styleClassOf(const FontRecord& record) noexcept {
+inline constexpr int kBoldWeightsAbove = 100;
+
+// One pass over the style rather than a search for each word, each of
+// which costs more on a short style than the pass (an index is made at
+// every start-up).
+inline unsigned styleClassOf(const char* style) noexcept {
     unsigned styleClass = 0;
-    for (const char* at = record.style; *at && styleClass != 3; ++at) {
-        if (*at == 'B' && std::strncmp(at, "BOLD", 4) == 0) styleClass |= 2;
-        if (*at == 'I' && std::strncmp(at, "ITALIC", 6) == 0) styleClass |= 1;
+    for (const char* at = style; *at && styleClass != (kBold | kItalic); ++at) {
+        if (*at == 'B' && std::strncmp(at, "BOLD", 4) == 0) styleClass |= kBold;
+        if (*at == 'I' && std::strncmp(at, "ITALIC", 6) == 0) styleClass |= kItalic;
     }
     return styleClass;
+}
+inline unsigned styleClassOf(const FontRecord& record) noexcept { return styleClassOf(record.style); }
+
+inline unsigned requestedStyleClass(int weight, int slant) noexcept {
+    return (weight > kBoldWeightsAbove ? kBold : 0u) | (slant > 0 ? kItalic : 0u);
 }
 
 // The first entry of each style class among a group's fonts, by class;

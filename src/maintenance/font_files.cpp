@@ -97,6 +97,16 @@ CachedRecord describeCachedRecord(const std::string& value, const std::string* r
     return cached;
 }
 
+const int kBoldWeightsAbove = catalogue::kBoldWeightsAbove;
+
+bool weightAsksForBold(int weight) noexcept { return catalogue::requestedStyleClass(weight, 0) & catalogue::kBold; }
+
+bool slantAsksForItalic(int slant) noexcept { return catalogue::requestedStyleClass(0, slant) & catalogue::kItalic; }
+
+bool styleIsItalic(const std::string& style) {
+    return catalogue::styleClassOf(upperCased(style).c_str()) & catalogue::kItalic;
+}
+
 std::vector<std::string> standInFamilies() {
     return {std::begin(catalogue::kStandInNames), std::end(catalogue::kStandInNames)};
 }

@@ -141,6 +141,18 @@ std::string upperCased(std::string text);
 // joined by a NUL.
 std::string faceOf(const Font& font);
 
+// ---- Matching's style classes ---------------------------------------------
+
+// A match tells only bold from not bold, and italic from not italic. A
+// request asks for bold when its weight is above kBoldWeightsAbove
+// (FC_WEIGHT_MEDIUM), for italic when its slant is above 0.
+extern const int kBoldWeightsAbove;
+bool weightAsksForBold(int weight) noexcept;
+bool slantAsksForItalic(int slant) noexcept;
+// A font is italic when its style name (in any case) says ITALIC, and not
+// for OBLIQUE.
+bool styleIsItalic(const std::string& style);
+
 // ---- Matching's stand-ins -------------------------------------------------
 
 // The families a request is served from when no registered font has its

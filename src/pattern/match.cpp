@@ -17,23 +17,22 @@ namespace {
 
 constexpr int kPerfectScore = 3;
 
-struct WantedStyle {
-    bool bold, italic;
-};
-WantedStyle wantedStyle(const FcPattern& request) noexcept { return {request.weight > 100, request.slant > 0}; }
+unsigned wantedClass(const FcPattern& request) noexcept {
+    return catalogue::requestedStyleClass(request.weight, request.slant);
+}
 
 // 2 when the style's boldness agrees with the request, plus 1 when its
-// slant does: boldness outweighs slant.
-int styleScore(const CatalogueEntry& entry, WantedStyle wanted) noexcept {
-    return (catalogue::styleIsBold(entry.record) == wanted.bold ? 2 : 0) +
-           (catalogue::styleIsItalic(entry.record) == wanted.italic ? 1 : 0);
+// slant does: boldness outweighs slant. The classes' bits are those
+// weights, so the score is 3 less the bits in which they differ.
+int styleScore(const CatalogueEntry& entry, unsigned wanted) noexcept {
+    return kPerfectScore - static_cast<int>(catalogue::styleClassOf(entry.record) ^ wanted);
 }
 
 // The first entry with the best score among those that `belongs` accepts,
 // in catalogue order; the scan ends at the first perfect score.
 template <typename Belongs>
 const CatalogueEntry* bestOf(const FcPattern& request, Belongs&& belongs) noexcept {
-    const WantedStyle wanted = wantedStyle(request);
+    const unsigned wanted = wantedClass(request);
     const CatalogueEntry* best = nullptr;
     int bestScore = -1;
     for (const CatalogueEntry* entry = catalogue::catalogueHead(); entry; entry = entry->next) {
@@ -53,10 +52,9 @@ const CatalogueEntry* bestOf(const FcPattern& request, Belongs&& belongs) noexce
 // the classes in falling score order are the wanted one XOR 0, 1, 2, 3, and
 // the first font of the best class present is the first of the best fonts.
 const CatalogueEntry* bestOf(const FcPattern& request, const catalogue::FirstOfEachStyle& fonts) noexcept {
-    const WantedStyle wanted = wantedStyle(request);
-    const unsigned wantedClass = (wanted.bold ? 2u : 0u) | (wanted.italic ? 1u : 0u);
+    const unsigned wanted = wantedClass(request);
     for (unsigned differs = 0; differs < catalogue::kStyleClasses; ++differs)
-        if (const CatalogueEntry* entry = fonts.first[wantedClass ^ differs]) return entry;
+        if (const CatalogueEntry* entry = fonts.first[wanted ^ differs]) return entry;
     return nullptr;
 }
 
