@@ -118,7 +118,8 @@ NameValue makeValue(ValueType type, std::string_view object, std::string text) {
         }
         case Text:
         case CharSet:
-        case LangSet: break;
+        case LangSet:
+        case FTFace: break;
     }
     value.text = std::move(text);
     return value;

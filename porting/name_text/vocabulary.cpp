@@ -51,7 +51,7 @@ constexpr ObjectEntry kObjects[] = {
     {"decorative", Bool},      {"fontfeatures", Text},   {"fontvariations", Text},  {"namelang", Text},
     {"prgname", Text},         {"hash", Text},           {"postscriptname", Text},  {"fonthashint", Bool},
     {"order", Integer},        {"desktop", Text},        {"charwidth", Integer},    {"charheight", Integer},
-    {"matrix", Matrix},
+    {"matrix", Matrix},        {"ftface", FTFace},
 };
 
 }  // namespace

@@ -4,10 +4,14 @@
 #include "check_client/object_answers.hpp"
 #include "check_client/porting_tables.hpp"
 #include "client_fixture.hpp"
+#include "name_text/vocabulary.hpp"
+#include "pattern/object_names.hpp"
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <string_view>
 
 namespace quelldex::testing {
 namespace {
@@ -67,6 +71,25 @@ TEST(ObjectAnswers, EveryRowIsWhatTheLibraryAnswers) {
                              FC_OUTLINE, FC_DPI, FC_RGBA, FC_LANG, FC_CHARSET, FC_FULLNAME, FC_POSTSCRIPT_NAME,
                              FC_WIDTH})
         EXPECT_TRUE(names.count(name)) << name;
+}
+
+// The text form's table is the one table of the interface's objects: every
+// row of check-client's is one of its objects, and the objects the library
+// itself names (pattern/object_names.hpp) are in it, each with a row that
+// says the library stores or answers it, and no other has such a row.
+TEST(ObjectAnswers, TheObjectTableHoldsTheLibrarysOwnNames) {
+    for (const tool::ObjectAnswer& row : tool::objectAnswers())
+        EXPECT_TRUE(name_text::objectType(row.name)) << row.name << " is no object of name_text/vocabulary.hpp";
+    int named = 0;
+    for (const std::string_view object : name_text::objectNames()) {
+        const std::string name(object);
+        SCOPED_TRACE(name);
+        const bool libraryNames = pattern::identifyObject(name.c_str()) != pattern::Object::Other;
+        const tool::ObjectAnswer* row = tool::objectAnswer(name);
+        EXPECT_EQ(libraryNames, row && (row->stored | row->answered) != 0);
+        named += libraryNames;
+    }
+    EXPECT_EQ(named, static_cast<int>(pattern::Object::Other)) << "an object the library names is not in the table";
 }
 
 TEST(PortingTables, TheEmbeddedTablesAreWellFormed) {

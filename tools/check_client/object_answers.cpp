@@ -1,24 +1,23 @@
 #include "check_client/object_answers.hpp"
 
+#include "name_text/vocabulary.hpp"
+
+#include <vector>
+
 namespace quelldex::tool {
 
 namespace {
 
-// The value types of the interface, as the typed calls that set and read
-// them: {adds, reads}. Character sets, language sets and matrices are read
-// with calls outside the library's (named); FcPatternGet reads them all.
-struct Type {
-    unsigned adds, reads;
-    const char* otherRead = nullptr;
+// A row of the table below: an object check-client reports on, the calls
+// the library stores and answers it with, then what a program gets from a
+// read and from an add it refuses. Its type, and so the calls that set and
+// read it, is the text form's (name_text/vocabulary.hpp), the one table of
+// the interface's objects and their types.
+struct Row {
+    const char* name;
+    unsigned stored, answered;
+    Consequence read = {}, add = {};
 };
-constexpr Type kString = {kAddString, kGetString};
-constexpr Type kInteger = {kAddInteger, kGetInteger};
-constexpr Type kDouble = {kAddDouble, kGetDouble};
-constexpr Type kBool = {kAddBool, kGetBool};
-constexpr Type kCharacters = {0, 0, "FcPatternGetCharSet"};
-constexpr Type kLanguages = {kAddString, 0, "FcPatternGetLangSet"};  // a text sets one too
-constexpr Type kMatrix = {0, 0, "FcPatternGetMatrix"};
-constexpr Type kFace = {0, 0, "FcPatternGetFTFace"};
 
 constexpr Consequence kNothing = {};
 constexpr Consequence note(const char* effect) { return {Rank::Note, effect}; }
@@ -26,66 +25,59 @@ constexpr Consequence note(const char* effect) { return {Rank::Note, effect}; }
 constexpr const char* kSkipsFonts =
     "a program that skips fonts without it finds none, or ends its loop on the last font: the wrong file every time";
 
-// A row: the object, its type, the calls the library stores and answers it
-// with, then what a program gets from a read and from an add it refuses.
-constexpr ObjectAnswer row(const char* name, Type type, unsigned stored, unsigned answered, Consequence read = {},
-                           Consequence add = {}) {
-    return {name, type.adds, type.reads, type.otherRead, stored, answered, read, add};
-}
-
-constexpr ObjectAnswer kAnswers[] = {
+constexpr Row kRows[] = {
     // Answered by the library.
-    row("family", kString, kAddString, kGetString, note("the program learns no family")),
-    row("file", kString, 0, kGetString, {Rank::FindsNoFont, "the program gets no file to open"}),
-    row("slant", kInteger, kAddInteger, kGetInteger),
-    row("weight", kInteger, kAddInteger, kGetInteger),
-    row("spacing", kInteger, kAddInteger, kGetInteger),
-    row("pixelsize", kDouble, kAddDouble, kGetDouble),
-    row("index", kInteger, 0, kGetInteger),
-    row("hintstyle", kInteger, 0, kGetInteger),
-    row("hinting", kBool, 0, kGetBool),
-    row("antialias", kBool, 0, kGetBool | kGet),
+    {"family", kAddString, kGetString, note("the program learns no family")},
+    {"file", 0, kGetString, {Rank::FindsNoFont, "the program gets no file to open"}},
+    {"slant", kAddInteger, kGetInteger},
+    {"weight", kAddInteger, kGetInteger},
+    {"spacing", kAddInteger, kGetInteger},
+    {"pixelsize", kAddDouble, kGetDouble},
+    {"index", 0, kGetInteger},
+    {"hintstyle", 0, kGetInteger},
+    {"hinting", 0, kGetBool},
+    {"antialias", 0, kGetBool | kGet},
     // Never answered; first those that change which font a program finds.
-    row("style", kString, 0, 0, {Rank::OtherFace, "faces collapse into families, and bold or italic become unknown"},
-        {Rank::OtherFace, "a face asked for by its style name is not asked for: ask with \"weight\" and \"slant\""}),
-    row("fullname", kString, 0, 0, {Rank::OtherFace, "faces cannot be told apart by their full names"},
-        {Rank::OtherFace, "a face asked for by its full name is not asked for"}),
-    row("postscriptname", kString, 0, 0, {Rank::FindsNoFont, "a program that looks fonts up by it finds none"},
-        {Rank::FindsNoFont, "a program that gives up on a failed add finds no font"}),
-    row("scalable", kBool, 0, 0, {Rank::FindsNoFont, kSkipsFonts}),
-    row("outline", kBool, 0, 0, {Rank::FindsNoFont, kSkipsFonts}),
-    row("charset", kCharacters, 0, 0,
-        {Rank::FindsNoFont, "a program that checks a font's characters before it uses it finds none that covers them"}),
-    row("width", kInteger, 0, 0, kNothing, {Rank::OtherFace, "a condensed or expanded face is not asked for"}),
-    row("size", kDouble, 0, 0, note("the program reports no point size"),
-        note("only \"pixelsize\" is kept, and it plays no part in the choice")),
-    row("fontformat", kString, 0, 0, note("a program that keeps only some formats finds no font")),
-    row("lang", kLanguages, 0, 0, note("no font says which languages it covers")),
-    row("foundry", kString, 0, 0),
-    row("color", kBool, 0, 0, note("color fonts cannot be told from others")),
-    row("variable", kBool, 0, 0, note("variable fonts cannot be told from others")),
-    row("rgba", kInteger, 0, 0, note("the program gets no subpixel order")),
-    row("capability", kString, 0, 0),
-    row("namelang", kString, 0, 0),
-    row("familylang", kString, 0, 0),
-    row("stylelang", kString, 0, 0),
-    row("fullnamelang", kString, 0, 0),
-    row("fontversion", kInteger, 0, 0),
-    row("fontfeatures", kString, 0, 0),
-    row("dpi", kDouble, 0, 0),
-    row("scale", kDouble, 0, 0),
-    row("aspect", kDouble, 0, 0),
-    row("lcdfilter", kInteger, 0, 0),
-    row("autohint", kBool, 0, 0),
-    row("embolden", kBool, 0, 0),
-    row("verticallayout", kBool, 0, 0),
-    row("globaladvance", kBool, 0, 0),
-    row("embeddedbitmap", kBool, 0, 0),
-    row("minspace", kBool, 0, 0),
-    row("decorative", kBool, 0, 0),
-    row("fonthashint", kBool, 0, 0),
-    row("matrix", kMatrix, 0, 0),
-    row("ftface", kFace, 0, 0),  // a program without one opens the font's file itself
+    {"style", 0, 0, {Rank::OtherFace, "faces collapse into families, and bold or italic become unknown"},
+        {Rank::OtherFace, "a face asked for by its style name is not asked for: ask with \"weight\" and \"slant\""}},
+    {"fullname", 0, 0, {Rank::OtherFace, "faces cannot be told apart by their full names"},
+        {Rank::OtherFace, "a face asked for by its full name is not asked for"}},
+    {"postscriptname", 0, 0, {Rank::FindsNoFont, "a program that looks fonts up by it finds none"},
+        {Rank::FindsNoFont, "a program that gives up on a failed add finds no font"}},
+    {"scalable", 0, 0, {Rank::FindsNoFont, kSkipsFonts}},
+    {"outline", 0, 0, {Rank::FindsNoFont, kSkipsFonts}},
+    {"charset", 0, 0,
+        {Rank::FindsNoFont, "a program that checks a font's characters before it uses it finds none that covers them"}},
+    {"width", 0, 0, kNothing, {Rank::OtherFace, "a condensed or expanded face is not asked for"}},
+    {"size", 0, 0, note("the program reports no point size"),
+        note("only \"pixelsize\" is kept, and it plays no part in the choice")},
+    {"fontformat", 0, 0, note("a program that keeps only some formats finds no font")},
+    {"lang", 0, 0, note("no font says which languages it covers")},
+    {"foundry", 0, 0},
+    {"color", 0, 0, note("color fonts cannot be told from others")},
+    {"variable", 0, 0, note("variable fonts cannot be told from others")},
+    {"rgba", 0, 0, note("the program gets no subpixel order")},
+    {"capability", 0, 0},
+    {"namelang", 0, 0},
+    {"familylang", 0, 0},
+    {"stylelang", 0, 0},
+    {"fullnamelang", 0, 0},
+    {"fontversion", 0, 0},
+    {"fontfeatures", 0, 0},
+    {"dpi", 0, 0},
+    {"scale", 0, 0},
+    {"aspect", 0, 0},
+    {"lcdfilter", 0, 0},
+    {"autohint", 0, 0},
+    {"embolden", 0, 0},
+    {"verticallayout", 0, 0},
+    {"globaladvance", 0, 0},
+    {"embeddedbitmap", 0, 0},
+    {"minspace", 0, 0},
+    {"decorative", 0, 0},
+    {"fonthashint", 0, 0},
+    {"matrix", 0, 0},
+    {"ftface", 0, 0},  // a program without one opens the font's file itself
 };
 
 }  // namespace
@@ -114,10 +106,35 @@ const char* rankText(Rank rank) {
     return "";
 }
 
-std::span<const ObjectAnswer> objectAnswers() { return kAnswers; }
+std::span<const ObjectAnswer> objectAnswers() {
+    static const std::vector<ObjectAnswer> answers = [] {
+        std::vector<ObjectAnswer> made;
+        for (const Row& row : kRows) {
+            // The value types as the typed calls that set and read them:
+            // character sets, language sets, matrices and faces are read
+            // with calls outside the library's (named); a text sets a
+            // language set too; FcPatternGet reads them all.
+            ObjectAnswer answer{row.name, 0, 0, nullptr, row.stored, row.answered, row.read, row.add};
+            using name_text::ValueType;
+            switch (name_text::objectType(row.name).value_or(ValueType::Text)) {
+                case ValueType::Text: answer.adds = kAddString, answer.reads = kGetString; break;
+                case ValueType::Integer: answer.adds = kAddInteger, answer.reads = kGetInteger; break;
+                case ValueType::Double: answer.adds = kAddDouble, answer.reads = kGetDouble; break;
+                case ValueType::Bool: answer.adds = kAddBool, answer.reads = kGetBool; break;
+                case ValueType::CharSet: answer.otherRead = "FcPatternGetCharSet"; break;
+                case ValueType::LangSet: answer.adds = kAddString, answer.otherRead = "FcPatternGetLangSet"; break;
+                case ValueType::Matrix: answer.otherRead = "FcPatternGetMatrix"; break;
+                case ValueType::FTFace: answer.otherRead = "FcPatternGetFTFace"; break;
+            }
+            made.push_back(answer);
+        }
+        return made;
+    }();
+    return answers;
+}
 
 const ObjectAnswer* objectAnswer(std::string_view name) {
-    for (const ObjectAnswer& answer : kAnswers)
+    for (const ObjectAnswer& answer : objectAnswers())
         if (name == answer.name) return &answer;
     return nullptr;
 }

@@ -1,6 +1,8 @@
 // The words of the interface's text form: its objects with the type of
 // their values, and its named constants ("bold" is weight 200). Plain C++,
-// shared by the porting library and the quelldex tool.
+// shared by the porting library and the quelldex tool: the one table of the
+// interface's objects and their types (check-client's findings take theirs
+// from it, and a test holds it to the library's own names).
 #pragma once
 
 #include <optional>
@@ -9,8 +11,9 @@
 
 namespace quelldex::name_text {
 
-// The type of an object's values in the interface.
-enum class ValueType { Text, Integer, Double, Bool, Matrix, CharSet, LangSet };
+// The type of an object's values in the interface (FTFace: a FreeType face
+// a program hands over, which no text can write).
+enum class ValueType { Text, Integer, Double, Bool, Matrix, CharSet, LangSet, FTFace };
 
 // Whether `a` and `b` are the same but for the case of ASCII letters, as
 // the text form compares names.
