@@ -1,5 +1,6 @@
 #include "catalogue/font_reader.hpp"
 
+#include "font_file/freetype_reading.hpp"
 #include "platform/file_status.hpp"
 #include "platform/read_only_file.hpp"
 #include "platform/shared_library.hpp"
@@ -14,31 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_MODULE_H
-
 namespace quelldex::catalogue {
 
 namespace {
-
-unsigned long freeTypeFailures = 0;
-
-void* allocate(FT_Memory, long size) {
-    void* block = std::malloc(static_cast<std::size_t>(size));
-    if (!block && size > 0) ++freeTypeFailures;
-    return block;
-}
-
-void release(FT_Memory, void* block) { std::free(block); }
-
-void* reallocate(FT_Memory, long, long newSize, void* block) {
-    void* grown = std::realloc(block, static_cast<std::size_t>(newSize));
-    if (!grown && newSize > 0) ++freeTypeFailures;
-    return grown;
-}
-
-FT_MemoryRec_ watchedMemory = {nullptr, allocate, release, reallocate};
 
 // FreeType's calls, looked up once in the library QUELLDEX_FREETYPE_SONAME
 // names (the build takes it from the FreeType it was configured with):
@@ -90,22 +69,10 @@ bool FontReader::start() noexcept {
     if (library_) return true;
     const FreeTypeCalls* const calls = freeType();
     if (!calls) return false;
-    const unsigned long before = freeTypeFailures;
-    FT_Library library = nullptr;
     // A start that memory cut short costs the fonts that had to be read.
-    if (calls->newLibrary(&watchedMemory, &library) != 0) {
-        noteMemoryShortage();
-        return false;
-    }
-    calls->addDefaultModules(library);  // reports no error of its own
-    if (freeTypeFailures != before) {
-        calls->doneLibrary(library);
-        noteMemoryShortage();
-        return false;
-    }
-    calls->setDefaultProperties(library);
-    library_ = library;
-    return true;
+    library_ = font_file::startFreeType(*calls);
+    if (!library_) noteMemoryShortage();
+    return library_ != nullptr;
 }
 
 void FontReader::stop() noexcept {
@@ -113,7 +80,7 @@ void FontReader::stop() noexcept {
     library_ = nullptr;
 }
 
-unsigned long freeTypeAllocationFailures() noexcept { return freeTypeFailures; }
+unsigned long freeTypeAllocationFailures() noexcept { return font_file::allocationFailures(); }
 
 const char* describeFreeTypeError(int code) noexcept {
     if (freeTypeLoaded && freeTypeCalls.errorString)
@@ -130,63 +97,6 @@ const char* describeFreeTypeError(int code) noexcept {
 }
 
 namespace {
-
-// What FreeType reads a font file through. FreeType asks for a few bytes
-// at a time (each number of a table directory is a read of its own), so
-// the reads are served from a window of the file, read with one pread: a
-// cold start then makes a handful of system calls per font, not hundreds.
-class FontStream {
-public:
-    // The window is on the heap: a client may start the library on a thread
-    // with a small stack.
-    FontStream(const platform::ReadOnlyFile& file, unsigned long size, const char* path) noexcept
-        : file_(file), windowSize_(windowFor(size)), window_(static_cast<unsigned char*>(std::malloc(windowSize_))) {
-        stream_.size = size;
-        stream_.descriptor.pointer = this;
-        stream_.pathname.pointer = const_cast<char*>(path);
-        stream_.read = read;
-    }
-    ~FontStream() { std::free(window_); }
-    FontStream(const FontStream&) = delete;
-    FontStream& operator=(const FontStream&) = delete;
-    FT_Stream stream() noexcept { return &stream_; }
-    bool ready() const noexcept { return window_ != nullptr; }
-
-private:
-    static constexpr std::size_t kWindowSize = 32 << 10;
-    // A small file needs no more room than its own size.
-    static std::size_t windowFor(unsigned long size) noexcept {
-        return std::max<std::size_t>(1, std::min<std::size_t>(kWindowSize, size));
-    }
-
-    // A call with no bytes is a seek: 0 when the position is inside the
-    // file. A file that shrank since its status was read gives fewer bytes
-    // than asked, which FreeType takes as a read error.
-    static unsigned long read(FT_Stream stream, unsigned long offset, unsigned char* buffer,
-                              unsigned long count) {
-        if (count == 0) return offset <= stream->size ? 0 : 1;
-        return static_cast<FontStream*>(stream->descriptor.pointer)->copy(offset, buffer, count);
-    }
-
-    unsigned long copy(unsigned long offset, unsigned char* buffer, unsigned long count) noexcept {
-        if (count > windowSize_) return file_.readAt(offset, buffer, count);
-        if (offset < windowStart_ || offset + count > windowStart_ + windowLength_) {
-            windowStart_ = offset;
-            windowLength_ = file_.readAt(offset, window_, windowSize_);
-        }
-        const unsigned long available = offset - windowStart_ <= windowLength_
-                                            ? std::min<unsigned long>(count, windowLength_ - (offset - windowStart_))
-                                            : 0;
-        std::memcpy(buffer, window_ + (offset - windowStart_), available);
-        return available;
-    }
-
-    const platform::ReadOnlyFile& file_;
-    FT_StreamRec stream_{};
-    std::size_t windowSize_;
-    unsigned long windowStart_ = 0, windowLength_ = 0;
-    unsigned char* window_;
-};
 
 bool fail(FontReadFailure* failure, FontReadFailure::Cause cause, int code = 0) noexcept {
     if (cause == FontReadFailure::Cause::OutOfMemory) noteMemoryShortage();
@@ -217,11 +127,9 @@ bool FontReader::buildFontRecord(FontRecord& record, const char* path, FontReadF
     // font addresses its tables with 32-bit offsets, so a larger file is
     // offered as its first ULONG_MAX bytes rather than refused.
     const unsigned long streamSize = size > ULONG_MAX ? ULONG_MAX : static_cast<unsigned long>(size);
-    FontStream stream(file, streamSize, path);
+    font_file::WindowedStream stream(file, streamSize, path);
     if (!stream.ready()) return fail(failure, Cause::OutOfMemory);
-    FT_Open_Args args{};
-    args.flags = FT_OPEN_STREAM;
-    args.stream = stream.stream();
+    const FT_Open_Args args = stream.openArgs();
 
     FT_Face face = nullptr;
     const unsigned long failuresBefore = freeTypeAllocationFailures();

@@ -1,5 +1,7 @@
 #include "platform/read_only_file.hpp"
 
+#include "font_file/read_at.hpp"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,17 +29,7 @@ FileKind ReadOnlyFile::status(unsigned char block[kStatusBlockSize], std::uint64
 }
 
 std::size_t ReadOnlyFile::readAt(std::uint64_t offset, void* buffer, std::size_t count) const noexcept {
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t got = ::pread(fd_, static_cast<char*>(buffer) + done, count - done,
-                                    static_cast<off_t>(offset + done));
-        if (got > 0) {
-            done += static_cast<std::size_t>(got);
-        } else if (got == 0 || errno != EINTR) {
-            break;
-        }
-    }
-    return done;
+    return font_file::readAt(fd_, offset, buffer, count);
 }
 
 }  // namespace quelldex::platform
