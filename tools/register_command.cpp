@@ -2,6 +2,8 @@
 // and the library's name cache beside it.
 #include "commands.hpp"
 
+#include "facts/record_facts.hpp"
+
 #include "compact_keys.hpp"
 #include "font_reading.hpp"
 #include "font_walk.hpp"
@@ -94,6 +96,7 @@ public:
     std::size_t registered = 0, replaced = 0, already = 0, skipped = 0;
     std::size_t unreadableFiles = 0, unreadableFolders = 0;
     std::set<std::string> written;  // keys this command wrote
+    std::vector<std::string> files;   // the files registered now or before, as the library opens them
 
 private:
     bool verbose_;
@@ -160,6 +163,7 @@ void registerCandidates(const RegisterOptions& options, const std::vector<Candid
         const std::string named = inQuotes(font.given);
         if (const auto same = keyOfPath.find(font.path); same != keyOfPath.end() && !options.key) {
             ++outcome.already;
+            outcome.files.push_back(maintenance::registeredFile(font.path));
             outcome.note(font.named, "already registered " + inQuotes(same->second) + ": " + font.path);
             continue;
         }
@@ -205,6 +209,7 @@ void registerCandidates(const RegisterOptions& options, const std::vector<Candid
         const auto taken = pathOfKey.find(key);
         if (taken != pathOfKey.end() && taken->second == font.path) {
             ++outcome.already;
+            outcome.files.push_back(maintenance::registeredFile(font.path));
             outcome.note(font.named, "already registered " + inQuotes(key) + ": " + font.path);
             continue;
         }
@@ -218,6 +223,7 @@ void registerCandidates(const RegisterOptions& options, const std::vector<Candid
         // start-up opens no font file.
         if (!maintenance::writeRegistration(key, font.path, font.font)) throw writeError();
         outcome.written.insert(key);
+        outcome.files.push_back(maintenance::registeredFile(font.path));
         facesNow.emplace(font.face, font.path);
         if (taken != pathOfKey.end()) {
             ++outcome.replaced;
@@ -269,6 +275,18 @@ void printSummary(const Outcome& outcome, std::size_t newServed) {
     else if (written > 1 && newServed == written) line += "; the library serves all " + std::to_string(written);
     else if (written > 1) line += "; the library serves " + std::to_string(newServed) + " of them";
     say(line);
+}
+
+// The facts the porting library answers from (charset, languages, weight,
+// ...), read now, so that no program opens these files for them. Only an
+// optimisation: a store that cannot be written costs the first program that
+// asks the reading, and is said in one line.
+void recordFontFacts(const std::vector<std::string>& files) {
+    if (files.empty()) return;
+    const facts::RecordedFacts recorded = facts::recordFacts(maintenance::profilePath(), files);
+    if (!recorded.written)
+        printError("warning: the fonts' facts were not recorded in " + inQuotes(recorded.storePath) + ": " +
+                   recorded.problem + "; the first program that asks for them reads them from the fonts");
 }
 
 }  // namespace
@@ -329,6 +347,7 @@ ExitStatus registerCommand(const RegisterOptions& options) {
     outcome.printNotes();
     printSummary(outcome, newServed);
     warnAboutUnservedKeys(keys, served);
+    recordFontFacts(outcome.files);
     return outcome.failed ? kNothingFound : kDone;
 }
 

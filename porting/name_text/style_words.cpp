@@ -54,6 +54,9 @@ StyleReading readStyle(std::string_view style) {
             reading.weight = weight->value;
         if (const NamedConstant* slant = findConstant(word, "slant"); slant && !reading.slant)
             reading.slant = slant->value;
+        // "normal" names the regular weight; the normal width is the default.
+        if (const NamedConstant* width = findConstant(word, "width"); width && !reading.width && word != "normal")
+            reading.width = width->value;
     }
     return reading;
 }
