@@ -101,6 +101,30 @@ void releaseCharSet(const FcCharSet* set) noexcept {
     if (owned && owned->references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete owned;
 }
 
+FcCharSet* charSetOfPages(std::span<const facts::CodePage> pages) noexcept {
+    return atBoundary(
+        [pages]() -> FcCharSet* {
+            auto set = std::make_unique<CharSet>();
+            for (const facts::CodePage& page : pages) {
+                Page bits{};
+                for (std::size_t i = 0; i < bits.size(); ++i) bits[i] = page.bits[i];
+                if (!pageEmpty(bits) && page.index <= (kLastCodePoint >> 8)) set->pages.emplace_hint(set->pages.end(), page.index, bits);
+            }
+            return handle(set.release());
+        },
+        static_cast<FcCharSet*>(nullptr));
+}
+
+FcChar32 missingFromCharSet(const FcCharSet* set, std::span<const facts::CodePage> pages) noexcept {
+    FcChar32 missing = 0;
+    for (const facts::CodePage& page : pages) {
+        const Page* have = pageOf(own(set), page.index);
+        for (std::size_t i = 0; i < page.bits.size(); ++i)
+            missing += static_cast<FcChar32>(std::popcount(page.bits[i] & ~(have ? (*have)[i] : 0u)));
+    }
+    return missing;
+}
+
 }  // namespace quelldex::porting
 
 using namespace quelldex::porting;

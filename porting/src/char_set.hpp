@@ -3,7 +3,11 @@
 // wider interface, where FcCharSetCopy only counts another reference.
 #pragma once
 
+#include "facts/font_facts.hpp"
+
 #include <fontconfig/fontconfig.h>
+
+#include <span>
 
 namespace quelldex::porting {
 
@@ -11,5 +15,13 @@ namespace quelldex::porting {
 // is ignored by both.
 void retainCharSet(const FcCharSet* set) noexcept;
 void releaseCharSet(const FcCharSet* set) noexcept;
+
+// A new set of the code points of `pages` (a font's charset, a language's
+// characters), with one reference; null when memory runs out.
+FcCharSet* charSetOfPages(std::span<const facts::CodePage> pages) noexcept;
+
+// Whether `set` holds every code point of `pages`, and how many of them it
+// lacks; for null, every one. Needs no memory.
+FcChar32 missingFromCharSet(const FcCharSet* set, std::span<const facts::CodePage> pages) noexcept;
 
 }  // namespace quelldex::porting

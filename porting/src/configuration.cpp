@@ -7,6 +7,7 @@
 #include "font_facts.hpp"
 #include "lasting.hpp"
 #include "start.hpp"
+#include "string_sets.hpp"
 
 #include <fontconfig/fontconfig.h>
 
@@ -52,11 +53,6 @@ Configuration* currentLocked(Current& state) {
     if (!state.configuration) state.configuration = own(newConfiguration());
     return state.configuration;
 }
-
-struct StrList {
-    std::vector<std::string> texts;
-    std::size_t next = 0;
-};
 
 }  // namespace
 
@@ -147,7 +143,7 @@ extern "C" FcStrList* FcConfigGetFontDirs(FcConfig* config) noexcept {
         [config]() -> FcStrList* {
             const FcFontSet* fonts = FcConfigGetFonts(config, FcSetSystem);
             if (!fonts) return nullptr;
-            auto list = std::make_unique<StrList>();
+            std::vector<std::string> folders;
             std::unordered_set<std::string> seen;
             for (int i = 0; i < fonts->nfont; ++i) {
                 FcChar8* file = nullptr;
@@ -155,24 +151,15 @@ extern "C" FcStrList* FcConfigGetFontDirs(FcConfig* config) noexcept {
                 std::string folder(reinterpret_cast<const char*>(file));
                 const std::size_t slash = folder.find_last_of('/');
                 folder.resize(slash == std::string::npos ? 0 : slash == 0 ? 1 : slash);
-                if (!folder.empty() && seen.insert(folder).second) list->texts.push_back(folder);
+                if (!folder.empty() && seen.insert(folder).second) folders.push_back(folder);
             }
-            return reinterpret_cast<FcStrList*>(list.release());
+            FcStrSet* set = stringSetOf(folders);
+            FcStrList* list = FcStrListCreate(set);
+            FcStrSetDestroy(set);  // the list holds the set
+            return list;
         },
         static_cast<FcStrList*>(nullptr));
 }
-
-extern "C" FcChar8* FcStrListNext(FcStrList* list) noexcept {
-    StrList* texts = reinterpret_cast<StrList*>(list);
-    if (!texts || texts->next >= texts->texts.size()) return nullptr;
-    return reinterpret_cast<FcChar8*>(texts->texts[texts->next++].data());
-}
-
-extern "C" void FcStrListFirst(FcStrList* list) noexcept {
-    if (list) reinterpret_cast<StrList*>(list)->next = 0;
-}
-
-extern "C" void FcStrListDone(FcStrList* list) noexcept { delete reinterpret_cast<StrList*>(list); }
 
 // Nothing is rescanned: the library serves the registrations as they stood
 // when it started.

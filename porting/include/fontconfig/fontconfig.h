@@ -65,6 +65,18 @@ typedef enum _FcSetName {
 /* A list of texts, read with FcStrListNext and freed with FcStrListDone. */
 typedef struct _FcStrList FcStrList;
 
+/* A set of texts, each once, in the order they were added. */
+typedef struct _FcStrSet FcStrSet;
+
+/* How one language (or set) stands to another: the same, the same language
+ * in another territory, or another language. */
+typedef enum _FcLangResult {
+    FcLangEqual = 0,
+    FcLangDifferentCountry = 1,
+    FcLangDifferentTerritory = 1,
+    FcLangDifferentLang = 2
+} FcLangResult;
+
 /* The byte order of UTF-16 text (FcUtf16ToUcs4, FcUtf16Len). */
 typedef enum _FcEndian {
     FcEndianBig,
@@ -168,6 +180,16 @@ FcBool FcConfigParseAndLoadFromMemory(FcConfig *config, const FcChar8 *buffer, F
 FcBool FcConfigSubstituteWithPat(FcConfig *config, FcPattern *p, FcPattern *p_pat, FcMatchKind kind) FcNothrow;
 FcBlanks *FcConfigGetBlanks(FcConfig *config) FcNothrow;
 
+/* ---- String sets and lists ------------------------------------------- */
+
+FcStrSet *FcStrSetCreate(void) FcNothrow;
+FcBool FcStrSetMember(FcStrSet *set, const FcChar8 *s) FcNothrow;
+FcBool FcStrSetEqual(FcStrSet *sa, FcStrSet *sb) FcNothrow;
+FcBool FcStrSetAdd(FcStrSet *set, const FcChar8 *s) FcNothrow;
+FcBool FcStrSetAddFilename(FcStrSet *set, const FcChar8 *s) FcNothrow;
+FcBool FcStrSetDel(FcStrSet *set, const FcChar8 *s) FcNothrow;
+void FcStrSetDestroy(FcStrSet *set) FcNothrow;
+FcStrList *FcStrListCreate(FcStrSet *set) FcNothrow;
 FcChar8 *FcStrListNext(FcStrList *list) FcNothrow;
 void FcStrListFirst(FcStrList *list) FcNothrow;
 void FcStrListDone(FcStrList *list) FcNothrow;
@@ -234,6 +256,34 @@ FcBlanks *FcBlanksCreate(void) FcNothrow;
 void FcBlanksDestroy(FcBlanks *b) FcNothrow;
 FcBool FcBlanksAdd(FcBlanks *b, FcChar32 ucs4) FcNothrow;
 FcBool FcBlanksIsMember(FcBlanks *b, FcChar32 ucs4) FcNothrow;
+
+/* ---- Language sets ---------------------------------------------------- */
+/* The languages are those of Unicode CLDR's exemplar characters
+ * (docs/languages.md); a font's "lang" holds those its characters cover. */
+
+FcLangSet *FcLangSetCreate(void) FcNothrow;
+void FcLangSetDestroy(FcLangSet *ls) FcNothrow;
+FcLangSet *FcLangSetCopy(const FcLangSet *ls) FcNothrow;
+FcBool FcLangSetAdd(FcLangSet *ls, const FcChar8 *lang) FcNothrow;
+FcBool FcLangSetDel(FcLangSet *ls, const FcChar8 *lang) FcNothrow;
+FcLangResult FcLangSetHasLang(const FcLangSet *ls, const FcChar8 *lang) FcNothrow;
+FcLangResult FcLangSetCompare(const FcLangSet *lsa, const FcLangSet *lsb) FcNothrow;
+FcBool FcLangSetContains(const FcLangSet *lsa, const FcLangSet *lsb) FcNothrow;
+FcBool FcLangSetEqual(const FcLangSet *lsa, const FcLangSet *lsb) FcNothrow;
+FcChar32 FcLangSetHash(const FcLangSet *ls) FcNothrow;
+FcStrSet *FcLangSetGetLangs(const FcLangSet *ls) FcNothrow;
+FcLangSet *FcLangSetUnion(const FcLangSet *a, const FcLangSet *b) FcNothrow;
+FcLangSet *FcLangSetSubtract(const FcLangSet *a, const FcLangSet *b) FcNothrow;
+FcChar8 *FcLangNormalize(const FcChar8 *lang) FcNothrow;
+const FcCharSet *FcLangGetCharSet(const FcChar8 *lang) FcNothrow;
+FcStrSet *FcGetLangs(void) FcNothrow;
+
+/* ---- Weights ---------------------------------------------------------- */
+
+int FcWeightFromOpenType(int ot_weight) FcNothrow;
+double FcWeightFromOpenTypeDouble(double ot_weight) FcNothrow;
+int FcWeightToOpenType(int fc_weight) FcNothrow;
+double FcWeightToOpenTypeDouble(double fc_weight) FcNothrow;
 
 /* ---- Matrices --------------------------------------------------------- */
 
