@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <string>
 
 using namespace quelldex::tool;
 
@@ -21,10 +22,14 @@ namespace {
 
 // Every error is one line, whatever the names and paths it quotes hold.
 
-// The grammar of patterns, for match --help.
-constexpr const char* kPatternHelp = R"(Patterns are the interface's text form, as the usual font tools take them:
+// The grammar of patterns, for match --help; the library's bold weights
+// as maintenance::kBoldWeightsAbove says them.
+std::string patternHelp() {
+    return R"(Patterns are the interface's text form, as the usual font tools take them:
   FAMILY[,FAMILY]...      a family list: the first family a registered font has is asked for,
-                          as clients walk such a list (letter case aside)
+                          as clients walk such a list (letter case aside), else the first
+                          generic name (monospace, mono, sans-serif, serif, ...); monospace
+                          and mono ask for spacing mono
   -SIZE                   a point size: the library has none, so the pixel size it makes at
                           75 dpi (or :dpi=N) is asked for
   :NAME                   a named constant: the weights thin, extralight, light, book, regular,
@@ -37,10 +42,12 @@ constexpr const char* kPatternHelp = R"(Patterns are the interface's text form, 
                           matches weight and slant, not style names
   :pixelsize=N            the pixel size
 A backslash takes the next character as it is ('Foo\-Bar', 'a\:b'). The library tells only bold
-(a weight above 100) from not bold, and slanted from upright; other properties of the interface
+(a weight above )" + std::to_string(quelldex::maintenance::kBoldWeightsAbove) +
+           R"() from not bold, and slanted from upright; other properties of the interface
 are left out, with a note. Notes go to standard error, each a line "quelldex: note: ...", so
 that standard output holds the answer alone.
 Examples: 'DejaVu Sans-12:bold'  'Liberation Sans,DejaVu Sans:italic'  ':style=Bold Oblique'  ':mono')";
+}
 
 }  // namespace
 
@@ -103,7 +110,7 @@ static int runCommandLine(int argc, char** argv) {
         ->type_name("TEXT")
         ->excludes(matchJsonOption)
         ->excludes(verboseOption);
-    matchApp->footer(kPatternHelp);
+    matchApp->footer(patternHelp());
     matchApp->callback([&] { run = [&] { return matchCommand(matchOptions); }; });
 
     ListOptions listOptions;
