@@ -20,8 +20,6 @@ using namespace quelldex::tool;
 
 namespace {
 
-// Every error is one line, whatever the names and paths it quotes hold.
-
 // The grammar of patterns, for match --help; the library's bold weights
 // as maintenance::kBoldWeightsAbove says them.
 std::string patternHelp() {
