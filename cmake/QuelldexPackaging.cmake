@@ -69,16 +69,18 @@ endfunction()
 quelldex_pc_dir(QUELLDEX_PC_LIBDIR "${CMAKE_INSTALL_LIBDIR}")
 quelldex_pc_dir(QUELLDEX_PC_INCLUDEDIR "${CMAKE_INSTALL_INCLUDEDIR}")
 
-# What a static link needs beyond -lquelldex: FreeType, SQLite and the C++
-# runtime. A shared library carries its own dependencies, so its file names
-# none: pkg-config would otherwise add FreeType's include folders to
-# --cflags (for a header that includes nothing of it), and a package of the
-# file would have to depend on the development packages of both.
+# What a static link needs beyond -lquelldex: the C++ runtime and the
+# dynamic loader's calls (FreeType and SQLite are loaded at run time, by
+# name). A shared library carries its own dependencies, so its file names
+# none.
 set(QUELLDEX_PC_STATIC_LINK "")
 if(QUELLDEX_STATIC)
     list(TRANSFORM QUELLDEX_CXX_RUNTIME PREPEND "-l" OUTPUT_VARIABLE libs_private)
+    foreach(library ${CMAKE_DL_LIBS})
+        list(APPEND libs_private "-l${library}")
+    endforeach()
     list(JOIN libs_private " " libs_private)
-    set(QUELLDEX_PC_STATIC_LINK "Requires.private: freetype2 sqlite3\nLibs.private: ${libs_private}\n")
+    set(QUELLDEX_PC_STATIC_LINK "Libs.private: ${libs_private}\n")
 endif()
 
 # The prefix is only known when installing (`cmake --install --prefix` may

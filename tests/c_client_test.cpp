@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace quelldex::testing {
 namespace {
 
@@ -26,27 +29,35 @@ TEST(CClient, MatchesAndListsThroughTheSharedLibrary) {
     EXPECT_NE(fallback.find("listed: 0\n"), std::string::npos) << fallback;
 }
 
-// A start-up whose cached records are all fresh reads no font file, and
-// loads no FreeType to do so; one that must read a font loads it then.
-TEST(CClient, LoadsFreeTypeOnlyWhenAFontMustBeRead) {
+// A start-up loads FreeType only when it must read a font, and SQLite only
+// when it must read the profile's database: one served from the warm-start
+// file loads neither.
+TEST(CClient, LoadsOnlyWhatItsStartNeeds) {
     TestProfile profile;
     profile.installFont("Times Roman", "times.ttf", {"Times New Roman", "Regular"});
     profile.installFont("Helvetica", "helv.ttf", {"Helvetica", "Regular"});
     const std::string freeType = "\nloaded: " QUELLDEX_FREETYPE_SONAME "\n";
-
-    const std::string cold = commandOutput(QUELLDEX_LOADED_LIBRARIES);
-    EXPECT_EQ(cold.rfind("fonts: 2\n", 0), 0u) << cold;
-    EXPECT_NE(cold.find(freeType), std::string::npos) << cold;
-
-    const std::string warm = commandOutput(QUELLDEX_LOADED_LIBRARIES);
-    EXPECT_EQ(warm.rfind("fonts: 2\n", 0), 0u) << warm;
-    EXPECT_EQ(warm.find(freeType), std::string::npos) << warm;
-
-    // A font added since: read, so FreeType is loaded again.
+    const std::string sqlite = "\nloaded: " QUELLDEX_SQLITE_SONAME "\n";
+    struct Start {
+        const char* name;
+        std::size_t fonts;
+        bool readsAFont, readsTheDatabase;
+    };
+    auto expect = [&](const Start& start) {
+        SCOPED_TRACE(start.name);
+        const std::string output = commandOutput(QUELLDEX_LOADED_LIBRARIES);
+        EXPECT_EQ(output.rfind("fonts: " + std::to_string(start.fonts) + "\n", 0), 0u) << output;
+        EXPECT_EQ(output.find(freeType) != std::string::npos, start.readsAFont) << output;
+        EXPECT_EQ(output.find(sqlite) != std::string::npos, start.readsTheDatabase) << output;
+    };
+    expect({"the first start, which reads both fonts", 2, true, true});
+    // Once the profile has been still for a moment, a start-up keeps what
+    // it served; the next one serves from that.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    expect({"a start that reads the profile and keeps what it served", 2, false, true});
+    expect({"a start served from the warm-start file", 2, false, false});
     profile.installFont("Courier", "cour.ttf", {"Courier", "Regular"});
-    const std::string added = commandOutput(QUELLDEX_LOADED_LIBRARIES);
-    EXPECT_EQ(added.rfind("fonts: 3\n", 0), 0u) << added;
-    EXPECT_NE(added.find(freeType), std::string::npos) << added;
+    expect({"a start after a font was added", 3, true, true});
 }
 
 }  // namespace

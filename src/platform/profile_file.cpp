@@ -2,8 +2,7 @@
 
 #include "platform/profile_errors.hpp"
 #include "platform/profile_table_form.hpp"
-
-#include <sqlite3.h>
+#include "platform/sqlite_calls.hpp"
 
 #include <cerrno>
 #include <csignal>
@@ -62,6 +61,10 @@ namespace {
 // profile that another process created meanwhile is kept, and so is any
 // other file that appeared there. Sets *fault when it fails.
 bool createProfile(const std::string& path, ProfileFault* fault) {
+    if (!loadSqlite()) {
+        *fault = ProfileFault::Other;
+        return false;
+    }
     removeStaleDrafts(path);
     const std::string draft = path + ".new-" + std::to_string(::getpid());
     ::unlink(draft.c_str());
@@ -74,15 +77,15 @@ bool createProfile(const std::string& path, ProfileFault* fault) {
 
     bool built = false;
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(draft.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite().open_v2(draft.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_OK) {
         // The page size holds only before the first write.
-        rc = sqlite3_exec(db, kPageSize, nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK) rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
+        rc = sqlite().exec(db, kPageSize, nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite().exec(db, kCreateTable, nullptr, nullptr, nullptr);
         built = rc == SQLITE_OK;
     }
-    if (!built) *fault = faultOfResult(rc, db ? sqlite3_system_errno(db) : 0);
-    if (sqlite3_close(db) != SQLITE_OK && built) {
+    if (!built) *fault = faultOfResult(rc, db ? sqlite().system_errno(db) : 0);
+    if (sqlite().close(db) != SQLITE_OK && built) {
         built = false;
         *fault = ProfileFault::InputOutput;
     }

@@ -2,9 +2,8 @@
 // meet.
 #include "platform/profile_store.hpp"
 
+#include "platform/sqlite_calls.hpp"
 #include "support/memory_shortage.hpp"
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
@@ -45,11 +44,11 @@ bool profileDamageMet() noexcept { return damageMet.load(std::memory_order_relax
 bool ProfileStore::checkPages() noexcept {
     if (!readable()) return false;
     sqlite3_stmt* check = nullptr;
-    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &check, nullptr);
+    int rc = sqlite().prepare_v2(db_, "PRAGMA quick_check(1)", -1, &check, nullptr);
     bool damaged = false;
-    if (rc == SQLITE_OK) rc = sqlite3_step(check);
+    if (rc == SQLITE_OK) rc = sqlite().step(check);
     if (rc == SQLITE_ROW) {
-        const unsigned char* answer = sqlite3_column_text(check, 0);
+        const unsigned char* answer = sqlite().column_text(check, 0);
         damaged = answer && std::string_view(reinterpret_cast<const char*>(answer)) != "ok";
         if (damaged) setFault(ProfileFault::Damaged);
     } else if (rc != SQLITE_DONE && rc != SQLITE_OK) {
@@ -57,24 +56,24 @@ bool ProfileStore::checkPages() noexcept {
         damaged = fault == ProfileFault::Damaged;
         setFault(fault);
     }
-    sqlite3_finalize(check);
+    sqlite().finalize(check);
     return damaged;
 }
 
 ProfileFault ProfileStore::faultOf(int rc) const noexcept {
-    return faultOfResult(rc, db_ ? sqlite3_system_errno(db_) : 0);
+    return faultOfResult(rc, db_ ? sqlite().system_errno(db_) : 0);
 }
 
 ProfileFault profileLastFault() noexcept { return lastFault.load(std::memory_order_relaxed); }
 
 bool ProfileStore::prepare(sqlite3_stmt** statement, const char* sql) noexcept {
     if (*statement) {
-        sqlite3_reset(*statement);
-        sqlite3_clear_bindings(*statement);
+        sqlite().reset(*statement);
+        sqlite().clear_bindings(*statement);
         return true;
     }
     if (!db_) return false;
-    const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
+    const int rc = sqlite().prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, statement, nullptr);
     if (rc != SQLITE_OK) setFault(faultOf(rc));
     return rc == SQLITE_OK;
 }
@@ -84,31 +83,31 @@ bool ProfileStore::prepare(sqlite3_stmt** statement, const char* sql) noexcept {
 void ProfileStore::bindKey(sqlite3_stmt* statement, int parameter, std::string_view key, bool textKey) noexcept {
     const int length = static_cast<int>(std::min<std::size_t>(key.size(), INT_MAX));
     // A zero-length blob must still be a blob, not NULL.
-    if (textKey) sqlite3_bind_text(statement, parameter, key.data(), length, SQLITE_STATIC);
-    else sqlite3_bind_blob(statement, parameter, length ? key.data() : "", length, SQLITE_STATIC);
+    if (textKey) sqlite().bind_text(statement, parameter, key.data(), length, SQLITE_STATIC);
+    else sqlite().bind_blob(statement, parameter, length ? key.data() : "", length, SQLITE_STATIC);
 }
 
 bool ProfileStore::keysStatement(const char* app) noexcept {
     if (!readable()) return false;
     if (!prepare(&selectKeys_, "SELECT key FROM profile WHERE app = ?1 ORDER BY rowid")) return false;
     keysEnded_ = SQLITE_OK;
-    return sqlite3_bind_text(selectKeys_, 1, app, -1, SQLITE_STATIC) == SQLITE_OK;
+    return sqlite().bind_text(selectKeys_, 1, app, -1, SQLITE_STATIC) == SQLITE_OK;
 }
 
 bool ProfileStore::nextKey(sqlite3_stmt* keys, const unsigned char** name, std::size_t* length, bool* text) noexcept {
     // A table made by another tool may hold a NULL key: it names nothing
     // and is passed over, rather than ending the enumeration there.
     int rc;
-    while ((rc = sqlite3_step(keys)) == SQLITE_ROW && sqlite3_column_type(keys, 0) == SQLITE_NULL) {
+    while ((rc = sqlite().step(keys)) == SQLITE_ROW && sqlite().column_type(keys, 0) == SQLITE_NULL) {
     }
     if (rc != SQLITE_ROW) {
         keysEnded_ = rc;
         if (rc != SQLITE_DONE) setFault(faultOf(rc));
         return false;
     }
-    *text = sqlite3_column_type(keys, 0) == SQLITE_TEXT;  // before the conversion
-    *name = sqlite3_column_text(keys, 0);
-    *length = static_cast<std::size_t>(sqlite3_column_bytes(keys, 0));
+    *text = sqlite().column_type(keys, 0) == SQLITE_TEXT;  // before the conversion
+    *name = sqlite().column_text(keys, 0);
+    *length = static_cast<std::size_t>(sqlite().column_bytes(keys, 0));
     if (!*name) {
         keysEnded_ = SQLITE_NOMEM;
         setFault(ProfileFault::NoMemory);
@@ -117,7 +116,7 @@ bool ProfileStore::nextKey(sqlite3_stmt* keys, const unsigned char** name, std::
 }
 
 bool ProfileStore::finishKeys() noexcept {
-    if (selectKeys_) sqlite3_reset(selectKeys_);
+    if (selectKeys_) sqlite().reset(selectKeys_);
     return keysEnded_ == SQLITE_DONE;
 }
 
@@ -144,9 +143,9 @@ bool ProfileStore::readValue(const char* app, std::string_view key, bool textKey
         readFailed_ = true;
         return false;
     }
-    sqlite3_bind_text(selectValue_, 1, app, -1, SQLITE_STATIC);
+    sqlite().bind_text(selectValue_, 1, app, -1, SQLITE_STATIC);
     bindKey(selectValue_, 2, key, textKey);
-    const int rc = sqlite3_step(selectValue_);
+    const int rc = sqlite().step(selectValue_);
     if (rc != SQLITE_ROW) {
         readFailed_ = rc != SQLITE_DONE;
         if (readFailed_) setFault(faultOf(rc));
@@ -154,8 +153,8 @@ bool ProfileStore::readValue(const char* app, std::string_view key, bool textKey
         return false;
     }
     // Text and blob values alike are read as their bytes.
-    const void* bytes = sqlite3_column_blob(selectValue_, 0);
-    const int size = sqlite3_column_bytes(selectValue_, 0);
+    const void* bytes = sqlite().column_blob(selectValue_, 0);
+    const int size = sqlite().column_bytes(selectValue_, 0);
     if (!bytes && size > 0) {  // out of memory converting the value
         setFault(ProfileFault::NoMemory);
         readFailed_ = true;
@@ -168,7 +167,7 @@ bool ProfileStore::readValue(const char* app, std::string_view key, bool textKey
 }
 
 void ProfileStore::finishRead() noexcept {
-    if (selectValue_) sqlite3_reset(selectValue_);
+    if (selectValue_) sqlite().reset(selectValue_);
 }
 
 // Keeps the snapshot in step with what this connection now reads. When it
@@ -196,7 +195,7 @@ void ProfileStore::applyWriteSettings() noexcept {
     // A profile in WAL mode (made by another tool or an earlier build) stays
     // so, and flushes its log at each commit just the same: a commit that
     // was reported done survives a power cut.
-    sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    sqlite().exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
 }
 
 bool ProfileStore::ensureTransaction() noexcept {
@@ -204,11 +203,11 @@ bool ProfileStore::ensureTransaction() noexcept {
     if (batch_ && batchFailed_) return false;
     applyWriteSettings();
     if (!batch_ || inTransaction_) return true;
-    sqlite3_exec(db_, kWritingCacheSize, nullptr, nullptr, nullptr);
+    sqlite().exec(db_, kWritingCacheSize, nullptr, nullptr, nullptr);
     // IMMEDIATE takes the write lock now, so the busy wait happens here
     // rather than as a failed upgrade in the middle of the batch.
     writing_ = true;
-    const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    const int rc = sqlite().exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     writing_ = false;
     inTransaction_ = rc == SQLITE_OK;
     if (!inTransaction_) {
@@ -220,9 +219,9 @@ bool ProfileStore::ensureTransaction() noexcept {
 
 bool ProfileStore::stepWrite(sqlite3_stmt* statement) noexcept {
     writing_ = true;
-    const int rc = sqlite3_step(statement);
+    const int rc = sqlite().step(statement);
     writing_ = false;
-    sqlite3_reset(statement);
+    sqlite().reset(statement);
     if (rc == SQLITE_DONE) return true;
     setFaultKeepingAnswers(faultOf(rc));
     if (batch_) abandonBatch();
@@ -235,7 +234,7 @@ bool ProfileStore::stepWrite(sqlite3_stmt* statement) noexcept {
 // then commit each later write on its own), and its later writes fail.
 void ProfileStore::abandonBatch() noexcept {
     batchFailed_ = true;
-    if (db_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (db_ && !sqlite().get_autocommit(db_)) sqlite().exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     inTransaction_ = false;
     snapshot_.reset();  // it may hold what the rollback undid
 }
@@ -248,10 +247,10 @@ bool ProfileStore::writeValue(const char* app, const char* key, const void* data
                  "INSERT INTO profile(app, key, value) VALUES(?1, ?2, ?3) "
                  "ON CONFLICT(app, key) DO UPDATE SET value = excluded.value"))
         return false;
-    sqlite3_bind_text(upsertValue_, 1, app, -1, SQLITE_STATIC);
-    sqlite3_bind_text(upsertValue_, 2, key, -1, SQLITE_STATIC);
+    sqlite().bind_text(upsertValue_, 1, app, -1, SQLITE_STATIC);
+    sqlite().bind_text(upsertValue_, 2, key, -1, SQLITE_STATIC);
     // A zero-length blob must still be a blob, not NULL (the column is NOT NULL).
-    sqlite3_bind_blob(upsertValue_, 3, length ? data : "", static_cast<int>(length), SQLITE_STATIC);
+    sqlite().bind_blob(upsertValue_, 3, length ? data : "", static_cast<int>(length), SQLITE_STATIC);
     if (!stepWrite(upsertValue_)) return false;
     snapshotWrite(app, key);
     return true;
@@ -264,18 +263,18 @@ bool ProfileStore::deleteKey(const char* app, std::string_view key, bool textKey
     }
     if (!ensureTransaction()) return false;
     if (!prepare(&deleteValue_, "DELETE FROM profile WHERE app = ?1 AND key = ?2")) return false;
-    sqlite3_bind_text(deleteValue_, 1, app, -1, SQLITE_STATIC);
+    sqlite().bind_text(deleteValue_, 1, app, -1, SQLITE_STATIC);
     bindKey(deleteValue_, 2, key, textKey);
     // Deleting is rare in a session; the snapshot is dropped, not edited.
     snapshot_.reset();
-    return stepWrite(deleteValue_) && sqlite3_changes(db_) > 0;
+    return stepWrite(deleteValue_) && sqlite().changes(db_) > 0;
 }
 
 bool ProfileStore::deleteApp(const char* app) noexcept {
     if (state_ == ProfileState::Missing) return true;
     if (!ensureWritable() || !ensureTransaction()) return false;
     if (!prepare(&deleteAllValues_, "DELETE FROM profile WHERE app = ?1")) return false;
-    sqlite3_bind_text(deleteAllValues_, 1, app, -1, SQLITE_STATIC);
+    sqlite().bind_text(deleteAllValues_, 1, app, -1, SQLITE_STATIC);
     snapshot_.reset();
     return stepWrite(deleteAllValues_);
 }
@@ -294,11 +293,11 @@ bool ProfileStore::deleteKeysNotIn(const char* app, const char* keyedBy, std::si
                  "DELETE FROM profile WHERE app = ?1 AND key NOT IN "
                  "(SELECT key FROM profile WHERE app = ?2 AND key IS NOT NULL)"))
         return false;
-    sqlite3_bind_text(deleteUnmatched_, 1, app, -1, SQLITE_STATIC);
-    sqlite3_bind_text(deleteUnmatched_, 2, keyedBy, -1, SQLITE_STATIC);
+    sqlite().bind_text(deleteUnmatched_, 1, app, -1, SQLITE_STATIC);
+    sqlite().bind_text(deleteUnmatched_, 2, keyedBy, -1, SQLITE_STATIC);
     snapshot_.reset();
     if (!stepWrite(deleteUnmatched_)) return false;
-    *removed = static_cast<std::size_t>(sqlite3_changes(db_));
+    *removed = static_cast<std::size_t>(sqlite().changes(db_));
     return true;
 }
 
@@ -309,11 +308,11 @@ bool ProfileStore::endBatch() noexcept {
     if (!inTransaction_) return !failed;
     inTransaction_ = false;
     writing_ = true;
-    const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    const int rc = sqlite().exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     writing_ = false;
     if (rc == SQLITE_OK) return true;
     setFaultKeepingAnswers(faultOf(rc));
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite().exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
 }
 

@@ -2,7 +2,7 @@
 // unusable, and why; and making it when a write needs it.
 #include "platform/profile_store.hpp"
 
-#include <sqlite3.h>
+#include "platform/sqlite_calls.hpp"
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -81,17 +81,22 @@ void ProfileStore::openExisting() noexcept {
         setFault(ProfileFault::NotAProfile);
         return;
     }
+    if (!loadSqlite()) {
+        state_ = ProfileState::Unusable;
+        setFault(ProfileFault::Other);
+        return;
+    }
     // Never SQLITE_OPEN_CREATE: reading creates nothing. A read-only file
     // opens read-only and is read as usual, through its journal or log
     // when SQLite can use them without writing.
-    int rc = sqlite3_open_v2(location_.file.c_str(), &db_, SQLITE_OPEN_READWRITE | kConnectionFlags, nullptr);
-    int systemError = db_ ? sqlite3_system_errno(db_) : 0;
+    int rc = sqlite().open_v2(location_.file.c_str(), &db_, SQLITE_OPEN_READWRITE | kConnectionFlags, nullptr);
+    int systemError = db_ ? sqlite().system_errno(db_) : 0;
     if (rc == SQLITE_OK) {
-        sqlite3_busy_handler(db_, waitForLock, this);
+        sqlite().busy_handler(db_, waitForLock, this);
         ProfileTable table = checkProfileTable(db_);
         rc = table.rc;
         difference_ = std::move(table.difference);
-        systemError = sqlite3_system_errno(db_);
+        systemError = sqlite().system_errno(db_);
         const int primary = rc & 0xff;
         if (primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY) {
             // A journal that must be rolled back, or a log whose index
@@ -105,14 +110,14 @@ void ProfileStore::openExisting() noexcept {
             if (!entryExists(location_.file + "-journal") && !entryExists(location_.file + "-wal")) {
                 try {
                     const std::string uri = fileUri(location_.file, "immutable=1");
-                    rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | kConnectionFlags,
+                    rc = sqlite().open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | kConnectionFlags,
                                          nullptr);
                     if (rc == SQLITE_OK) {
                         ProfileTable table = checkProfileTable(db_);
                         rc = table.rc;
                         difference_ = std::move(table.difference);
                     }
-                    if (db_) systemError = sqlite3_system_errno(db_);
+                    if (db_) systemError = sqlite().system_errno(db_);
                 } catch (...) {
                     rc = SQLITE_NOMEM;
                 }
@@ -127,17 +132,18 @@ void ProfileStore::openExisting() noexcept {
         return;
     }
     state_ = difference_.empty() ? ProfileState::Ours : ProfileState::ForeignTable;
-    sqlite3_exec(db_, kReadingCacheSize, nullptr, nullptr, nullptr);
+    sqlite().exec(db_, kReadingCacheSize, nullptr, nullptr, nullptr);
 }
 
 void ProfileStore::close() noexcept {
+    if (!db_) return;  // and no statement either
     for (sqlite3_stmt** statement : {&selectKeys_, &selectValue_, &upsertValue_, &deleteValue_, &deleteAllValues_,
                                      &selectAll_, &selectHandedOver_, &deleteUnmatched_, &selectInOrder_, &countOwned_,
                                      &selectKeysAfter_}) {
-        sqlite3_finalize(*statement);
+        sqlite().finalize(*statement);
         *statement = nullptr;
     }
-    if (db_) sqlite3_close(db_);
+    if (db_) sqlite().close(db_);
     db_ = nullptr;
 }
 

@@ -3,7 +3,7 @@
 // handed-over values needs (handOverValues()).
 #include "platform/profile_store.hpp"
 
-#include <sqlite3.h>
+#include "platform/sqlite_calls.hpp"
 
 #include <climits>
 #include <cstdint>
@@ -21,8 +21,8 @@ namespace {
 // many rows. The connection is this thread's alone, which reading a
 // column's value directly requires. Throws std::bad_alloc.
 std::string_view bytesOf(sqlite3_value* column) {
-    const auto* bytes = static_cast<const char*>(sqlite3_value_blob(column));
-    const auto size = static_cast<std::size_t>(sqlite3_value_bytes(column));
+    const auto* bytes = static_cast<const char*>(sqlite().value_blob(column));
+    const auto size = static_cast<std::size_t>(sqlite().value_bytes(column));
     if (!bytes && size > 0) throw std::bad_alloc();
     return {bytes ? bytes : "", size};
 }
@@ -63,7 +63,7 @@ ProfileSnapshot* ProfileStore::snapshot() noexcept {
         if (!large) {
             copyEveryRow();
         } else {
-            sqlite3_exec(db_, kLargeProfileCacheSize, nullptr, nullptr, nullptr);
+            sqlite().exec(db_, kLargeProfileCacheSize, nullptr, nullptr, nullptr);
             std::unique_ptr<ProfileSnapshot> abandoned;
             if (!copyInFileOrder(abandoned)) copyThroughIndex(abandoned.get());
         }
@@ -71,7 +71,7 @@ ProfileSnapshot* ProfileStore::snapshot() noexcept {
         snapshot_.reset();
     }
     for (sqlite3_stmt* statement : {selectAll_, selectHandedOver_, selectInOrder_, countOwned_, selectValue_})
-        if (statement) sqlite3_reset(statement);
+        if (statement) sqlite().reset(statement);
     return snapshot_.get();
 }
 
@@ -80,17 +80,17 @@ ProfileSnapshot* ProfileStore::snapshot() noexcept {
 // the copy's bound, or the error. Throws std::bad_alloc.
 int ProfileStore::copyRows(sqlite3_stmt* rows, ProfileSnapshot& taken, std::string_view handOverApp, bool stamp) {
     int rc;
-    while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
+    while ((rc = sqlite().step(rows)) == SQLITE_ROW) {
         if (stamp) {
             takeStamp();
             stamp = false;
         }
-        sqlite3_value* const appColumn = sqlite3_column_value(rows, 0);
-        sqlite3_value* const keyColumn = sqlite3_column_value(rows, 1);
-        sqlite3_value* const valueColumn = sqlite3_column_value(rows, 2);
+        sqlite3_value* const appColumn = sqlite().column_value(rows, 0);
+        sqlite3_value* const keyColumn = sqlite().column_value(rows, 1);
+        sqlite3_value* const valueColumn = sqlite().column_value(rows, 2);
         // Types first: reading a column as bytes converts it.
-        const int keyType = sqlite3_value_type(keyColumn);
-        if (sqlite3_value_type(appColumn) != SQLITE_TEXT || keyType == SQLITE_NULL) continue;
+        const int keyType = sqlite().value_type(keyColumn);
+        if (sqlite().value_type(appColumn) != SQLITE_TEXT || keyType == SQLITE_NULL) continue;
         const std::string_view app = bytesOf(appColumn);
         if (!handOverApp.empty() && keyType == SQLITE_TEXT && app == handOverApp) {
             if (!handOver(taken, bytesOf(keyColumn), bytesOf(valueColumn))) return SQLITE_FULL;
@@ -126,8 +126,8 @@ void ProfileStore::takeStamp() noexcept {
     sqlite3_file* file = nullptr;
     int moved = 1;
     unsigned char header[kDatabaseHeaderSize];
-    stamped_ = sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file &&
-               file->pMethods && sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
+    stamped_ = sqlite().file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file &&
+               file->pMethods && sqlite().file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
                !moved && file->pMethods->xRead(file, header, sizeof header, 0) == SQLITE_OK &&
                stampOf(location_.file, header, &stamp_) && stampSettled(stamp_);
 }
@@ -142,20 +142,20 @@ void ProfileStore::copyThroughIndex(ProfileSnapshot* handedBefore) {
                  "SELECT handed.key, handed.value FROM profile AS owner JOIN profile AS handed "
                  "ON handed.app = ?1 AND handed.key = owner.key WHERE owner.app = ?2"))
         return;
-    sqlite3_bind_text(selectAll_, 1, handOverKeyedBy_, -1, SQLITE_STATIC);
-    sqlite3_bind_text(selectHandedOver_, 1, handOverApp_, -1, SQLITE_STATIC);
-    sqlite3_bind_text(selectHandedOver_, 2, handOverKeyedBy_, -1, SQLITE_STATIC);
+    sqlite().bind_text(selectAll_, 1, handOverKeyedBy_, -1, SQLITE_STATIC);
+    sqlite().bind_text(selectHandedOver_, 1, handOverApp_, -1, SQLITE_STATIC);
+    sqlite().bind_text(selectHandedOver_, 2, handOverKeyedBy_, -1, SQLITE_STATIC);
     auto taken = std::make_unique<ProfileSnapshot>(kMaxSnapshotBytes);
     int rc = copyRows(selectAll_, *taken, {});
     if (rc == SQLITE_DONE) {
         taken->holdsOnly(handOverKeyedBy_, handOverApp_);
-        while ((rc = sqlite3_step(selectHandedOver_)) == SQLITE_ROW) {
-            sqlite3_value* const keyColumn = sqlite3_column_value(selectHandedOver_, 0);
-            if (sqlite3_value_type(keyColumn) != SQLITE_TEXT) continue;
+        while ((rc = sqlite().step(selectHandedOver_)) == SQLITE_ROW) {
+            sqlite3_value* const keyColumn = sqlite().column_value(selectHandedOver_, 0);
+            if (sqlite().value_type(keyColumn) != SQLITE_TEXT) continue;
             const std::string_view key = bytesOf(keyColumn);
             const bool already = handedBefore && handedBefore->find(handOverApp_, key);
             if (already ? !taken->append(handOverApp_, key, {}, true, true)
-                        : !handOver(*taken, key, bytesOf(sqlite3_column_value(selectHandedOver_, 1)))) {
+                        : !handOver(*taken, key, bytesOf(sqlite().column_value(selectHandedOver_, 1)))) {
                 rc = SQLITE_FULL;
                 break;
             }
@@ -183,30 +183,30 @@ bool ProfileStore::copyInFileOrder(std::unique_ptr<ProfileSnapshot>& abandoned) 
     std::int64_t lastOwned = INT64_MIN;
     bool complete = false;
     int rc;
-    while ((rc = sqlite3_step(selectInOrder_)) == SQLITE_ROW) {
+    while ((rc = sqlite().step(selectInOrder_)) == SQLITE_ROW) {
         if (++rows > 4 * owned + kRowsBeyondTheOwners) {
             abandoned = std::move(taken);
             return false;
         }
-        sqlite3_value* const appColumn = sqlite3_column_value(selectInOrder_, 0);
-        sqlite3_value* const keyColumn = sqlite3_column_value(selectInOrder_, 1);
-        const int keyType = sqlite3_value_type(keyColumn);
-        if (sqlite3_value_type(appColumn) == SQLITE_TEXT && keyType != SQLITE_NULL) {
+        sqlite3_value* const appColumn = sqlite().column_value(selectInOrder_, 0);
+        sqlite3_value* const keyColumn = sqlite().column_value(selectInOrder_, 1);
+        const int keyType = sqlite().value_type(keyColumn);
+        if (sqlite().value_type(appColumn) == SQLITE_TEXT && keyType != SQLITE_NULL) {
             const std::string_view app = bytesOf(appColumn), key = bytesOf(keyColumn);
             if (app == owner) {
-                if (!taken->append(owner, key, bytesOf(sqlite3_column_value(selectInOrder_, 2)),
+                if (!taken->append(owner, key, bytesOf(sqlite().column_value(selectInOrder_, 2)),
                                    keyType == SQLITE_TEXT)) {
                     rc = SQLITE_FULL;
                     break;
                 }
                 ++owned;
-                lastOwned = sqlite3_column_int64(selectInOrder_, 3);
+                lastOwned = sqlite().column_int64(selectInOrder_, 3);
                 room += keyListRoom(key);
                 if (keyListSize_ > 0 && room >= keyListSize_) break;  // its reader asks no further
                 continue;
             }
             if (app == handed && keyType == SQLITE_TEXT && taken->find(owner, key) && !taken->find(handed, key)) {
-                if (!handOver(*taken, key, bytesOf(sqlite3_column_value(selectInOrder_, 2)))) {
+                if (!handOver(*taken, key, bytesOf(sqlite().column_value(selectInOrder_, 2)))) {
                     rc = SQLITE_FULL;
                     break;
                 }
@@ -217,10 +217,10 @@ bool ProfileStore::copyInFileOrder(std::unique_ptr<ProfileSnapshot>& abandoned) 
         // past the last of the owner's rows, the rest need not be read.
         if (!ownedInAll) {
             if (!prepare(&countOwned_, "SELECT count(*) FROM profile WHERE app = ?1")) return true;
-            sqlite3_bind_text(countOwned_, 1, handOverKeyedBy_, -1, SQLITE_STATIC);
-            rc = sqlite3_step(countOwned_);
+            sqlite().bind_text(countOwned_, 1, handOverKeyedBy_, -1, SQLITE_STATIC);
+            rc = sqlite().step(countOwned_);
             if (rc != SQLITE_ROW) break;
-            ownedInAll = static_cast<std::size_t>(sqlite3_column_int64(countOwned_, 0));
+            ownedInAll = static_cast<std::size_t>(sqlite().column_int64(countOwned_, 0));
         }
         if (owned >= *ownedInAll) {
             rc = SQLITE_DONE;
@@ -246,13 +246,13 @@ int ProfileStore::handOverTheRest(ProfileSnapshot& taken) {
     for (std::size_t i = 0; i < taken.entries(handOverKeyedBy_)->size(); ++i) {
         const ProfileSnapshot::Entry entry = (*taken.entries(handOverKeyedBy_))[i];
         if (!entry.textKey || taken.find(handOverApp_, entry.key)) continue;
-        sqlite3_reset(selectValue_);
-        sqlite3_bind_text(selectValue_, 1, handOverApp_, -1, SQLITE_STATIC);
+        sqlite().reset(selectValue_);
+        sqlite().bind_text(selectValue_, 1, handOverApp_, -1, SQLITE_STATIC);
         bindKey(selectValue_, 2, entry.key, true);
-        const int rc = sqlite3_step(selectValue_);
+        const int rc = sqlite().step(selectValue_);
         if (rc == SQLITE_DONE) continue;
         if (rc != SQLITE_ROW) return rc;
-        if (!handOver(taken, entry.key, bytesOf(sqlite3_column_value(selectValue_, 0)))) return SQLITE_FULL;
+        if (!handOver(taken, entry.key, bytesOf(sqlite().column_value(selectValue_, 0)))) return SQLITE_FULL;
     }
     return SQLITE_DONE;
 }
@@ -279,18 +279,18 @@ ProfileStore::Listed ProfileStore::snapshotKeys(const char* app, KeyVisitor visi
     // The copy holds the first of these keys: the rest come from the profile.
     if (!prepare(&selectKeysAfter_, "SELECT key FROM profile WHERE app = ?1 AND rowid > ?2 ORDER BY rowid"))
         return Listed::Failed;
-    sqlite3_bind_text(selectKeysAfter_, 1, app, -1, SQLITE_STATIC);
-    sqlite3_bind_int64(selectKeysAfter_, 2, *end);
+    sqlite().bind_text(selectKeysAfter_, 1, app, -1, SQLITE_STATIC);
+    sqlite().bind_int64(selectKeysAfter_, 2, *end);
     keysEnded_ = SQLITE_OK;
     const unsigned char* name;
     std::size_t length;
     bool text;
     while (nextKey(selectKeysAfter_, &name, &length, &text))
         if (!visit(context, reinterpret_cast<const char*>(name), length, text)) {
-            sqlite3_reset(selectKeysAfter_);
+            sqlite().reset(selectKeysAfter_);
             return Listed::Done;
         }
-    sqlite3_reset(selectKeysAfter_);
+    sqlite().reset(selectKeysAfter_);
     return keysEnded_ == SQLITE_DONE ? Listed::Done : Listed::Failed;
 }
 

@@ -1,6 +1,5 @@
 #include "platform/profile_table_form.hpp"
-
-#include <sqlite3.h>
+#include "platform/sqlite_calls.hpp"
 
 #include <cctype>
 #include <cstring>
@@ -13,31 +12,31 @@ namespace {
 // A statement that finalizes itself; rc() is SQLITE_OK when it compiled.
 class Statement {
 public:
-    Statement(sqlite3* db, const char* sql) noexcept { rc_ = sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr); }
-    ~Statement() { sqlite3_finalize(statement_); }
+    Statement(sqlite3* db, const char* sql) noexcept { rc_ = sqlite().prepare_v2(db, sql, -1, &statement_, nullptr); }
+    ~Statement() { sqlite().finalize(statement_); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
     int rc() const noexcept { return rc_; }
     // SQLITE_ROW for each row, then SQLITE_DONE or the error.
-    int step() noexcept { return rc_ = sqlite3_step(statement_); }
+    int step() noexcept { return rc_ = sqlite().step(statement_); }
     std::string text(int column) const {
-        const unsigned char* text = sqlite3_column_text(statement_, column);
+        const unsigned char* text = sqlite().column_text(statement_, column);
         return text ? reinterpret_cast<const char*>(text) : "";
     }
-    int integer(int column) const noexcept { return sqlite3_column_int(statement_, column); }
+    int integer(int column) const noexcept { return sqlite().column_int(statement_, column); }
     // Whether the column holds exactly this text.
     bool is(int column, const char* text) const noexcept {
-        const unsigned char* value = sqlite3_column_text(statement_, column);
+        const unsigned char* value = sqlite().column_text(statement_, column);
         return value && std::strcmp(reinterpret_cast<const char*>(value), text) == 0;
     }
-    bool isNull(int column) const noexcept { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
+    bool isNull(int column) const noexcept { return sqlite().column_type(statement_, column) == SQLITE_NULL; }
 
 private:
     sqlite3_stmt* statement_ = nullptr;
     int rc_;
 };
 
-bool sameWord(const std::string& text, const char* word) noexcept { return sqlite3_stricmp(text.c_str(), word) == 0; }
+bool sameWord(const std::string& text, const char* word) noexcept { return sqlite().stricmp(text.c_str(), word) == 0; }
 
 // Our table's columns, as SQLite describes them.
 struct Column {
@@ -78,13 +77,13 @@ std::string formDifference(sqlite3* db, const std::string& sql, int& rc) {
     }
     for (const Column& column : kColumns) {
         const char* collation = nullptr;
-        const int found = sqlite3_table_column_metadata(db, nullptr, "profile", column.name, nullptr, &collation,
+        const int found = sqlite().table_column_metadata(db, nullptr, "profile", column.name, nullptr, &collation,
                                                         nullptr, nullptr, nullptr);
         if (found != SQLITE_OK) {
             rc = found;
             return {};
         }
-        if (collation && sqlite3_stricmp(collation, "BINARY") != 0)
+        if (collation && sqlite().stricmp(collation, "BINARY") != 0)
             return std::string("the column '") + column.name + "' compares with collation " + collation;
     }
     {

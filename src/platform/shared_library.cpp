@@ -21,6 +21,12 @@ void* loadSharedLibrary(const char* soname) noexcept {
     return library;
 }
 
+bool sharedLibraryLoaded(const char* soname) noexcept {
+    void* const library = dlopen(soname, RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
+    if (library) dlclose(library);  // the reference the question took
+    return library != nullptr;
+}
+
 void* sharedLibrarySymbol(void* library, const char* name) noexcept {
     return library ? dlsym(library, name) : nullptr;
 }

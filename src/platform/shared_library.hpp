@@ -12,6 +12,10 @@ namespace quelldex::platform {
 // tries again).
 void* loadSharedLibrary(const char* soname) noexcept;
 
+// Whether the library of this SONAME is loaded in the process already, by
+// anyone; it is not loaded for asking.
+bool sharedLibraryLoaded(const char* soname) noexcept;
+
 // The address of `name` in a library loadSharedLibrary() gave; null when it
 // has none.
 void* sharedLibrarySymbol(void* library, const char* name) noexcept;

@@ -2,8 +2,7 @@
 #include "platform/warm_start_file.hpp"
 
 #include "platform/profile_file.hpp"
-
-#include <sqlite3.h>
+#include "platform/sqlite_calls.hpp"
 
 #include <cerrno>
 #include <cstdio>
@@ -78,12 +77,21 @@ std::uint64_t checksum(const unsigned char* bytes, std::size_t size) noexcept {
     return sum;
 }
 
-// The first bytes of the database, read through SQLite's own file layer:
-// a descriptor of the profile that this process opened and closed by hand
-// would give up every lock that another connection of the process holds on
-// it, and SQLite's layer keeps such a descriptor open until those end.
+// The first bytes of the database. A descriptor of the profile that this
+// process opened and closed by hand would give up every lock that a
+// connection of the process holds on it: where SQLite is loaded, they are
+// read through its own file layer, which keeps such a descriptor open until
+// those locks end. Where it is not, no connection can hold one.
 bool readHeader(const std::string& file, unsigned char header[kDatabaseHeaderSize]) noexcept {
-    sqlite3_vfs* const vfs = sqlite3_vfs_find(nullptr);
+    if (!sqliteInProcess()) {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) return false;
+        const bool read = ::pread(fd, header, kDatabaseHeaderSize, 0) == static_cast<ssize_t>(kDatabaseHeaderSize);
+        ::close(fd);
+        return read;
+    }
+    if (!loadSqlite()) return false;
+    sqlite3_vfs* const vfs = sqlite().vfs_find(nullptr);
     if (!vfs) return false;
     std::unique_ptr<unsigned char[]> storage(new (std::nothrow) unsigned char[static_cast<std::size_t>(vfs->szOsFile)]());
     if (!storage) return false;
