@@ -153,3 +153,11 @@ void operator delete(void* p, std::size_t) noexcept { free(p); }
 void operator delete[](void* p, std::size_t) noexcept { free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { free(p); }
+
+// LeakSanitizer asks the program for suppressions of its own. The dynamic
+// loader keeps what it allocates for a library it loads (the library loads
+// FreeType and SQLite when it first needs them) for as long as the library
+// stays; it allocates through the process's malloc, which this file
+// replaces, so the sanitizer no longer sees those blocks as the loader's and
+// takes them for leaks.
+extern "C" const char* __lsan_default_suppressions() { return "leak:_dl_map_object_deps\nleak:dl_open_worker\n"; }
