@@ -44,7 +44,9 @@ if(PORTING)
         ${INCLUDEDIR}/quelldex-porting/fontconfig/fcfreetype.h
         ${INCLUDEDIR}/quelldex-porting/fontconfig/fcprivate.h
         ${LIBDIR}/libquelldex-porting.a
-        ${LIBDIR}/pkgconfig/quelldex-porting.pc)
+        ${LIBDIR}/pkgconfig/quelldex-porting.pc
+        ${LIBDIR}/quelldex-porting/fontconfig/lib/pkgconfig/fontconfig.pc
+        ${LIBDIR}/quelldex-porting/fontconfig/lib/libfontconfig.so)
     # Beside a shared libquelldex, the shared porting library too.
     if(SHARED)
         list(APPEND expected ${LIBDIR}/libquelldex-porting.so ${LIBDIR}/libquelldex-porting.so.${major}
