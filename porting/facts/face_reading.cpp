@@ -411,6 +411,20 @@ CodePages charsetOfFace(FT_FaceRec_* face) {
     return pages;
 }
 
+unsigned glyphOfFace(FT_FaceRec_* face, std::uint32_t code) noexcept {
+    if (!face) return 0;
+    const ChosenMap chosen = chooseMap(face);
+    FT_CharMap before = face->charmap;
+    if (!chosen.map || (chosen.map != before && FT_Set_Charmap(face, chosen.map) != 0)) return 0;
+    FT_UInt glyph = 0;
+    if (chosen.kind != MapKind::Legacy || code < kLegacyEnd) glyph = FT_Get_Char_Index(face, code);
+    if (glyph == 0 && chosen.kind == MapKind::Symbol && code < kLegacyEnd)
+        glyph = FT_Get_Char_Index(face, kSymbolBase + code);
+    if (static_cast<FT_Long>(glyph) >= face->num_glyphs) glyph = 0;
+    if (before && face->charmap != before) FT_Set_Charmap(face, before);
+    return glyph;
+}
+
 std::optional<FileVersion> fileVersion(const char* path) noexcept {
     struct stat status;
     if (!path || ::stat(path, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;

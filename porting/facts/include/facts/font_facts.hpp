@@ -134,4 +134,9 @@ FontFacts factsOfFace(FT_FaceRec_* face);
 // std::bad_alloc.
 CodePages charsetOfFace(FT_FaceRec_* face);
 
+// The glyph of `face` for `code`, found by the rule charsetOfFace reads the
+// map by, so that every code point of the charset has one: 0 when there is
+// none, or for a null face. The face's own choice of map is put back.
+unsigned glyphOfFace(FT_FaceRec_* face, std::uint32_t code) noexcept;
+
 }  // namespace quelldex::facts
