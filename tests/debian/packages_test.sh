@@ -82,16 +82,18 @@ else
 fi
 
 # No file shares a path with the system's font-configuration packages:
-# never below include/fontconfig, never their pkg-config file or library;
-# and, where the system's development package is installed, none of its
-# files (folders such as /usr/include are shared, as they are by every
-# package).
+# never below include/fontconfig, never their pkg-config file or library in
+# the library folders (the porting library's own copies of those names live
+# in a folder of its own, below quelldex-porting/, on no search path); and,
+# where the system's development package is installed, none of its files
+# (folders such as /usr/include are shared, as they are by every package).
 files_of() { dpkg-deb -c "$1" | awk '$1 !~ /^d/ { print substr($6, 2) }'; }
 for package in "${packages[@]}"; do
     files_of "$work/${package}_${version}_${arch}.deb"
 done | sort >"$work/our-files"
 system_includedir=/usr/include
-if grep -E "^$system_includedir/fontconfig/|/fontconfig\\.pc\$|/libfontconfig" "$work/our-files"; then
+if grep -E "^$system_includedir/fontconfig/|^/usr/(lib/([^/]+/)?|share/)pkgconfig/fontconfig\\.pc\$|^/usr/lib/([^/]+/)?libfontconfig[^/]*\$" \
+    "$work/our-files"; then
     fail "these files would clash with the system's font-configuration packages"
 fi
 if dpkg-query -W -f='${Status}' libfontconfig-dev 2>/dev/null | grep -q 'install ok installed'; then
