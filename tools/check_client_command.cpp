@@ -12,6 +12,7 @@
 #include "client_profile.hpp"
 #include "output/json_output.hpp"
 #include "output/printable.hpp"
+#include "output/wrapped_lines.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,8 +24,13 @@ namespace {
 
 // Everything printed quotes file names and texts from the program: each
 // line is shown through printable(), so that none can drive the terminal
-// or break the line.
-void printLine(const std::string& line) { std::cout << printable(line) << '\n'; }
+// or break the line; and wrapped to the terminal's width, each line after
+// its first indented by `indent`, deeper than any line that begins an item
+// (the rank of a finding starts its first line).
+void printLine(const std::string& line, std::size_t indent = 4) {
+    static const std::size_t width = outputWidth();
+    for (const std::string& part : wrappedLines(line, width, indent)) std::cout << part << '\n';
+}
 
 ProgramFacts readProgram(const std::string& file) {
     const ElfFile elf(file);
@@ -35,19 +41,11 @@ ProgramFacts readProgram(const std::string& file) {
     return programFacts(elf, std::move(linkage), std::move(libraries));
 }
 
-// "  label: A B C", wrapped before 100 columns with the names aligned, so
-// that a long import list stays readable in a terminal.
+// "  label: A B C", the names of every line aligned under the first.
 void printNames(const std::string& label, const std::vector<std::string>& names) {
-    const std::string indent(label.size() + 4, ' ');
     std::string line = "  " + label + ":";
-    for (const std::string& name : names) {
-        if (line.size() + 1 + name.size() > 99 && line.size() > indent.size()) {
-            printLine(line);
-            line = indent.substr(1);
-        }
-        line += " " + name;
-    }
-    printLine(line);
+    for (const std::string& name : names) line += " " + name;
+    printLine(line, label.size() + 4);
 }
 
 void printText(const ClientReport& report) {

@@ -28,6 +28,28 @@ namespace {
 
 using Json = nlohmann::json;
 
+// COLUMNS for the tool runs of a scope, the width check-client's text is
+// wrapped to; none: the tool's own choice (80 when not a terminal). The
+// tests that read whole findings from the text make it wide.
+class Columns {
+public:
+    explicit Columns(const char* width) {
+        if (const char* old = std::getenv("COLUMNS")) saved_ = old;
+        if (width) setenv("COLUMNS", width, 1);
+        else unsetenv("COLUMNS");
+    }
+    ~Columns() {
+        if (saved_) setenv("COLUMNS", saved_->c_str(), 1);
+        else unsetenv("COLUMNS");
+    }
+    Columns(const Columns&) = delete;
+    Columns& operator=(const Columns&) = delete;
+
+private:
+    std::optional<std::string> saved_;
+};
+constexpr const char* kUnwrapped = "100000";
+
 Json checked(const ToolProfile& profile, const std::string& file, std::optional<int> expectedStatus) {
     const ToolRun run = profile.run({"check-client", "--json", file});
     if (expectedStatus) {
@@ -165,6 +187,7 @@ TEST(CheckClient, LoadedLibrariesCallingTheInterfaceAreNamed) {
 
     // The text says so in a line for each, under a head that says the
     // program calls nothing itself.
+    const Columns wide(kUnwrapped);
     const ToolRun run = profile.run({"check-client", QUELLDEX_CLIENT_LOADS_FONT_LIBRARIES});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out.substr(0, run.out.find('\n')),
@@ -182,10 +205,11 @@ TEST(CheckClient, LoadedLibrariesCallingTheInterfaceAreNamed) {
 
 TEST(CheckClient, TheTextSaysTheSameOneLineEach) {
     ToolProfile profile;
+    const Columns wide(kUnwrapped);
     const ToolRun text = profile.run({"check-client", QUELLDEX_CLIENT_SKIPS_BITMAP_FONTS});
     EXPECT_EQ(text.status, 1);
     const std::vector<std::string> lines = linesOf(text.out);
-    ASSERT_EQ(lines.size(), 13u) << text.out;
+    ASSERT_EQ(lines.size(), 12u) << text.out;
     EXPECT_EQ(lines[0], std::string(QUELLDEX_CLIENT_SKIPS_BITMAP_FONTS) +
                             " (shared library): imports 12 interface functions, 4 not provided by libquelldex");
     const tool::PortingCall* destroy = tool::portingCall("FcConfigDestroy");
@@ -196,19 +220,54 @@ TEST(CheckClient, TheTextSaysTheSameOneLineEach) {
     EXPECT_EQ(lines[5].rfind("  provided: FcFontList ", 0), 0u) << lines[5];
     const tool::PortingObject* scalable = tool::portingObject("scalable", "FcPatternGetBool");
     ASSERT_NE(scalable, nullptr);
-    EXPECT_EQ(lines[7], "  finds no font: reads \"scalable\" with FcPatternGetBool: NoMatch on every font, so a "
+    EXPECT_EQ(lines[6], "  finds no font: reads \"scalable\" with FcPatternGetBool: NoMatch on every font, so a "
                         "program that skips fonts without it finds none, or ends its loop on the last font: the "
                         "wrong file every time (with the porting library, \"scalable\" through FcPatternGetBool " +
                             scalable->text + ")");
-    EXPECT_EQ(lines[9], "  finds no font: reads \"charset\" with FcPatternGetCharSet: no font reports one, so a "
+    EXPECT_EQ(lines[8], "  finds no font: reads \"charset\" with FcPatternGetCharSet: no font reports one, so a "
                         "program that checks a font's characters before it uses it finds none that covers them");
-    EXPECT_EQ(lines[12], "  verdict: needs source changes: FcConfigGetSysRoot has no equivalent, 1 finding finds "
+    EXPECT_EQ(lines[11], "  verdict: needs source changes: FcConfigGetSysRoot has no equivalent, 1 finding finds "
                          "no font");
 
     const ToolRun ported = profile.run({"check-client", QUELLDEX_CLIENT_PORTED});
     EXPECT_EQ(ported.status, 0);
     EXPECT_EQ(linesOf(ported.out).at(1),
               "  built with the porting library (quelldex-porting 1.0.0): its answers apply");
+}
+
+// For people at a terminal: the text wrapped at spaces to its width (80
+// when the output is no terminal, as here, or COLUMNS), every line after an
+// item's first indented deeper than an item starts, so that a finding's rank
+// begins the line it is on; joined again, the lines are the unwrapped text.
+TEST(CheckClient, TextIsWrappedToTheTerminalWidth) {
+    ToolProfile profile;
+    const std::string client = QUELLDEX_CLIENT_SKIPS_BITMAP_FONTS;
+    std::vector<std::string> unwrapped;
+    {
+        const Columns wide(kUnwrapped);
+        unwrapped = linesOf(profile.run({"check-client", client}).out);
+    }
+    const std::pair<const char*, std::size_t> widths[] = {{nullptr, 80}, {"120", 120}, {"40", 40}};
+    for (const auto& [columns, width] : widths) {
+        SCOPED_TRACE(width);
+        const Columns set(columns);
+        const ToolRun run = profile.run({"check-client", client});
+        std::vector<std::string> joined;
+        bool past80 = false;
+        for (const std::string& line : linesOf(run.out)) {
+            const std::size_t start = line.find_first_not_of(' ');
+            ASSERT_NE(start, std::string::npos) << run.out;
+            if (line.size() > width) {
+                EXPECT_EQ(line.find(' ', start), std::string::npos) << "past the width: " << line;
+            }
+            past80 = past80 || line.size() > 80;
+            if (start >= 4 && !joined.empty()) joined.back() += " " + line.substr(start);
+            else joined.push_back(line);
+        }
+        EXPECT_EQ(joined, unwrapped);
+        EXPECT_EQ(past80, width > 80) << run.out;
+        EXPECT_EQ(joined.size(), 12u);
+    }
 }
 
 // The findings are real: the same match read through FcPatternGet finds no
@@ -453,12 +512,13 @@ TEST(CheckClient, FileNamesAreShownEscaped) {
     const std::string hostile = profile.pathOf("evil\x1b]0;pwned\x07\nclient");
     std::filesystem::copy_file(QUELLDEX_CLIENT_READS_FILE_THROUGH_GET, hostile);
     const std::string shown = profile.pathOf("evil\\x1b]0;pwned\\x07\\nclient");
+    const Columns wide(kUnwrapped);
     const ToolRun run = profile.run({"check-client", hostile});
     const std::vector<std::string> lines = linesOf(run.out);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0].rfind(shown + " (executable): ", 0), 0u) << lines[0];
     EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
-    EXPECT_EQ(lines.size(), 5u) << run.out;
+    EXPECT_EQ(lines.size(), 4u) << run.out;
 
     const ToolRun missing = profile.run({"check-client", hostile + ".absent"});
     EXPECT_EQ(missing.err, "quelldex: cannot check '" + shown + ".absent': No such file or directory\n");
