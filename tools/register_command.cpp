@@ -94,6 +94,7 @@ public:
 
     bool failed = false;  // a named file refused, or an argument unreadable
     std::size_t registered = 0, replaced = 0, already = 0, skipped = 0;
+    std::size_t duplicates = 0;  // faces found again in this command's own files
     std::size_t unreadableFiles = 0, unreadableFolders = 0;
     std::set<std::string> written;  // keys this command wrote
     std::vector<std::string> files;   // the files registered now or before, as the library opens them
@@ -170,13 +171,14 @@ void registerCandidates(const RegisterOptions& options, const std::vector<Candid
         if (const auto earlier = facesNow.find(font.face); earlier != facesNow.end() && !options.key) {
             // Found twice in one command (two formats, a link and its
             // target): the first in the walk's order stays.
-            ++outcome.already;
+            ++outcome.duplicates;
             if (font.named) {
                 printError("not registering " + named + ": its face " + faceText(font.font) + " is registered from " +
-                     inQuotes(earlier->second));
+                     inQuotes(earlier->second) + " in this run");
                 outcome.failed = true;
             } else {
-                outcome.note(false, "same face as " + inQuotes(earlier->second) + ": " + font.path);
+                outcome.note(false, "duplicate face " + faceText(font.font) + " skipped: " + font.path +
+                                        " (registered from " + earlier->second + " in this run)");
             }
             continue;
         }
@@ -262,6 +264,9 @@ void printSummary(const Outcome& outcome, std::size_t newServed) {
     std::string line = "registered " + plural(outcome.registered, "font", "fonts");
     if (outcome.replaced) line += ", " + std::to_string(outcome.replaced) + " replaced";
     if (outcome.already) line += ", " + std::to_string(outcome.already) + " already registered";
+    if (outcome.duplicates)
+        line += ", " + plural(outcome.duplicates, "duplicate face", "duplicate faces") +
+                " skipped (the same family and style as a font registered in this run)";
     if (outcome.skipped) line += ", " + plural(outcome.skipped, "file", "files") + " skipped (not fonts)";
     if (outcome.unreadableFiles || outcome.unreadableFolders) {
         line += ", ";

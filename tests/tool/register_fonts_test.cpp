@@ -84,7 +84,8 @@ TEST(RegisterFonts, AFaceIsRegisteredOnceAcrossFormatsAndLinks) {
     const std::string sans = profile.font("sans.ttf", {"Sans", "Bold"});
     ASSERT_EQ(symlink(sans.c_str(), (profile.fontsFolder() + "/sans-link.ttf").c_str()), 0);
     EXPECT_EQ(profile.ok({"register", profile.fontsFolder()}),
-              "registered 2 fonts, 3 already registered; the library serves all 2\n");
+              "registered 2 fonts, 3 duplicate faces skipped (the same family and style as a font registered in "
+              "this run); the library serves all 2\n");
     // The first of each face in the walk's order: "serif.otf" sorts before
     // "serif.ttf", "sans.ttf" before "sans-link.ttf".
     EXPECT_EQ(registrationsOf(profile), (std::vector<std::pair<std::string, std::string>>{
@@ -149,7 +150,7 @@ TEST(RegisterFonts, RecordsLetTheFirstStartOpenNoFont) {
     renameKeepingStatus(a, {"Omega", "Regular"});
     renameKeepingStatus(b, {"Zeta", "Bold"});
     EXPECT_EQ(cellsOf(profile.ok({"list"})),
-              (std::vector<std::vector<std::string>>{{a, "ALPHA", "REGULAR"}, {b, "BETA", "BOLD"}}));
+              (std::vector<std::vector<std::string>>{{"A", "Alpha / Regular", a}, {"B", "Beta / Bold", b}}));
     EXPECT_EQ(profile.value(kCacheApp, "A"), recordA);
 
     // Byte for byte what the library itself writes for the same file.
@@ -184,7 +185,7 @@ TEST(RegisterFonts, CompactKeepsTheOrderAndMovesEachRecord) {
     renameKeepingStatus(b, {"Zeta", "Regular"});
     const auto listed = cellsOf(profile.ok({"list"}));
     ASSERT_EQ(listed.size(), 3u);
-    EXPECT_EQ(listed[0], (std::vector<std::string>{b, "BETA", "REGULAR"}));
+    EXPECT_EQ(listed[0], (std::vector<std::string>{"A", "Beta / Regular", b}));
 }
 
 TEST(RegisterFonts, CompactMakesRoomForFontsPastTheKeyList) {
