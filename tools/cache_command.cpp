@@ -90,12 +90,14 @@ ExitStatus cacheCommand(bool clear, bool prune, bool json) {
             if (font.record.state == RecordState::Invalid)
                 rows.push_back({state, font.key, "(" + std::to_string(font.size) + " bytes, not a record)"});
             else
-                rows.push_back({state, font.key, font.record.path, font.record.family + " / " + font.record.style});
+                rows.push_back(
+                    {state, font.key, familyAndStyle(font.record.family, font.record.style), font.record.path});
         }
         printTable(std::cout, rows);
     }
     if (fonts.empty()) {
-        printError("the name cache in '" + profile + "' is empty");
+        if (registered.empty()) printError(noFontsRegistered());
+        else printError("the name cache in '" + profile + "' is empty");
         return kNothingFound;
     }
     return kDone;

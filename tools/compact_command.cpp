@@ -28,7 +28,7 @@ std::size_t servedCount() {
 ExitStatus compactCommand() {
     const std::string profile = requireWritableProfile();
     if (maintenance::profileState() == maintenance::ProfileState::Missing) {
-        printError("no fonts registered in '" + profile + "'");
+        printError(noFontsRegistered());
         return kNothingFound;
     }
     maintenance::ProfileWriteTransaction transaction;
@@ -51,7 +51,7 @@ ExitStatus compactCommand() {
         moved.push_back({readStoredValue(kFontsApp, key).value_or(""), readStoredValue(kCacheApp, key)});
     }
     if (moved.empty()) {
-        printError("no fonts registered in '" + profile + "'");
+        printError(noFontsRegistered());
         return kNothingFound;
     }
     // Keys that are already the compact ones, in order and stored as text,

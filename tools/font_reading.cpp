@@ -31,13 +31,13 @@ std::map<std::string, RegisteredFace> registeredFacesByFile() {
     for (const Registration& registration : registrations())
         if (const std::optional<maintenance::Font> font = registeredFont(registration))
             faces.emplace(maintenance::registeredFile(registration.path),
-                          RegisteredFace{registration.key, maintenance::upperCased(font->style)});
+                          RegisteredFace{registration.key, font->family, font->style});
     return faces;
 }
 
 std::map<std::string, std::string> stylesByFile(const std::map<std::string, RegisteredFace>& faces) {
     std::map<std::string, std::string> styles;
-    for (const auto& [file, face] : faces) styles.emplace(file, face.style);
+    for (const auto& [file, face] : faces) styles.emplace(file, maintenance::upperCased(face.style));
     return styles;
 }
 

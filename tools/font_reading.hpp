@@ -29,14 +29,16 @@ std::optional<maintenance::Font> registeredFont(const maintenance::Registration&
 // write, from the file). Throws as registeredFont() does.
 std::map<std::string, std::string> registeredStylesByFile();
 
-// The same with each file's key (the first registration of the file, in
-// the order the library reads them).
+// Each registered file's key (its first registration, in the order the
+// library reads them), with the font's family and style as the font spells
+// them (as `fonts` shows them; the catalogue holds them upper-cased).
 struct RegisteredFace {
-    std::string key, style;
+    std::string key, family, style;
 };
 std::map<std::string, RegisteredFace> registeredFacesByFile();
 
-// The styles of `faces`, by file, as registeredStylesByFile() gives them.
+// The styles of `faces`, by file, upper-cased as registeredStylesByFile()
+// gives them.
 std::map<std::string, std::string> stylesByFile(const std::map<std::string, RegisteredFace>& faces);
 
 }  // namespace quelldex::tool

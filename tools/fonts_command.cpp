@@ -48,9 +48,11 @@ ExitStatus fontsCommand(bool json, bool unservedOnly, const std::optional<std::s
     const std::string profile = requireUsableProfile();
     std::vector<Registration> fonts;
     std::vector<Names> names;
+    std::size_t registered = 0;
     {
         maintenance::ProfileSession session;  // one connection for all the reads
         for (Registration& font : registrations()) {
+            ++registered;
             if (unservedOnly && font.served()) continue;
             names.push_back(namesOf(font));
             fonts.push_back(std::move(font));
@@ -73,18 +75,22 @@ ExitStatus fontsCommand(bool json, bool unservedOnly, const std::optional<std::s
     } else {
         std::vector<Row> rows;
         for (std::size_t i = 0; i < fonts.size(); ++i) {
-            Row row{fonts[i].key, names[i].known ? names[i].family + " / " + names[i].style : "(unreadable)",
+            Row row{fonts[i].key, names[i].known ? familyAndStyle(names[i].family, names[i].style) : "(unreadable)",
                     fonts[i].path};
             if (!fonts[i].served()) row.push_back("(not served: " + unservedReason(fonts[i].unserved) + ")");
             rows.push_back(row);
         }
         printTable(std::cout, rows);
     }
+    // Nothing to list is nothing found, --unserved's empty list too; the
+    // line says which.
     if (fonts.empty()) {
-        if (unservedOnly)
-            printError("the library serves every registration in '" + profile + "'");
+        if (!unservedOnly || registered == 0)
+            printError(noFontsRegistered());
         else
-            printError("no fonts registered in '" + profile + "'");
+            printError("no registration is unserved: the library serves " +
+                       (registered == 1 ? std::string("the one") : "all " + std::to_string(registered)) +
+                       " in '" + profile + "'");
         return kNothingFound;
     }
     return kDone;

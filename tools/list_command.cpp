@@ -40,20 +40,26 @@ ExitStatus listCommand(const ListOptions& options) {
         fonts.empty() ? std::map<std::string, RegisteredFace>() : registeredFacesByFile();
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     std::vector<Row> rows;
+    // Each font as `fonts` shows it, by the file the list names: key, and
+    // family and style as the font spells them (the list itself holds the
+    // family upper-cased, and no style).
     for (const FcPattern* font : fonts) {
         FontFields fields{"", textOf(font, FC_FILE), textOf(font, FC_FAMILY), ""};
         if (const auto face = faces.find(fields.file); face != faces.end()) {
             fields.key = face->second.key;
+            fields.family = face->second.family;
             fields.style = face->second.style;
         }
         if (format) std::cout << format->apply(fields);
-        list.push_back({{"file", fields.file}, {"family", fields.family}, {"style", fields.style}});
-        rows.push_back({fields.file, fields.family, fields.style});
+        list.push_back(
+            {{"key", fields.key}, {"file", fields.file}, {"family", fields.family}, {"style", fields.style}});
+        rows.push_back({fields.key, familyAndStyle(fields.family, fields.style), fields.file});
     }
-    // A start-up that could not read the profile serves nothing, as it does
-    // for every client; the tool can say why, reading it itself (and that
-    // error is then the one line said).
-    const bool registered = fonts.empty() && request.families.empty() && !registrations().empty();
+    // Nothing listed: whether anything is registered at all. (A start-up
+    // that could not read the profile serves nothing, as it does for every
+    // client; the tool can say why, reading it itself, and that error is
+    // then the one line said.)
+    const bool registered = !fonts.empty() || !registrations().empty();
     warnIfDamaged();
     if (options.json) printJson(std::cout, list);
     else if (!format) printTable(std::cout, rows);
@@ -62,14 +68,15 @@ ExitStatus listCommand(const ListOptions& options) {
     if (!request.beyondFamilies.empty())
         notes.push_back("a client's list chooses by family alone: " + request.beyondFamilies + " plays no part");
     if (fonts.empty()) {
-        if (!request.families.empty()) {
+        if (!registered) {
+            printError(noFontsRegistered());
+        } else if (!request.families.empty()) {
             std::string families;
             for (const std::string& family : request.families)
                 families += (families.empty() ? "'" : " or '") + family + "'";
             printError("no registered font's family contains " + families);
         }
-        else if (registered) printError("no registered font could be read");
-        else printError("no fonts registered in '" + maintenance::profilePath() + "'");
+        else printError("no registered font could be read");
         printNotes(notes);
         return kNothingFound;
     }

@@ -6,6 +6,7 @@
 #include "output/checked_output.hpp"
 #include "output/printable.hpp"
 #include "output/usage_errors.hpp"
+#include "output/words.hpp"
 
 #include <maintenance.hpp>
 
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <string>
 
 using namespace quelldex::tool;
@@ -47,6 +49,31 @@ that standard output holds the answer alone.
 Examples: 'DejaVu Sans-12:bold'  'Liberation Sans,DejaVu Sans:italic'  ':style=Bold Oblique'  ':mono')";
 }
 
+// help [COMMAND]: the tool's help, or a command's, as --help prints it.
+// An unknown command is a usage error, with the closest name.
+ExitStatus helpCommand(const CLI::App& tool, const std::optional<std::string>& name) {
+    const CLI::App* command = &tool;
+    std::string shown = tool.get_name();
+    if (name) {
+        std::vector<std::string> names;
+        command = nullptr;
+        for (const CLI::App* candidate : tool.get_subcommands([](const CLI::App*) { return true; })) {
+            names.push_back(candidate->get_name());
+            if (candidate->get_name() == *name) command = candidate;
+        }
+        if (!command) {
+            const std::optional<std::string> closest = closestName(*name, names);
+            throw ToolError(kUsageError, "unknown command '" + *name + "'" +
+                                             (closest ? " (did you mean " + *closest + "?)" : ""));
+        }
+        shown += " " + *name;
+    }
+    // The formatter itself: the tool's own help() would show the help of
+    // the command given, which is help.
+    std::cout << command->get_formatter()->make_help(command, shown, CLI::AppFormatMode::Normal);
+    return kDone;
+}
+
 }  // namespace
 
 static int runCommandLine(int argc, char** argv) {
@@ -61,19 +88,25 @@ static int runCommandLine(int argc, char** argv) {
 
     RegisterOptions registerOptions;
     CLI::App* registerApp = app.add_subcommand(
-        "register", "Register font files, or every font below folders, in the profile's list of fonts that the "
-                    "library serves (its application \"PM_Fonts\")");
+        "register", "Register font files, or every font below folders, in the profile: the fonts that the library "
+                    "serves to every program that uses it");
     registerApp->add_option("PATH", registerOptions.paths, "Font files or folders");
     registerApp->add_flag("--system", registerOptions.system,
                           "Also the usual font folders: /usr/share/fonts, /usr/local/share/fonts, "
                           "~/.local/share/fonts, ~/.fonts");
-    registerApp->add_option("--key", registerOptions.key, "Register the single file under this key")
+    registerApp->add_option("--key", registerOptions.key,
+                            "Register the one file given under this key (the name that fonts shows and "
+                            "unregister takes), in place of a short one")
         ->type_name("KEY");
     registerApp->add_flag("--name-keys", registerOptions.nameKeys,
-                          "Keys of family and style rather than compact ones (fewer fonts fit the library's key list)");
+                          "Keys of each font's family and style (\"DejaVu Sans Bold\"), in place of short ones "
+                          "(A, B, ..., AA): the library then serves fewer fonts, since it reads " +
+                              std::to_string(quelldex::maintenance::kKeyListSize) + " bytes of keys");
     registerApp->add_flag("--replace", registerOptions.replace,
-                          "Register a file in place of the one registered with its face or key");
-    registerApp->add_flag("--verbose,-v", registerOptions.verbose, "Name each file a folder walk skips, and why");
+                          "Register a file in place of the one registered with the same family and style, or key");
+    registerApp->add_flag("--verbose,-v", registerOptions.verbose,
+                          "Name each file a folder walk skips, and why; for a duplicate face, the file registered "
+                          "in its place");
     registerApp->callback([&] { run = [&] { return registerCommand(registerOptions); }; });
 
     std::vector<std::string> unregisterKeys;
@@ -102,7 +135,10 @@ static int runCommandLine(int argc, char** argv) {
                          "FAMILY[,FAMILY]...[-SIZE][:NAME|:PROPERTY=VALUE]..., as below")
         ->required();
     CLI::Option* verboseOption =
-        matchApp->add_flag("--verbose,-v", matchOptions.verbose, "Every property a client can read from the answer");
+        matchApp->add_flag("--verbose,-v", matchOptions.verbose,
+                           "Every property a client can read from the answer, and where its value comes from: "
+                           "the font (file), the request, read back (family, upper-cased as the library holds it; "
+                           "slant, weight, pixelsize, spacing), or fixed by the library");
     CLI::Option* matchJsonOption = matchApp->add_flag("--json", matchOptions.json, "Print JSON (every property)");
     matchApp->add_option("--format", matchOptions.format, kFormatHelp)
         ->type_name("TEXT")
@@ -112,7 +148,9 @@ static int runCommandLine(int argc, char** argv) {
     matchApp->callback([&] { run = [&] { return matchCommand(matchOptions); }; });
 
     ListOptions listOptions;
-    CLI::App* listApp = app.add_subcommand("list", "The fonts a client's list gets: file, family, style");
+    CLI::App* listApp = app.add_subcommand(
+        "list", "The fonts a client's list gets: key, family and style as the font spells them (a client reads the "
+                "family upper-cased), file");
     listApp->add_option("PATTERN", listOptions.pattern,
                         "Only fonts whose family contains the pattern's family (any case), or one of its families; "
                         "a client's list chooses by family alone (patterns: see quelldex match --help)");
@@ -135,6 +173,11 @@ static int runCommandLine(int argc, char** argv) {
     checkClientApp->add_option("FILE", checkClientOptions.files, "ELF executables or shared libraries")->required();
     checkClientApp->add_flag("--json", checkClientOptions.json, "Print JSON");
     checkClientApp->callback([&] { run = [&] { return checkClientCommand(checkClientOptions); }; });
+
+    std::optional<std::string> helpTopic;
+    CLI::App* helpApp = app.add_subcommand("help", "This help, or a command's (quelldex help COMMAND)");
+    helpApp->add_option("COMMAND", helpTopic, "The command to describe");
+    helpApp->callback([&] { run = [&] { return helpCommand(app, helpTopic); }; });
 
     for (CLI::App* command : app.get_subcommands({})) command->fallthrough();  // --profile after the command
 

@@ -12,6 +12,7 @@
 #include "output/json_output.hpp"
 #include "output/output_format.hpp"
 #include "output/printable.hpp"
+#include "output/table.hpp"
 #include "output/words.hpp"
 #include "pattern_request.hpp"
 #include "profile_access.hpp"
@@ -77,6 +78,21 @@ Json answerProperties(const FcPattern* answer) {
     };
 }
 
+// Where a value of the answer comes from, for --verbose: the chosen font
+// (its file), the request, read back as the client asked it after the
+// substitutions (family, slant, weight, pixel size, spacing), or the
+// library's fixed rendering advice (index, hinting).
+std::string sourceOf(const std::string& object, const FontFields& font) {
+    if (object == FC_FILE) return "from the font";
+    if (object == FC_INDEX || object == FC_HINT_STYLE || object == FC_HINTING || object == FC_ANTIALIAS)
+        return "fixed by the library";
+    if (object == FC_FAMILY)
+        return "from the request, upper-cased" +
+               (font.family.empty() ? std::string()
+                                    : " (the font's own: " + familyAndStyle(font.family, font.style) + ")");
+    return "from the request";
+}
+
 std::string shown(const Json& value) {
     if (value.is_null()) return "(none)";
     if (value.is_string()) return value.get<std::string>();
@@ -139,20 +155,16 @@ std::string genericNote(const std::string& family, const family_choice::GenericF
 }
 
 // What is known of the answered font beside what a client reads: its key,
-// its own family (the answer reads back the request's) and its style.
+// its own family (the answer reads back the request's) and its style, as
+// `fonts` shows them.
 FontFields fieldsOf(const std::string& file, const std::map<std::string, RegisteredFace>& faces) {
     FontFields fields;
     fields.file = file;
     if (const auto face = faces.find(file); face != faces.end()) {
         fields.key = face->second.key;
+        fields.family = face->second.family;
         fields.style = face->second.style;
     }
-    const FontSetPointer fonts = listFonts(std::nullopt);
-    for (int i = 0; i < fonts->nfont; ++i)
-        if (textOf(fonts->fonts[i], FC_FILE) == file) {
-            fields.family = textOf(fonts->fonts[i], FC_FAMILY);
-            break;
-        }
     return fields;
 }
 
@@ -160,10 +172,12 @@ FontFields fieldsOf(const std::string& file, const std::map<std::string, Registe
 // slanted faces Oblique, which the library never picks for a slant, say so.
 std::optional<std::string> obliqueNote(const FontFields& answered,
                                        const std::map<std::string, RegisteredFace>& faces) {
-    if (maintenance::styleIsItalic(answered.style) || answered.family.empty()) return std::nullopt;
-    const FontSetPointer fonts = listFonts(answered.family);  // and the families that contain its name
+    // The catalogue holds families upper-cased.
+    const std::string family = maintenance::upperCased(answered.family);
+    if (maintenance::styleIsItalic(answered.style) || family.empty()) return std::nullopt;
+    const FontSetPointer fonts = listFonts(family);  // and the families that contain its name
     const std::vector<std::string> oblique = obliqueFamilies(*fonts, stylesByFile(faces));
-    if (std::find(oblique.begin(), oblique.end(), answered.family) == oblique.end()) return std::nullopt;
+    if (std::find(oblique.begin(), oblique.end(), family) == oblique.end()) return std::nullopt;
     return answered.family + " names its slanted faces Oblique, and the library picks only faces named Italic "
            "for a slant: the face answered is upright";
 }
@@ -196,6 +210,11 @@ ExitStatus matchCommand(const MatchOptions& options) {
         choice.family ? family_choice::genericFamily(*choice.family) : nullptr;
     warnIfDamaged();
     if (!answer || result != FcResultMatch) {
+        if (registrations().empty()) {
+            printError(noFontsRegistered());
+            printNotes(notes);
+            return kNothingFound;
+        }
         printError("no registered font matches '" + options.pattern + "': " + whyNothing(choice.family, request));
         if (generic) notes.push_back(genericNote(*choice.family, *generic));
         printNotes(notes);
@@ -217,8 +236,10 @@ ExitStatus matchCommand(const MatchOptions& options) {
     if (options.json) {
         printJson(std::cout, properties);
     } else if (options.verbose) {
+        std::vector<Row> rows;
         for (const auto& [object, value] : properties.items())
-            std::cout << object << ": " << printable(shown(value)) << '\n';
+            rows.push_back({object + ":", shown(value), sourceOf(object, answered())});
+        printTable(std::cout, rows);
     } else if (format) {
         std::cout << format->apply(answered());
     } else {

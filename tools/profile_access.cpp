@@ -84,6 +84,10 @@ void warnIfDamaged() {
 }
 std::string requireWritableProfile() { return requireProfile(true); }
 
+std::string noFontsRegistered() {
+    return "no fonts are registered in '" + maintenance::profilePath() + "'; see quelldex register";
+}
+
 std::optional<std::string> readValue(const char* app, const std::string& key) {
     std::optional<std::string> value;
     if (!maintenance::readValue(app, key, value)) throw readError();

@@ -37,6 +37,11 @@ std::string requireWritableProfile();
 // nothing.
 void warnIfDamaged();
 
+// What a command says when the profile holds no registration at all (or
+// does not exist yet): "no fonts are registered in 'FILE'; see quelldex
+// register".
+std::string noFontsRegistered();
+
 // Why the profile could not be used, in words: "locked by another process",
 // "no permission", "damaged", "no space left on the device", ...
 std::string describeFault(maintenance::ProfileFault fault);

@@ -27,8 +27,8 @@ class Cache : public ::testing::Test, protected CachedFonts {};
 
 TEST_F(Cache, ShowsRecordsAsStoredAndFresh) {
     // Names keep FreeType's case in the cache; the catalogue upper-cases them.
-    EXPECT_EQ(cellsOf(profile.ok({"cache"})), (Rows{{"fresh", "Alpha Bold", alpha, "Alpha / Bold"},
-                                                    {"fresh", "beta regular", beta, "beta / regular"}}));
+    EXPECT_EQ(cellsOf(profile.ok({"cache"})), (Rows{{"fresh", "Alpha Bold", "Alpha / Bold", alpha},
+                                                    {"fresh", "beta regular", "beta / regular", beta}}));
     const Json json = Json::parse(profile.ok({"cache", "--json"}));
     EXPECT_EQ(json[0], (Json{{"key", "Alpha Bold"}, {"state", "fresh"}, {"path", alpha}, {"family", "Alpha"},
                              {"style", "Bold"}}));

@@ -71,6 +71,7 @@ TEST(OutputFailure, EveryCommandSaysSoInOneLineAndFails) {
         {"list", {[] { return std::vector<std::string>{"list"}; }}},
         {"cache", {[] { return std::vector<std::string>{"cache"}; }}},
         {"check-client", {[] { return std::vector<std::string>{"check-client", QUELLDEX_CLIENT_USES_THE_INTERFACE}; }}},
+        {"help", {[] { return std::vector<std::string>{"help", "match"}; }}},
     };
     const std::vector<std::string> listed = listedCommands(profile);
     ASSERT_GE(listed.size(), commands.size()) << profile.ok({"--help"});

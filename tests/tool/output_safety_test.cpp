@@ -55,9 +55,9 @@ TEST(PrintedForPeople, ControlsEscapedAndEachRowOneLine) {
     };
     const Case cases[] = {
         {{"fonts"}, 2, escapedKey},
-        {{"list"}, 2, "EVIL\\x1b]0;PWNED\\x07\\nFAMILY  BO\\rLD\\u009b"},
+        {{"list"}, 2, escapedKey},
         {{"cache"}, 2, escapedKey},
-        {{"match", "--verbose", kHostileFamily}, 10, "family: EVIL\\x1b]0;PWNED\\x07\\nFAMILY"},
+        {{"match", "--verbose", kHostileFamily}, 10, "EVIL\\x1b]0;PWNED\\x07\\nFAMILY"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0]);
@@ -137,7 +137,7 @@ TEST(PrintedForPeople, RegisterNotesAreEscapedAndEachIsOneLine) {
         std::size_t outLines, errLines;
     };
     const Case cases[] = {
-        // "registered 'A': ...a.ttf", "same face as ...: ...b.ttf", the summary
+        // "registered 'A': ...a.ttf", "duplicate face Same Regular skipped: ...b.ttf (...)", the summary
         {{"register", "-v", walked}, 0, 3, 0},
         // "already registered 'A': ..." and "... with the same face: ...", the summary
         {{"register", "-v", walked}, 0, 3, 0},

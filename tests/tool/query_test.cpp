@@ -106,37 +106,46 @@ TEST_F(Catalogue, MatchAnswersWhatAClientGets) {
 }
 
 TEST_F(Catalogue, VerboseAndJsonMatchShowWhatAClientReads) {
+    // Each value marked with where it comes from: the family is the
+    // request's, read back upper-cased, beside the chosen font's own.
     const std::string verbose = profile.ok({"match", "--verbose", "arial:bold:pixelsize=9.5"});
-    EXPECT_EQ(linesOf(verbose), (std::vector<std::string>{
-                                    "family: ARIAL",  // the request's, not the chosen font's
-                                    "file: " + path("tnr.ttf"),
-                                    "index: 0",
-                                    "slant: 0",
-                                    "weight: 200",
-                                    "pixelsize: 9.5",
-                                    "spacing: 0",
-                                    "hintstyle: 3",
-                                    "hinting: true",
-                                    "antialias: true",
-                                }));
+    const std::string request = "from the request", fixed = "fixed by the library";
+    EXPECT_EQ(cellsOf(verbose),
+              (std::vector<std::vector<std::string>>{
+                  {"family:", "ARIAL", "from the request, upper-cased (the font's own: Times New Roman / Regular)"},
+                  {"file:", path("tnr.ttf"), "from the font"},
+                  {"index:", "0", fixed},
+                  {"slant:", "0", request},
+                  {"weight:", "200", request},
+                  {"pixelsize:", "9.5", request},
+                  {"spacing:", "0", request},
+                  {"hintstyle:", "3", fixed},
+                  {"hinting:", "true", fixed},
+                  {"antialias:", "true", fixed},
+              }));
     const Json json = Json::parse(profile.ok({"match", "--json", "Helvetica"}));
     EXPECT_EQ(json, (Json{{"family", "HELVETICA"}, {"file", path("helv.ttf")}, {"index", 0}, {"slant", 0},
                           {"weight", 100}, {"pixelsize", 12.5}, {"spacing", 0}, {"hintstyle", 3},
                           {"hinting", true}, {"antialias", true}}));  // after the default substitution
 }
 
-TEST_F(Catalogue, ListGivesFileFamilyAndStyleInCatalogueOrder) {
+// In the columns of fonts and cache, with the family and style as the fonts
+// spell them (the library holds them upper-cased).
+TEST_F(Catalogue, ListGivesKeyFamilyStyleAndFileInCatalogueOrder) {
     const auto all = cellsOf(profile.ok({"list"}));
     ASSERT_EQ(all.size(), 7u);
-    EXPECT_EQ(all[2], (std::vector<std::string>{path("helvbi.ttf"), "HELVETICA", "BOLD ITALIC"}));
+    EXPECT_EQ(all[2],
+              (std::vector<std::string>{"Helvetica Bold Italic", "Helvetica / Bold Italic", path("helvbi.ttf")}));
+    EXPECT_EQ(all, cellsOf(profile.ok({"fonts"})));
 
     const auto times = cellsOf(profile.ok({"list", "new rom"}));  // a substring, any case
-    EXPECT_EQ(times, (std::vector<std::vector<std::string>>{{path("tnr.ttf"), "TIMES NEW ROMAN", "REGULAR"},
-                                                             {path("tnri.ttf"), "TIMES NEW ROMAN", "ITALIC"}}));
+    EXPECT_EQ(times, (std::vector<std::vector<std::string>>{
+                         {"Times New Roman Regular", "Times New Roman / Regular", path("tnr.ttf")},
+                         {"Times New Roman Italic", "Times New Roman / Italic", path("tnri.ttf")}}));
 
     const Json json = Json::parse(profile.ok({"list", "--json", "cour"}));
-    EXPECT_EQ(json, Json::parse(R"([{"file": ")" + path("cour.ttf") +
-                                R"(", "family": "COURIER", "style": "REGULAR"}])"));
+    EXPECT_EQ(json, (Json{{{"key", "Courier Regular"}, {"file", path("cour.ttf")}, {"family", "Courier"},
+                           {"style", "Regular"}}}));
 }
 
 // The pattern text people type, in the interface's text form: what the
@@ -165,7 +174,7 @@ TEST(Query, PatternsInTheInterfacesTextForm) {
         {"DejaVu Sans:style=Bold", "DEJAVU SANS", 200, 0, 12.5, 0, "dvb.ttf",
          {"style \"Bold\": the library matches weight and slant, not style names; asked for weight 200"}},
         {"DejaVu Sans:style=Bold Oblique", "DEJAVU SANS", 200, 110, 12.5, 0, "dvb.ttf",
-         {"asked for weight 200 and slant 110", "DEJAVU SANS names its slanted faces Oblique"}},
+         {"asked for weight 200 and slant 110", "DejaVu Sans names its slanted faces Oblique"}},
         {"DejaVu Sans-12", "DEJAVU SANS", 100, 0, 12.5, 0, "dv.ttf",
          {"size 12: the library has no point size; asked for the pixel size 12.5 (12 points at 75 dpi)"}},
         {"DejaVu Sans-18:bold:dpi=96", "DEJAVU SANS", 200, 0, 24, 0, "dvb.ttf", {"(18 points at 96 dpi)"}},
@@ -186,7 +195,7 @@ TEST(Query, PatternsInTheInterfacesTextForm) {
           "the pattern names no family: this is a font of TIMES NEW ROMAN, the library's fallback"}},
         {"Liberation Sans:weight=bold:slant=italic", "LIBERATION SANS", 200, 100, 12.5, 0, "libi.ttf", {}},
         {"DejaVu Sans:italic", "DEJAVU SANS", 100, 100, 12.5, 0, "dv.ttf",
-         {"DEJAVU SANS names its slanted faces Oblique, and the library picks only faces named Italic for a "
+         {"DejaVu Sans names its slanted faces Oblique, and the library picks only faces named Italic for a "
           "slant: the face answered is upright"}},
         {"DejaVu Sans:slant=oblique", "DEJAVU SANS", 100, 110, 12.5, 0, "dv.ttf", {"names its slanted faces Oblique"}},
         {"DejaVu Sans:mono", "DEJAVU SANS", 100, 0, 12.5, 100, "dv.ttf", {}},
@@ -231,8 +240,8 @@ TEST_F(Catalogue, ListTakesAPatternAndChoosesByFamilyAlone) {
     EXPECT_EQ(bold.err, "quelldex: note: a client's list chooses by family alone: :bold plays no part\n");
     const auto both = cellsOf(profile.ok({"list", "courier,HELV,courier"}));
     ASSERT_EQ(both.size(), 4u);
-    EXPECT_EQ(both[0][0], path("cour.ttf"));
-    EXPECT_EQ(both[1][0], path("helv.ttf"));
+    EXPECT_EQ(both[0][2], path("cour.ttf"));
+    EXPECT_EQ(both[1][2], path("helv.ttf"));
     EXPECT_EQ(profile.ok({"list", ""}), profile.ok({"list"}));
 }
 
@@ -240,7 +249,7 @@ TEST_F(Catalogue, ListTakesAPatternAndChoosesByFamilyAlone) {
 TEST_F(Catalogue, FormatPrintsTheFieldsOfEachFont) {
     const std::string format = "%{key}|%{family}|%{style}|%{file}%%\\\\\\t.\\n";
     EXPECT_EQ(profile.ok({"match", "--format", format, "Helvetica:bold"}),
-              "Helvetica Bold|HELVETICA|BOLD|" + path("helvb.ttf") + "%\\\t.\n");
+              "Helvetica Bold|Helvetica|Bold|" + path("helvb.ttf") + "%\\\t.\n");
     EXPECT_EQ(profile.ok({"list", "--format", "%{file}\\n", "cour"}), path("cour.ttf") + "\n");
     const std::vector<std::string> fonts = linesOf(profile.ok({"fonts", "--format", "%{key}: %{family} %{style}\\n"}));
     ASSERT_EQ(fonts.size(), 7u);
@@ -282,10 +291,26 @@ TEST(Query, NothingFoundIsStatusOneWithAMessage) {
         EXPECT_EQ(linesOf(result.err).size(), 1u) << result.err;
         EXPECT_NE(result.err.find("Beta"), std::string::npos) << result.err;
     }
+    // Every registration served: --unserved finds nothing, and says why.
+    const ToolRun served = profile.run({"fonts", "--unserved"});
+    EXPECT_EQ(served.status, 1);
+    EXPECT_EQ(served.err, "quelldex: no registration is unserved: the library serves the one in '" + profile.file() +
+                              "'\n");
+    EXPECT_EQ(served.out, "");
+
+    // Nothing registered at all: each command that finds nothing says so,
+    // and where to begin.
     ToolProfile empty;
-    EXPECT_EQ(empty.run({"fonts"}).status, 1);
-    EXPECT_EQ(empty.run({"list"}).status, 1);
-    EXPECT_EQ(empty.run({"match", "Alpha"}).status, 1);
+    const std::vector<std::string> readers[] = {
+        {"fonts"}, {"fonts", "--unserved"}, {"list"}, {"list", "Alpha"}, {"match", "Alpha:bold"}, {"cache"}, {"compact"},
+    };
+    for (const auto& command : readers) {
+        SCOPED_TRACE(::testing::PrintToString(command));
+        const ToolRun result = empty.run(command);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "quelldex: no fonts are registered in '" + empty.file() + "'; see quelldex register\n");
+        EXPECT_EQ(result.out, "");
+    }
     EXPECT_FALSE(std::filesystem::exists(empty.file()));  // reading creates no profile
 }
 

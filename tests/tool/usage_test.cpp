@@ -138,16 +138,15 @@ TEST(Usage, MessagesInTheToolsOwnWords) {
         EXPECT_EQ(result.err, c.err);
         EXPECT_EQ(result.out, c.out);
     }
-    // The jargon explained where it is named.
-    EXPECT_NE(profile.ok({"register", "--help"}).find("the profile's list of fonts that the library serves (its "
-                                                      "application \"PM_Fonts\")"),
-              std::string::npos);
 }
 
+// --help, and help as most tools have it: `help` and `help COMMAND` say the
+// same. The help speaks the user's words: the profile's inner names are for
+// the manual page's FILES.
 TEST(Usage, HelpForTheToolAndEachCommand) {
     ToolProfile profile;
     for (const char* command :
-         {"", "register", "unregister", "compact", "fonts", "match", "list", "cache", "check-client"}) {
+         {"", "register", "unregister", "compact", "fonts", "match", "list", "cache", "check-client", "help"}) {
         std::vector<std::string> args;
         if (*command) args.push_back(command);
         args.push_back("--help");
@@ -155,7 +154,17 @@ TEST(Usage, HelpForTheToolAndEachCommand) {
         EXPECT_EQ(result.status, 0) << command;
         const std::string usage = *command ? std::string("Usage: quelldex ") + command : "Usage: quelldex";
         EXPECT_NE(result.out.find(usage), std::string::npos) << result.out;
+        EXPECT_EQ(result.out.find("PM_Fonts"), std::string::npos) << result.out;
+        std::vector<std::string> help{"help"};
+        if (*command) help.push_back(command);
+        const ToolRun asked = profile.run(help);
+        EXPECT_EQ(asked.status, 0) << command;
+        EXPECT_EQ(asked.out, result.out) << command;
     }
+    const ToolRun unknown = profile.run({"help", "regster"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.err, "quelldex help: unknown command 'regster' (did you mean register?); see quelldex help --help\n");
+    EXPECT_EQ(unknown.out, "");
     const ToolRun version = profile.run({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, std::string("quelldex ") + QUELLDEX_VERSION + "\n");
@@ -166,7 +175,7 @@ TEST(Usage, ProfileOptionRulesOverTheEnvironment) {
     const std::string font = profile.font("a.ttf", {"A", "Regular"});
     const std::string other = profile.pathOf("other.sqlite");
     EXPECT_EQ(profile.run({"--profile", other, "register", font}).status, 0);
-    EXPECT_EQ(profile.run({"list", "--profile", other}).out, font + "  A  REGULAR\n");  // and the library's
+    EXPECT_EQ(profile.run({"list", "--profile", other}).out, "A  A / Regular  " + font + "\n");  // and the library's
     EXPECT_EQ(profile.run({"list"}).status, 1);
     EXPECT_FALSE(std::filesystem::exists(profile.file()));
 }

@@ -6,6 +6,10 @@
 
 namespace quelldex::tool {
 
+std::string familyAndStyle(const std::string& family, const std::string& style) {
+    return family + " / " + style;
+}
+
 void printTable(std::ostream& out, const std::vector<Row>& shownRows) {
     // A cell's escapes are what its width counts: a name holding a line
     // end or a terminal code is one cell on one line. Widths are columns on

@@ -17,4 +17,8 @@ using Row = std::vector<std::string>;
 // escapes.
 void printTable(std::ostream& out, const std::vector<Row>& rows);
 
+// A font's family and style as every table of fonts shows them, in one cell:
+// "DejaVu Sans / Bold".
+std::string familyAndStyle(const std::string& family, const std::string& style);
+
 }  // namespace quelldex::tool
