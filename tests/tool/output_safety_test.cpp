@@ -113,10 +113,9 @@ TEST(PrintedForPeople, BidiAndInvisibleCharactersAreEscaped) {
         const std::string out = profile.ok({command});
         for (const Hidden& h : hidden) EXPECT_EQ(out.find(h.utf8), std::string::npos) << h.escape << "\n" << out;
         EXPECT_NE(out.find("evil\\u202egnp.ttf"), std::string::npos) << out;
-        EXPECT_NE(out.find((std::string(command) == "list" ? "FAM" : "K") + escaped), std::string::npos) << out;
-        if (std::string(command) != "list") {
-            EXPECT_NE(out.find("B\\u200b "), std::string::npos) << out;
-        }
+        EXPECT_NE(out.find("K" + escaped), std::string::npos) << out;    // the key
+        EXPECT_NE(out.find("Fam" + escaped), std::string::npos) << out;  // the family, as the font spells it
+        EXPECT_NE(out.find("B\\u200b "), std::string::npos) << out;
     }
     // Characters that merely take no column are shown as they are.
     profile.registerFont("Accent", profile.font("e\u0301.ttf", {"Accent", "Regular"}));
