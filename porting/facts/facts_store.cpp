@@ -48,25 +48,27 @@ enum Flag : std::uint16_t {
 };
 constexpr std::uint16_t kKnownFlags = 0x7F;
 
-// A checksum of every byte, eight at a time: damage, a cut or a stray
-// write changes it. (Not a defence against a forger, who could write any
-// facts anyway.)
+// A checksum of every byte of a store but its own eight (the header's
+// bytes 32 to 39), eight at a time: damage, a cut or a stray write changes
+// it. (Not a defence against a forger, who could write any facts anyway.)
+constexpr std::size_t kChecksumAt = 32;
+
 std::uint64_t checksum(std::span<const unsigned char> bytes) {
     std::uint64_t sum = 0x243F6A8885A308D3ull ^ bytes.size();
-    std::size_t i = 0;
     auto mix = [&sum](std::uint64_t word) {
         sum ^= word;
         sum *= 0x9E3779B97F4A7C15ull;
         sum ^= sum >> 29;
     };
-    for (; i + 8 <= bytes.size(); i += 8) {
-        std::uint64_t word = 0;
-        for (int b = 7; b >= 0; --b) word = word << 8 | bytes[i + static_cast<std::size_t>(b)];
-        mix(word);
-    }
-    std::uint64_t tail = 0;
-    for (std::size_t b = bytes.size(); b > i; --b) tail = tail << 8 | bytes[b - 1];
-    mix(tail);
+    auto word = [&bytes](std::size_t at, std::size_t count) {
+        std::uint64_t value = 0;
+        for (std::size_t b = count; b > 0; --b) value = value << 8 | bytes[at + b - 1];
+        return value;
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8)
+        if (i != kChecksumAt) mix(word(i, 8));
+    mix(word(i, bytes.size() - i));
     return sum;
 }
 
@@ -367,9 +369,15 @@ std::vector<unsigned char> encodeStore(std::span<const FontFacts* const> entries
         ++count;
     }
     out.patch32(12, count);
-    out.patch64(24, bytes.size());
-    out.patch64(32, checksum(std::span(bytes).subspan(kHeaderSize)));
+    resealStore(bytes);
     return bytes;
+}
+
+void resealStore(std::vector<unsigned char>& bytes) noexcept {
+    if (bytes.size() < kHeaderSize) return;
+    Encoder out(bytes);
+    out.patch64(24, bytes.size());
+    out.patch64(kChecksumAt, checksum(bytes));
 }
 
 bool decodeStore(std::span<const unsigned char> bytes, std::vector<FontFacts>& out) {
@@ -384,8 +392,9 @@ bool decodeStore(std::span<const unsigned char> bytes, std::vector<FontFacts>& o
     const std::uint32_t rules = header.u32();
     const std::uint64_t length = header.u64();
     const std::uint64_t sum = header.u64();
+    const std::uint64_t reserved = header.u64();
     if (version != kFormatVersion || rules != kReadingRules || count > kMaxStoredFonts || length != bytes.size() ||
-        sum != checksum(bytes.subspan(kHeaderSize)))
+        reserved != 0 || sum != checksum(bytes))
         return false;
     std::vector<FontFacts> read;
     read.reserve(std::min<std::size_t>(count, (bytes.size() - kHeaderSize) / 8));
@@ -443,7 +452,10 @@ WriteResult writeStore(const std::string& storePath, std::span<const FontFacts* 
         }
         const std::vector<unsigned char> bytes = encodeStore(all);
 
+        // Every name made before the first write, so that nothing after the
+        // rename can fail.
         const std::string draft = storePath + ".new";
+        const std::string folderPath = folderOf(storePath);
         const font_file::Descriptor file(
             ::open(draft.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
         if (!file.isOpen()) return errno == ENOMEM ? WriteResult::OutOfMemory : WriteResult::Unwritable;
@@ -465,7 +477,7 @@ WriteResult writeStore(const std::string& storePath, std::span<const FontFacts* 
         if (hook) hook(WriteStep::Renamed);
         // The rename itself is made to last; were this lost, a power cut
         // could bring back the old store, which is still whole.
-        const font_file::Descriptor folder(::open(folderOf(storePath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const font_file::Descriptor folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (folder.isOpen()) ::fsync(folder.get());
         return WriteResult::Written;
     } catch (...) {

@@ -546,5 +546,65 @@ TEST_F(PortingUnderFaults, CallsThatNeedNoMemory) {
     FcPatternDestroy(request);
 }
 
+TEST_F(PortingUnderFaults, LanguageSetsStringSetsAndTheTable) {
+    EXPECT_GT(underEachFailure("FcLangSetCreate, Add, Copy, Union, Subtract, GetLangs", [](FaultPlan plan) {
+        FcLangSet *ls = nullptr, *copy = nullptr, *both = nullptr, *only = nullptr;
+        FcStrSet* tags = nullptr;
+        FcBool added = FcFalse;
+        {
+            ArmedFaults armed(plan);
+            ls = FcLangSetCreate();
+            added = FcLangSetAdd(ls, text("de-ch")) && FcLangSetAdd(ls, text("tlh"));
+            copy = FcLangSetCopy(ls);
+            both = FcLangSetUnion(ls, copy);
+            only = FcLangSetSubtract(ls, copy);
+            tags = FcLangSetGetLangs(ls);
+        }
+        // Each answer whole or none: a set that says it holds a tag holds it.
+        bool answered = !ls || !added || FcLangSetHasLang(ls, text("tlh")) == FcLangEqual;
+        answered = answered && (!copy || !added || FcLangSetEqual(copy, ls));
+        answered = answered && (!both || !added || FcLangSetContains(both, ls));
+        answered = answered && (!only || !copy || FcLangSetHasLang(only, text("tlh")) == FcLangDifferentLang);
+        answered = answered && (!tags || !added || FcStrSetMember(tags, text("de-ch")));
+        for (FcLangSet* set : {ls, copy, both, only}) FcLangSetDestroy(set);
+        FcStrSetDestroy(tags);
+        return answered;
+    }), 0);
+    EXPECT_GT(underEachFailure("FcLangNormalize, FcGetLangs, FcLangGetCharSet", [](FaultPlan plan) {
+        FcChar8* normal;
+        FcStrSet* all;
+        const FcCharSet* english;
+        {
+            ArmedFaults armed(plan);
+            normal = FcLangNormalize(text("en_US.UTF-8"));
+            all = FcGetLangs();
+            english = FcLangGetCharSet(text("en"));
+        }
+        const bool answered = (!normal || std::strcmp(reinterpret_cast<char*>(normal), "en") == 0) &&
+                              (!all || FcStrSetMember(all, text("zh-tw"))) &&
+                              (!english || FcCharSetCount(english) == 52);
+        FcStrFree(normal);
+        FcStrSetDestroy(all);
+        return answered;
+    }), 0);
+    EXPECT_GT(underEachFailure("FcStrSetCreate, Add, AddFilename, FcStrListCreate", [](FaultPlan plan) {
+        FcStrSet* set;
+        FcBool added = FcFalse, named = FcFalse;
+        FcStrList* list = nullptr;
+        {
+            ArmedFaults armed(plan);
+            set = FcStrSetCreate();
+            added = FcStrSetAdd(set, text("one"));
+            named = FcStrSetAddFilename(set, text("/usr//share/fonts/../fonts"));
+            list = FcStrListCreate(set);
+        }
+        const bool answered = (!added || FcStrSetMember(set, text("one"))) &&
+                              (!named || FcStrSetMember(set, text("/usr/share/fonts")));
+        FcStrListDone(list);
+        FcStrSetDestroy(set);
+        return answered;
+    }), 0);
+}
+
 }  // namespace
 }  // namespace quelldex::testing

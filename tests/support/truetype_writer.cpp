@@ -62,12 +62,12 @@ std::u16string utf16(const std::string& s) {
 // 'head': global header; FreeType refuses a TrueType font without it. It also
 // carries indexToLocFormat (short 'loca') and the whole-font checksum.
 constexpr std::size_t kCheckSumAdjustmentOffset = 8;
-Bytes head() {
+Bytes head(const FontClassification& style) {
     // 2020-01-01T00:00:00Z in seconds since 1904-01-01, so output never varies.
     constexpr std::uint32_t kTimestamp = 3660681600u;
     Bytes b;
     u32(b, 0x00010000);                // version 1.0
-    u32(b, 0x00010000);                // fontRevision 1.0
+    u32(b, static_cast<std::uint32_t>(style.fontRevision));  // fontRevision
     u32(b, 0);                         // checkSumAdjustment, patched once the font is laid out
     u32(b, 0x5F0F3CF5);                // magicNumber
     u16(b, 0x000B);                    // flags: baseline y=0, lsb x=0, integer ppem
@@ -75,7 +75,7 @@ Bytes head() {
     u32(b, 0); u32(b, kTimestamp);     // created
     u32(b, 0); u32(b, kTimestamp);     // modified
     i16(b, 0); i16(b, 0); i16(b, 0); i16(b, 0);  // xMin yMin xMax yMax
-    u16(b, 0);                         // macStyle
+    u16(b, style.macStyle);            // macStyle
     u16(b, 8);                         // lowestRecPPEM
     i16(b, 2);                         // fontDirectionHint
     i16(b, 0);                         // indexToLocFormat: short offsets
@@ -108,25 +108,28 @@ Bytes maxp(const FontGlyphs& font) {
     return b;
 }
 
-// 'OS/2': metrics and classification (weight, width, code pages) that font
-// catalogues read; a plain regular-weight, normal-width version 4 table.
-Bytes os2() {
+// 'OS/2': metrics and classification (weight, width, class, PANOSE, code
+// pages) that font catalogues read; a version 4 table, with the fields of
+// versions 0 and 1 only for those versions.
+Bytes os2(const FontClassification& style) {
     Bytes b;
-    u16(b, 4);                               // version
+    u16(b, style.os2Version);                // version
     i16(b, 500);                             // xAvgCharWidth
-    u16(b, 400); u16(b, 5);                  // usWeightClass usWidthClass
+    u16(b, style.weightClass); u16(b, style.widthClass);  // usWeightClass usWidthClass
     u16(b, 0);                               // fsType: installable
     for (int i = 0; i < 8; ++i) i16(b, 0);   // sub/superscript sizes and offsets
     i16(b, 50); i16(b, 250);                 // yStrikeoutSize yStrikeoutPosition
-    i16(b, 0);                               // sFamilyClass
-    for (int i = 0; i < 10; ++i) u8(b, 0);   // panose
+    i16(b, style.familyClass);               // sFamilyClass
+    for (unsigned char byte : style.panose) u8(b, byte);  // panose
     u32(b, 1); u32(b, 0); u32(b, 0); u32(b, 0);  // ulUnicodeRange: Basic Latin
     tag(b, "QDX ");                          // achVendID
-    u16(b, 0x0040);                          // fsSelection: REGULAR
+    u16(b, style.fsSelection);               // fsSelection
     u16(b, 0xFFFF); u16(b, 0xFFFF);          // usFirstCharIndex usLastCharIndex
     i16(b, 800); i16(b, -200); i16(b, 0);    // sTypoAscender sTypoDescender sTypoLineGap
     u16(b, 800); u16(b, 200);                // usWinAscent usWinDescent
+    if (style.os2Version == 0) return b;
     u32(b, 1); u32(b, 0);                    // ulCodePageRange: Latin 1
+    if (style.os2Version == 1) return b;
     i16(b, 500); i16(b, 700);                // sxHeight sCapHeight
     u16(b, 0); u16(b, 32); u16(b, 1);        // usDefaultChar usBreakChar usMaxContext
     return b;
@@ -144,27 +147,44 @@ Bytes hmtx(const FontGlyphs& font) {
     return b;
 }
 
-// 'cmap': character map; one Windows (format 4) subtable, Unicode BMP or
-// symbol, with a segment for each glyph's code point and the mandatory
-// 0xFFFF end segment.
+// 'cmap': character map; a Windows format 4 subtable, Unicode BMP or
+// symbol, with a segment for each glyph's code point up to U+FFFF and the
+// mandatory 0xFFFF end segment; and where a code point lies past U+FFFF, a
+// Windows full-repertoire (3,10) format 12 subtable of every glyph.
 Bytes cmap(const FontGlyphs& font) {
-    const std::size_t segments = font.glyphs.size() + 1;
+    std::vector<std::size_t> bmp;  // glyph indices into font.glyphs
+    bool beyond = false;
+    for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+        if (font.glyphs[i].codePoint <= 0xFFFF) bmp.push_back(i);
+        else beyond = true;
+    }
+    const std::size_t segments = bmp.size() + 1;
     std::uint32_t entrySelector = 0;
     while ((2u << entrySelector) <= segments) ++entrySelector;
     const std::uint32_t searchRange = 2u << entrySelector;
+    const std::uint32_t tables = beyond ? 2 : 1;
+    const std::uint32_t format4Length = 16 + 8 * segments;
     Bytes b;
-    u16(b, 0); u16(b, 1);                                   // version, numTables
-    u16(b, 3); u16(b, font.symbolMap ? 0 : 1); u32(b, 12);  // platform, encoding, subtable offset
-    u16(b, 4); u16(b, 16 + 8 * segments); u16(b, 0);        // format, length, language
+    u16(b, 0); u16(b, tables);                                       // version, numTables
+    u16(b, 3); u16(b, font.symbolMap ? 0 : 1); u32(b, 4 + 8 * tables);  // platform, encoding, subtable offset
+    if (beyond) { u16(b, 3); u16(b, 10); u32(b, 4 + 8 * tables + format4Length); }
+    u16(b, 4); u16(b, format4Length); u16(b, 0);                     // format, length, language
     u16(b, 2 * segments); u16(b, searchRange); u16(b, entrySelector); u16(b, 2 * segments - searchRange);
-    for (const FixtureGlyph& glyph : font.glyphs) u16(b, glyph.codePoint);  // endCode[]
-    u16(b, 0xFFFF); u16(b, 0);                                                // reservedPad
-    for (const FixtureGlyph& glyph : font.glyphs) u16(b, glyph.codePoint);  // startCode[]
+    for (std::size_t i : bmp) u16(b, font.glyphs[i].codePoint);     // endCode[]
+    u16(b, 0xFFFF); u16(b, 0);                                         // reservedPad
+    for (std::size_t i : bmp) u16(b, font.glyphs[i].codePoint);     // startCode[]
     u16(b, 0xFFFF);
-    for (std::size_t i = 0; i < font.glyphs.size(); ++i)                    // idDelta[]: to glyph i + 1
+    for (std::size_t i : bmp)                                          // idDelta[]: to glyph i + 1
         u16(b, static_cast<std::uint16_t>(i + 1 - font.glyphs[i].codePoint));
     i16(b, 1);
-    for (std::size_t i = 0; i < segments; ++i) u16(b, 0);                   // idRangeOffset[]
+    for (std::size_t i = 0; i < segments; ++i) u16(b, 0);             // idRangeOffset[]
+    if (beyond) {
+        u16(b, 12); u16(b, 0); u32(b, 16 + 12 * font.glyphs.size()); u32(b, 0);  // format, reserved, length, language
+        u32(b, font.glyphs.size());                                   // numGroups: one a glyph
+        for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+            u32(b, font.glyphs[i].codePoint); u32(b, font.glyphs[i].codePoint); u32(b, i + 1);
+        }
+    }
     return b;
 }
 
@@ -267,12 +287,14 @@ void appendFont(Bytes& out, const std::vector<Table>& tables) {
     }
 }
 
-std::vector<Table> fontTables(const FontNames& names, const FontGlyphs& glyphs = {}) {
+std::vector<Table> fontTables(const FontNames& names, const FontGlyphs& glyphs = {},
+                              const FontClassification& style = {}) {
     std::vector<Table> tables;
     for (auto& [t, data] : std::vector<std::pair<std::string, Bytes>>{
-             {"head", head()}, {"hhea", hhea(glyphs)}, {"maxp", maxp(glyphs)}, {"OS/2", os2()}, {"hmtx", hmtx(glyphs)},
-             {"cmap", cmap(glyphs)}, {"loca", loca(glyphs)}, {"glyf", glyf()}, {"name", name(names)}, {"post", post()}})
-        tables.push_back({t, data, checksum(data)});
+             {"head", head(style)}, {"hhea", hhea(glyphs)}, {"maxp", maxp(glyphs)}, {"OS/2", os2(style)},
+             {"hmtx", hmtx(glyphs)}, {"cmap", cmap(glyphs)}, {"loca", loca(glyphs)}, {"glyf", glyf()},
+             {"name", name(names)}, {"post", post()}})
+        if (t != "OS/2" || style.os2) tables.push_back({t, data, checksum(data)});
     // The directory must be sorted by tag, compared as bytes ('OS/2' comes first).
     std::sort(tables.begin(), tables.end(), [](const Table& a, const Table& b) { return a.tag < b.tag; });
 
@@ -287,9 +309,10 @@ std::vector<Table> fontTables(const FontNames& names, const FontGlyphs& glyphs =
 
 }  // namespace
 
-std::vector<unsigned char> makeTrueType(const FontNames& names, const FontGlyphs& glyphs) {
+std::vector<unsigned char> makeTrueType(const FontNames& names, const FontGlyphs& glyphs,
+                                       const FontClassification& classification) {
     Bytes out;
-    appendFont(out, fontTables(names, glyphs));
+    appendFont(out, fontTables(names, glyphs, classification));
     return out;
 }
 
@@ -315,8 +338,9 @@ void writeFile(const std::string& path, const std::vector<unsigned char>& bytes)
     if (!file) throw std::runtime_error("cannot write " + path);
 }
 
-void writeTrueType(const std::string& path, const FontNames& names, const FontGlyphs& glyphs) {
-    writeFile(path, makeTrueType(names, glyphs));
+void writeTrueType(const std::string& path, const FontNames& names, const FontGlyphs& glyphs,
+                   const FontClassification& classification) {
+    writeFile(path, makeTrueType(names, glyphs, classification));
 }
 
 }  // namespace quelldex::testing

@@ -13,7 +13,7 @@ namespace quelldex::testing {
 
 // A glyph beside .notdef, which one code point of the character map names.
 struct FixtureGlyph {
-    char32_t codePoint;     // at most U+FFFF; the glyphs in ascending order
+    char32_t codePoint;     // the glyphs in ascending order; past U+FFFF a full-repertoire map is added
     unsigned advance = 500;  // in font units (1000 to the em)
 };
 
@@ -28,12 +28,27 @@ struct FontGlyphs {
     bool symbolMap = false;            // the map is Microsoft's symbol encoding (3,0), not Unicode (3,1)
 };
 
+// What the OS/2 and head tables say of the font's style and class; the
+// default is a plain regular, normal-width font of version 1.0.
+struct FontClassification {
+    bool os2 = true;             // false: no OS/2 table at all
+    unsigned weightClass = 400;  // usWeightClass
+    unsigned widthClass = 5;     // usWidthClass
+    unsigned fsSelection = 0x40; // REGULAR
+    unsigned os2Version = 4;
+    int familyClass = 0;         // sFamilyClass: class << 8 | subclass
+    unsigned char panose[10] = {};
+    unsigned macStyle = 0;                   // head: bold 1, italic 2
+    unsigned long fontRevision = 0x00010000;  // head: 16.16
+};
+
 // A minimal but valid TrueType font (sfnt version 0x00010000) that FreeType 2
 // opens with FT_New_Face, whose face 0 reports exactly these family_name /
 // style_name, and maps the glyphs' code points. Names are UTF-8; the Macintosh records get '?' for anything
 // outside ASCII. Throws std::length_error if the names do not fit in a
 // 'name' table (64 KiB of string storage).
-std::vector<unsigned char> makeTrueType(const FontNames& names, const FontGlyphs& glyphs = {});
+std::vector<unsigned char> makeTrueType(const FontNames& names, const FontGlyphs& glyphs = {},
+                                       const FontClassification& classification = {});
 
 // A TrueType collection ('ttcf' header, version 1.0) holding one font per
 // entry, in order.
@@ -43,6 +58,7 @@ std::vector<unsigned char> makeCollection(const std::vector<FontNames>& faces);
 void writeFile(const std::string& path, const std::vector<unsigned char>& bytes);
 
 // Convenience: makeTrueType + writeFile.
-void writeTrueType(const std::string& path, const FontNames& names, const FontGlyphs& glyphs = {});
+void writeTrueType(const std::string& path, const FontNames& names, const FontGlyphs& glyphs = {},
+                   const FontClassification& classification = {});
 
 }  // namespace quelldex::testing

@@ -2,8 +2,11 @@
 // and what is refused.
 #include "tool_runner.hpp"
 
+#include "facts/facts_store.hpp"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -244,6 +247,37 @@ TEST(Register, FontsDatedAfter2038OrLargerThan4GiB) {
     profile.ok({"register", "--name-keys", late, large});
     EXPECT_EQ(registered(profile, "Late Regular"), late);
     EXPECT_EQ(registered(profile, "Large Regular"), large);
+}
+
+// register records the fonts' facts beside the profile, so that the first
+// program that asks for them opens no font file; what could not be recorded
+// is said, and costs the registration nothing.
+TEST(Register, RecordsTheFontsFactsBesideTheProfile) {
+    ToolProfile profile;
+    profile.font("a.ttf", {"Alpha", "Regular"});
+    profile.font("b.ttf", {"Beta", "Bold"});
+    profile.ok({"register", profile.fontsFolder()});
+    const std::string store = profile.file() + ".facts";
+    std::vector<std::string> families;
+    for (const facts::FontFacts& font : facts::readStore(store)) families.push_back(font.family);
+    std::sort(families.begin(), families.end());
+    EXPECT_EQ(families, (std::vector<std::string>{"Alpha", "Beta"}));
+
+    // Registered again: the facts are fresh, the store is not written.
+    const Bytes before = readFile(store);
+    const long long written = modificationTime(store);
+    setModificationTime(store, written - 1000000000);
+    profile.ok({"register", profile.fontsFolder()});
+    EXPECT_EQ(readFile(store), before);
+    EXPECT_EQ(modificationTime(store), written - 1000000000);
+
+    // A store that cannot be written: one line, and the fonts registered.
+    profile.font("c.ttf", {"Gamma", "Regular"});
+    std::filesystem::create_directory(store + ".new");
+    const ToolRun result = profile.run({"register", profile.fontsFolder()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("warning: the fonts' facts were not recorded"), std::string::npos) << result.err;
+    EXPECT_EQ(profile.keys(kFontsApp).size(), 3u);
 }
 
 }  // namespace

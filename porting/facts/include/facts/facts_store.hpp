@@ -53,6 +53,12 @@ std::vector<unsigned char> encodeStore(std::span<const FontFacts* const> entries
 // std::bad_alloc.
 bool decodeStore(std::span<const unsigned char> bytes, std::vector<FontFacts>& out);
 
+// Rewrites the header's length and checksum to fit `bytes` as they are, for
+// the tests and the fuzz target, which make damaged stores that the
+// checksum alone would turn away. Bytes shorter than a header are left as
+// they are.
+void resealStore(std::vector<unsigned char>& bytes) noexcept;
+
 // The facts in the store at `storePath`: none when it is missing, cannot be
 // read, or is damaged. Takes no lock. Throws std::bad_alloc.
 std::vector<FontFacts> readStore(const std::string& storePath);
