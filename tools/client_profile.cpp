@@ -5,11 +5,25 @@
 #include "listed_fonts.hpp"
 #include "profile_access.hpp"
 
+#include <map>
+
 namespace quelldex::tool {
 
 namespace {
 
-FamilyAnswer answerFor(const std::string& family, const FcFontSet& fonts) {
+// A family of the catalogue (upper-cased) as its fonts spell it, as the
+// other commands show it: by its first listed font's registration.
+std::string spelled(const std::string& family, const FcFontSet& fonts,
+                    const std::map<std::string, RegisteredFace>& faces) {
+    for (int i = 0; i < fonts.nfont; ++i) {
+        if (textOf(fonts.fonts[i], FC_FAMILY) != family) continue;
+        const auto face = faces.find(textOf(fonts.fonts[i], FC_FILE));
+        if (face != faces.end() && !face->second.family.empty()) return face->second.family;
+    }
+    return family;
+}
+
+FamilyAnswer answerFor(const std::string& family, const std::map<std::string, RegisteredFace>& faces) {
     FamilyAnswer answer{family, false, "", ""};
     PatternPointer request = newPattern();
     if (!FcPatternAddString(request.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str())))
@@ -22,12 +36,8 @@ FamilyAnswer answerFor(const std::string& family, const FcFontSet& fonts) {
     answer.found = true;
     answer.file = textOf(match.get(), FC_FILE);
     // The answer reads back the family asked for; the font's own is its
-    // listed pattern's.
-    for (int i = 0; i < fonts.nfont; ++i)
-        if (textOf(fonts.fonts[i], FC_FILE) == answer.file) {
-            answer.family = textOf(fonts.fonts[i], FC_FAMILY);
-            break;
-        }
+    // registration's.
+    if (const auto face = faces.find(answer.file); face != faces.end()) answer.family = face->second.family;
     return answer;
 }
 
@@ -38,8 +48,11 @@ std::optional<ProfileFacts> readProfileFacts(const std::vector<std::string>& fam
     if (maintenance::profileState() == maintenance::ProfileState::Missing) return std::nullopt;
     LibrarySession library;
     const FontSetPointer fonts = listFonts(std::nullopt);
-    ProfileFacts facts{path, {}, obliqueFamilies(*fonts, registeredStylesByFile())};
-    for (const std::string& family : families) facts.answers.push_back(answerFor(family, *fonts));
+    const std::map<std::string, RegisteredFace> faces = registeredFacesByFile();
+    ProfileFacts facts{path, {}, {}};
+    for (const std::string& family : obliqueFamilies(*fonts, stylesByFile(faces)))
+        facts.obliqueFamilies.push_back(spelled(family, *fonts, faces));
+    for (const std::string& family : families) facts.answers.push_back(answerFor(family, faces));
     warnIfDamaged();
     return facts;
 }

@@ -310,7 +310,7 @@ TEST(CheckClient, RegisteredFontsAnswerFamiliesAndSlants) {
     ASSERT_NE(slant, nullptr);
     EXPECT_EQ(slant->at("rank"), "may pick another face");
     // A family with an Italic face is not named.
-    EXPECT_EQ(slant->at("text"), "asks for a slant: SLANTED SANS name their slanted faces Oblique, which a slant "
+    EXPECT_EQ(slant->at("text"), "asks for a slant: Slanted Sans name their slanted faces Oblique, which a slant "
                                  "request never picks: the upright face comes");
     // Registering fonts mends what is about the fonts, not the verdict.
     EXPECT_EQ(report.at("verdict_text"), "needs source changes: 1 finding finds no font");
@@ -322,7 +322,7 @@ TEST(CheckClient, RegisteredFontsAnswerFamiliesAndSlants) {
     ASSERT_NE(monospace, nullptr);
     EXPECT_EQ(monospace->at("rank"), "note");
     EXPECT_EQ(monospace->at("text"), "asks for the family \"monospace\": gets " + times +
-                                         ", of the family TIMES NEW ROMAN");
+                                         ", of the family Times New Roman");
 }
 
 // Porters often start from a 32-bit build; it reads the same, the texts

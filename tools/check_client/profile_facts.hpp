@@ -18,7 +18,8 @@ struct FamilyAnswer {
 struct ProfileFacts {
     std::string path;
     std::vector<FamilyAnswer> answers;          // one for each family asked, in order
-    std::vector<std::string> obliqueFamilies;   // slanted faces all named Oblique, none Italic
+    std::vector<std::string> obliqueFamilies;   // slanted faces all named Oblique, none Italic;
+                                                // as their fonts spell them
 };
 
 }  // namespace quelldex::tool
