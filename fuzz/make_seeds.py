@@ -70,6 +70,12 @@ with tempfile.TemporaryDirectory() as scratch:
         subprocess.run(["strip", "--strip-unneeded", library], check=True)
         shutil.copy(library, f"corpus/elf/library{bits}")
         if bits == 64:
+            # The same library needing itself through $ORIGIN, under a name
+            # the fuzz target gives its input: the walk reads it again.
+            with open(library, "rb") as f:
+                data = f.read()
+            write("elf", "origin_needed", data.replace(b"libquelldex.so.1\0", b"$ORIGIN/lib/s.so\0", 1))
+        if bits == 64:
             program = f"{scratch}/program"
             subprocess.run([cc, *small[:1], "-nostdlib", "-no-pie", *small[3:8], "-Wl,-rpath,/opt/seed/lib",
                             "-Wl,--allow-shlib-undefined", "elf_seed_start.c", library, "-o", program], check=True)

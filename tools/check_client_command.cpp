@@ -7,7 +7,6 @@
 #include "commands.hpp"
 
 #include "check_client/client_findings.hpp"
-#include "check_client/loaded_libraries.hpp"
 #include "check_client/program_facts.hpp"
 #include "client_profile.hpp"
 #include "output/json_output.hpp"
@@ -30,15 +29,6 @@ namespace {
 void printLine(const std::string& line, std::size_t indent = 4) {
     static const std::size_t width = outputWidth();
     for (const std::string& part : wrappedLines(line, width, indent)) std::cout << part << '\n';
-}
-
-ProgramFacts readProgram(const std::string& file) {
-    const ElfFile elf(file);
-    ElfLinkage linkage = readElfLinkage(elf);
-    const char* environmentPath = std::getenv("LD_LIBRARY_PATH");
-    std::vector<LoadedLibrary> libraries =
-        loadedLibraries(elf, linkage.dependencies, environmentPath ? environmentPath : "");
-    return programFacts(elf, std::move(linkage), std::move(libraries));
 }
 
 // "  label: A B C", the names of every line aligned under the first.
@@ -135,9 +125,13 @@ ExitStatus checkClientCommand(const CheckClientOptions& options) {
     std::vector<Read> programs;
     std::vector<std::string> families;  // asked of the profile, once for every program
     bool profileNeeded = false;
+    // One run reads each file once, whichever programs load it.
+    LibraryFiles files;
+    LibrarySearch search;
+    if (const char* environmentPath = std::getenv("LD_LIBRARY_PATH")) search.environmentPath = environmentPath;
     for (const std::string& file : options.files) {
         try {
-            ProgramFacts facts = readProgram(file);
+            ProgramFacts facts = readProgram(file, search, files);
             for (const std::string& name : familiesAsked(facts))
                 if (std::find(families.begin(), families.end(), name) == families.end()) families.push_back(name);
             profileNeeded = profileNeeded || !families.empty() || asksForSlant(facts);

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string_view>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -85,7 +86,7 @@ const ToolForOthers toolForOthers;
 // error written to `errFile` and standard output as `output` says (to
 // `outFile` when captured; null files are /dev/null).
 pid_t spawnTool(const std::vector<std::string>& args, const char* outFile, const char* errFile,
-                ToolOutput output = ToolOutput::Captured) {
+                ToolOutput output = ToolOutput::Captured, std::size_t addressSpace = 0) {
     const bool copied = geteuid() != 0 && !toolForOthers.folder().empty();
     const std::string tool = copied ? toolForOthers.tool() : QUELLDEX_TOOL_PATH;
     std::vector<char*> argv{const_cast<char*>(tool.c_str())};
@@ -120,6 +121,8 @@ pid_t spawnTool(const std::vector<std::string>& args, const char* outFile, const
         }
         const int in = open("/dev/null", O_RDONLY), err = opened(errFile);
         if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
+        const rlimit limit{addressSpace, addressSpace};
+        if (addressSpace && setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
@@ -131,11 +134,12 @@ pid_t spawnTool(const std::vector<std::string>& args, const char* outFile, const
 
 pid_t startTool(const std::vector<std::string>& args) { return spawnTool(args, nullptr, nullptr); }
 
-ToolRun runTool(const std::string& scratch, const std::vector<std::string>& args, ToolOutput output) {
+ToolRun runTool(const std::string& scratch, const std::vector<std::string>& args, ToolOutput output,
+                std::size_t addressSpace) {
     static std::atomic<unsigned> calls{0};
     const std::string name = scratch + "/tool-" + std::to_string(getpid()) + "-" + std::to_string(calls++);
     const std::string outFile = name + ".out", errFile = name + ".err";
-    const pid_t child = spawnTool(args, outFile.c_str(), errFile.c_str(), output);
+    const pid_t child = spawnTool(args, outFile.c_str(), errFile.c_str(), output, addressSpace);
     ToolRun run;
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child) {

@@ -33,8 +33,11 @@ enum class ToolOutput { Captured, DeviceFull, ClosedPipe };
 // the build tree: it runs a copy of the tool and of the library it loads,
 // which the runner placed, while the process was root, where every user
 // can reach them.
+// With `addressSpace`, the tool may map no more than so many bytes
+// (RLIMIT_AS): a limit on the memory it takes, which the sanitizers' own
+// mappings would exceed.
 ToolRun runTool(const std::string& scratch, const std::vector<std::string>& args,
-                ToolOutput output = ToolOutput::Captured);
+                ToolOutput output = ToolOutput::Captured, std::size_t addressSpace = 0);
 
 // Starts `quelldex ARGS...` without waiting for it (-1 when it could not be
 // started); its output goes nowhere.
@@ -48,7 +51,9 @@ public:
     // Writes a fixture font below the fonts folder (making subfolders) and
     // returns its path.
     std::string font(const std::string& name, const FontNames& names);
-    ToolRun run(const std::vector<std::string>& args) const { return runTool(folder(), args); }
+    ToolRun run(const std::vector<std::string>& args, std::size_t addressSpace = 0) const {
+        return runTool(folder(), args, ToolOutput::Captured, addressSpace);
+    }
     // Runs the tool and expects it to succeed; gives its standard output.
     std::string ok(const std::vector<std::string>& args) const;
 };

@@ -54,6 +54,13 @@ static_assert(kElf32.headerSize == 52 && kElf32.sectionSize == 40 && kElf64.head
 // not read into memory on its word.
 constexpr std::uint64_t kMostSections = 1u << 20;
 
+// A section's name is short; one longer than this is no name this reader
+// looks for, and is taken as none.
+constexpr std::size_t kLongestSectionName = 1024;
+
+// Tables are read a piece at a time, of at most this many bytes.
+constexpr std::size_t kPieceBytes = 1u << 20;
+
 }  // namespace
 
 ElfFile::ElfFile(const std::string& path) : path_(path), file_(path.c_str()) {
@@ -86,6 +93,44 @@ std::vector<unsigned char> ElfFile::read(std::uint64_t offset, std::uint64_t siz
 std::vector<unsigned char> ElfFile::contents(const ElfSection& section) const {
     if (section.type == SHT_NOBITS) return {};
     return read(section.offset, section.size);
+}
+
+void ElfFile::readPieces(std::uint64_t offset, std::uint64_t size, std::size_t unit, const RecordUser& use) const {
+    if (unit == 0 || unit > kPieceBytes) return;
+    const std::size_t piece = kPieceBytes / unit * unit;
+    const std::uint64_t whole = size / unit * unit;
+    std::vector<unsigned char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(whole, piece)));
+    for (std::uint64_t done = 0; done < whole;) {
+        const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(whole - done, piece));
+        readInto(offset + done, count, buffer.data());
+        if (!use(buffer.data(), count)) return;
+        done += count;
+    }
+}
+
+void ElfFile::forEachPiece(const ElfSection& section, std::size_t unit, const RecordUser& use) const {
+    if (section.type == SHT_NOBITS) return;
+    readPieces(section.offset, section.size, unit, use);
+}
+
+ElfStrings::ElfStrings(const ElfFile& elf, const ElfSection& table)
+    : elf_(elf), offset_(table.offset), size_(table.type == SHT_NOBITS ? 0 : table.size) {}
+
+std::optional<std::string_view> ElfStrings::text(std::uint64_t at, std::size_t most) {
+    constexpr std::uint64_t kWholeTable = 1u << 20, kWindow = 64u << 10;
+    if (at >= size_) return std::nullopt;
+    // Room for the longest text and its NUL, within the table.
+    const std::uint64_t wanted = std::min<std::uint64_t>(size_ - at, most + 1);
+    if (at < windowStart_ || at + wanted > windowStart_ + window_.size()) {
+        windowStart_ = size_ <= kWholeTable ? 0 : at;
+        const std::uint64_t length = size_ <= kWholeTable ? size_ : std::min(size_ - at, std::max(kWindow, wanted));
+        window_.resize(static_cast<std::size_t>(length));
+        elf_.readInto(offset_ + windowStart_, window_.size(), window_.data());
+    }
+    const auto* start = reinterpret_cast<const char*>(window_.data()) + (at - windowStart_);
+    const std::size_t length = strnlen(start, static_cast<std::size_t>(wanted));
+    if (length > most) return std::nullopt;
+    return std::string_view(start, length);
 }
 
 bool ElfFile::readPieces(const ElfSection& section, std::size_t overlap, std::uint64_t& budget,
@@ -137,7 +182,9 @@ void ElfFile::readHeaders() {
     const std::uint64_t programCount = field(layout.programCount, 2);
     bool interpreter = false;
     if (programOffset != 0 && programCount != 0) {
-        if (programEntrySize < 4)  // the count is a 16-bit field: the table is bounded
+        // Of the size the dynamic linker and the kernel require: with the
+        // 16-bit count, the table is a few MiB at most.
+        if (programEntrySize != (is64_ ? sizeof(Elf64_Phdr) : sizeof(Elf32_Phdr)))
             refuse("damaged ELF header: its program header table");
         const std::vector<unsigned char> table = read(programOffset, programCount * programEntrySize);
         for (std::uint64_t i = 0; i < programCount; ++i)
@@ -175,30 +222,35 @@ void ElfFile::readSections(std::uint64_t offset, std::uint64_t count, unsigned e
     const Layout& layout = is64_ ? kElf64 : kElf32;
     const unsigned word = layout.wordBytes;
     if (count > kMostSections || count > size_ / entrySize) refuse("damaged section table: too many sections");
-    const std::vector<unsigned char> table = read(offset, count * entrySize);
+    if (offset > size_ || count * entrySize > size_ - offset) refuse("damaged: a table lies past the end of the file");
     std::vector<std::uint32_t> nameOffsets;
-    for (std::uint64_t i = 0; i < count; ++i) {
-        const unsigned char* entry = table.data() + i * entrySize;
-        ElfSection section;
-        section.type = static_cast<std::uint32_t>(value(entry + layout.shType, 4));
-        section.flags = value(entry + layout.shFlags, word);
-        section.address = value(entry + layout.shAddress, word);
-        section.offset = value(entry + layout.shOffset, word);
-        section.size = value(entry + layout.shSize, word);
-        section.link = static_cast<std::uint32_t>(value(entry + layout.shLink, 4));
-        section.entrySize = value(entry + layout.shEntrySize, word);
-        if (section.type != SHT_NOBITS && (section.offset > size_ || section.size > size_ - section.offset))
-            refuse("damaged section table: a section lies past the end of the file");
-        nameOffsets.push_back(static_cast<std::uint32_t>(value(entry + layout.shName, 4)));
-        sections_.push_back(section);
-    }
+    // In pieces: an entry may state a size of its own far past the fields read.
+    readPieces(offset, count * entrySize, entrySize, [&](const unsigned char* bytes, std::size_t length) {
+        for (const unsigned char* entry = bytes; entry < bytes + length; entry += entrySize) {
+            ElfSection section;
+            section.type = static_cast<std::uint32_t>(value(entry + layout.shType, 4));
+            section.flags = value(entry + layout.shFlags, word);
+            section.address = value(entry + layout.shAddress, word);
+            section.offset = value(entry + layout.shOffset, word);
+            section.size = value(entry + layout.shSize, word);
+            section.link = static_cast<std::uint32_t>(value(entry + layout.shLink, 4));
+            section.entrySize = value(entry + layout.shEntrySize, word);
+            if (section.type != SHT_NOBITS && (section.offset > size_ || section.size > size_ - section.offset))
+                refuse("damaged section table: a section lies past the end of the file");
+            nameOffsets.push_back(static_cast<std::uint32_t>(value(entry + layout.shName, 4)));
+            sections_.push_back(section);
+        }
+        return true;
+    });
     if (namesIndex == SHN_UNDEF || namesIndex >= sections_.size()) return;  // sections without names
-    const std::vector<unsigned char> names = contents(sections_[namesIndex]);
-    for (std::size_t i = 0; i < sections_.size(); ++i) {
-        if (nameOffsets[i] >= names.size()) continue;
-        const auto* start = reinterpret_cast<const char*>(names.data()) + nameOffsets[i];
-        sections_[i].name.assign(start, strnlen(start, names.size() - nameOffsets[i]));
-    }
+    // Looked up in order of offset, so that a large table is read once.
+    ElfStrings names(*this, sections_[namesIndex]);
+    std::vector<std::size_t> order(sections_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return nameOffsets[a] < nameOffsets[b]; });
+    for (const std::size_t i : order)
+        if (const std::optional<std::string_view> name = names.text(nameOffsets[i], kLongestSectionName))
+            sections_[i].name = *name;
 }
 
 }  // namespace quelldex::tool

@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quelldex::tool {
@@ -23,6 +25,30 @@ struct ElfSection {
     std::uint32_t type = 0;  // SHT_*
     std::uint64_t flags = 0, address = 0, offset = 0, size = 0, entrySize = 0;
     std::uint32_t link = 0;
+};
+
+class ElfFile;
+
+// The texts of a string table, looked up by offset and read a window at a
+// time: a table that states the file's size as its own (a damaged or
+// sparse file may) is never read whole. A table of up to 1 MiB, which every
+// real one is, is read in one go at the first lookup; a larger one a window
+// of 64 KiB from the text looked up, so lookups in order of offset read
+// each byte about once.
+class ElfStrings {
+public:
+    ElfStrings(const ElfFile& elf, const ElfSection& table);
+    std::uint64_t size() const { return size_; }
+    // The text at `at` (less than size()) up to its NUL or the table's end;
+    // nothing when it is longer than `most` bytes. Throws ToolError when the
+    // file ends early.
+    std::optional<std::string_view> text(std::uint64_t at, std::size_t most);
+
+private:
+    const ElfFile& elf_;
+    std::uint64_t offset_, size_;
+    std::vector<unsigned char> window_;
+    std::uint64_t windowStart_ = 0;
 };
 
 class ElfFile {
@@ -65,6 +91,13 @@ public:
     bool readPieces(const ElfSection& section, std::size_t overlap, std::uint64_t& budget,
                     const PieceUser& use) const;
 
+    // Calls use(bytes, count) over a section's bytes in pieces of at most
+    // 1 MiB, each a whole number of `unit`-byte records (a last partial one
+    // is left out), until use() returns false. The memory it takes is the
+    // piece's, whatever the section's size.
+    using RecordUser = std::function<bool(const unsigned char* bytes, std::size_t count)>;
+    void forEachPiece(const ElfSection& section, std::size_t unit, const RecordUser& use) const;
+
     // An unsigned value of `bytes` bytes (1, 2, 4 or 8) at `at`, in the
     // file's byte order. Inline: the searches call it for every word.
     std::uint64_t value(const unsigned char* at, unsigned bytes) const {
@@ -91,6 +124,7 @@ public:
 private:
     void readHeaders();
     void readSections(std::uint64_t offset, std::uint64_t count, unsigned entrySize, std::uint64_t namesIndex);
+    void readPieces(std::uint64_t offset, std::uint64_t size, std::size_t unit, const RecordUser& use) const;
 
     std::string path_;
     maintenance::ReadOnlyFile file_;

@@ -2,9 +2,10 @@
 
 #include <elf.h>
 
+#include <algorithm>
 #include <climits>
-#include <cstring>
 #include <optional>
+#include <unordered_set>
 
 namespace quelldex::tool {
 
@@ -13,6 +14,10 @@ namespace {
 // Longer than any name of the interface (the longest is some 30 bytes).
 constexpr std::size_t kLongestInterfaceName = 64;
 
+// No real program imports more symbols; a table that has more undefined
+// ones is damaged, and their names are not gathered on its word.
+constexpr std::size_t kMostImports = 1u << 20;
+
 const ElfSection* sectionOfType(const ElfFile& elf, std::uint32_t type) {
     const ElfSection* found = nullptr;
     for (const ElfSection& section : elf.sections())
@@ -20,76 +25,84 @@ const ElfSection* sectionOfType(const ElfFile& elf, std::uint32_t type) {
     return found;
 }
 
-// The text at `at` of a string table, of at most `most` bytes before its
-// NUL; nothing when it is longer, so that a table without NULs costs no
-// more than `most` bytes a name.
-std::optional<std::string_view> textAt(const std::vector<unsigned char>& strings, std::uint64_t at, std::size_t most) {
-    const auto* start = reinterpret_cast<const char*>(strings.data()) + at;
-    const std::size_t length = strnlen(start, std::min<std::uint64_t>(strings.size() - at, most + 1));
-    if (length > most) return std::nullopt;
-    return std::string_view(start, length);
-}
-
-std::set<std::string> importsOf(const ElfFile& elf, const ElfSection& symbols,
-                                const std::vector<unsigned char>& strings) {
-    std::set<std::string> names;
+// The table is read a piece at a time and the names in order of their
+// offsets, so that neither is held whole (a damaged or sparse file may give
+// either the file's size).
+std::set<std::string> importsOf(const ElfFile& elf, const ElfSection& symbols, ElfStrings& strings) {
     // Entries: the name's offset first; then, in a 64-bit file, the section
     // index at 6, in a 32-bit one at 14.
     const unsigned entrySize = elf.is64() ? 24 : 16, indexAt = elf.is64() ? 6 : 14;
-    const std::vector<unsigned char> table = elf.contents(symbols);
-    for (std::size_t at = entrySize; at + entrySize <= table.size(); at += entrySize) {  // entry 0 is null
-        const std::uint64_t name = elf.value(table.data() + at, 4);
-        if (elf.value(table.data() + at + indexAt, 2) != SHN_UNDEF || name == 0) continue;
-        if (name >= strings.size()) elf.refuse("damaged dynamic symbol table: a name past its strings");
-        const std::optional<std::string_view> text = textAt(strings, name, kLongestInterfaceName);
-        if (text && text->substr(0, 2) == "Fc") names.emplace(*text);
+    std::vector<std::uint32_t> names;
+    bool first = true;  // entry 0 is null
+    elf.forEachPiece(symbols, entrySize, [&](const unsigned char* table, std::size_t size) {
+        for (std::size_t at = first ? entrySize : 0; at + entrySize <= size; at += entrySize) {
+            const std::uint64_t name = elf.value(table + at, 4);
+            if (elf.value(table + at + indexAt, 2) != SHN_UNDEF || name == 0) continue;
+            if (name >= strings.size()) elf.refuse("damaged dynamic symbol table: a name past its strings");
+            if (names.size() == kMostImports) elf.refuse("damaged dynamic symbol table: more imports than any program has");
+            names.push_back(static_cast<std::uint32_t>(name));
+        }
+        first = false;
+        return true;
+    });
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    std::set<std::string> imports;
+    for (const std::uint32_t name : names) {
+        const std::optional<std::string_view> text = strings.text(name, kLongestInterfaceName);
+        if (text && text->substr(0, 2) == "Fc") imports.emplace(*text);
     }
-    return names;
+    return imports;
 }
 
-ElfDependencies dependenciesOf(const ElfFile& elf, const ElfSection& dynamic,
-                               const std::vector<unsigned char>& strings) {
+ElfDependencies dependenciesOf(const ElfFile& elf, const ElfSection& dynamic, ElfStrings& strings) {
     ElfDependencies dependencies;
     const auto name = [&](std::uint64_t at, std::size_t most) {
         if (at >= strings.size()) elf.refuse("damaged dynamic section: a name past its strings");
-        const std::optional<std::string_view> text = textAt(strings, at, most);
+        const std::optional<std::string_view> text = strings.text(at, most);
         if (!text) elf.refuse("damaged dynamic section: a name longer than a path");
         return std::string(*text);
     };
-    // Entries: a tag and a value, each a word. Of the search paths only the
-    // last of each kind counts, and it is read once.
+    // Entries: a tag and a value, each a word, up to the first DT_NULL. Of
+    // the search paths only the last of each kind counts, and it is read
+    // once; of the libraries, as many as a program may load.
     const unsigned word = elf.is64() ? 8 : 4;
-    const std::vector<unsigned char> table = elf.contents(dynamic);
+    std::vector<std::uint64_t> needed;
+    std::unordered_set<std::uint64_t> neededAt;
     std::optional<std::uint64_t> runPath, rPath;
-    std::set<std::string> named;
-    for (std::size_t at = 0; at + 2 * word <= table.size(); at += 2 * word) {
-        const std::uint64_t tag = elf.value(table.data() + at, word), value = elf.value(table.data() + at + word, word);
-        if (tag == DT_NULL) break;
-        if (tag == DT_NEEDED && named.size() < kMostLoadedLibraries) {
-            std::string library = name(value, PATH_MAX);
-            if (named.insert(library).second) dependencies.needed.push_back(std::move(library));
-        } else if (tag == DT_RUNPATH) {
-            runPath = value;
-        } else if (tag == DT_RPATH) {
-            rPath = value;
+    elf.forEachPiece(dynamic, 2 * word, [&](const unsigned char* table, std::size_t size) {
+        for (std::size_t at = 0; at + 2 * word <= size; at += 2 * word) {
+            const std::uint64_t tag = elf.value(table + at, word), value = elf.value(table + at + word, word);
+            if (tag == DT_NULL) return false;
+            if (tag == DT_NEEDED && needed.size() < kMostLoadedLibraries && neededAt.insert(value).second)
+                needed.push_back(value);
+            else if (tag == DT_RUNPATH) runPath = value;
+            else if (tag == DT_RPATH) rPath = value;
         }
+        return true;
+    });
+    std::set<std::string> named;
+    for (const std::uint64_t at : needed) {
+        std::string library = name(at, PATH_MAX);
+        if (named.insert(library).second) dependencies.needed.push_back(std::move(library));
     }
     // A search path is folders and colons: a few paths long at most.
-    const std::string path = runPath ? name(*runPath, 16 * PATH_MAX) : rPath ? name(*rPath, 16 * PATH_MAX) : "";
-    dependencies.searchPath = searchFolders(path);
+    if (runPath || rPath) dependencies.searchPath = searchFolders(name(runPath ? *runPath : *rPath, 16 * PATH_MAX), ":");
     dependencies.hasRunPath = runPath.has_value();
     return dependencies;
 }
 
 }  // namespace
 
-std::vector<std::string> searchFolders(std::string_view list) {
+std::vector<std::string> searchFolders(std::string_view list, std::string_view separators) {
     std::vector<std::string> result;
-    while (!list.empty()) {
-        const std::size_t colon = list.find(':');
-        if (colon != 0) result.emplace_back(list.substr(0, colon));
-        if (colon == std::string_view::npos) break;
-        list.remove_prefix(colon + 1);
+    if (list.empty()) return result;
+    for (;;) {
+        const std::size_t end = std::min(list.find_first_of(separators), list.size());
+        // An empty entry is the current folder, as the dynamic linker reads it.
+        result.emplace_back(end == 0 ? std::string_view(".") : list.substr(0, end));
+        if (end == list.size()) break;
+        list.remove_prefix(end + 1);
     }
     return result;
 }
@@ -102,14 +115,13 @@ ElfLinkage readElfLinkage(const ElfFile& elf) {
     if (symbols && ((symbols->entrySize != (elf.is64() ? 24u : 16u)) || symbols->link >= count))
         elf.refuse("damaged dynamic symbol table");
     if (dynamic && dynamic->link >= count) elf.refuse("damaged dynamic section");
-    std::vector<unsigned char> symbolNames, dynamicNames;
-    if (symbols) symbolNames = elf.contents(elf.sections()[symbols->link]);
-    if (dynamic && !(symbols && dynamic->link == symbols->link))
-        dynamicNames = elf.contents(elf.sections()[dynamic->link]);
-    if (symbols) linkage.imports = importsOf(elf, *symbols, symbolNames);
-    if (dynamic)
-        linkage.dependencies = dependenciesOf(elf, *dynamic, symbols && dynamic->link == symbols->link ? symbolNames
-                                                                                                      : dynamicNames);
+    // One reader when the two share their strings, so that a window read
+    // for one serves the other.
+    std::optional<ElfStrings> symbolNames, dynamicNames;
+    if (symbols) symbolNames.emplace(elf, elf.sections()[symbols->link]);
+    if (dynamic && !(symbols && dynamic->link == symbols->link)) dynamicNames.emplace(elf, elf.sections()[dynamic->link]);
+    if (symbols) linkage.imports = importsOf(elf, *symbols, *symbolNames);
+    if (dynamic) linkage.dependencies = dependenciesOf(elf, *dynamic, dynamicNames ? *dynamicNames : *symbolNames);
     return linkage;
 }
 

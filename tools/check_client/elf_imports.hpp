@@ -37,12 +37,17 @@ struct ElfLinkage {
     ElfDependencies dependencies;  // none for a static executable
 };
 
-// Reads the dynamic symbol table and the dynamic section, their string
-// table once when they share it. Throws ToolError(kNothingFound) when
-// either is damaged, or a library's name is longer than a path can be.
+// Reads the dynamic symbol table and the dynamic section, each a piece at a
+// time and their names a window at a time (ElfStrings), so that the memory
+// taken is bounded whatever sizes the file states. Throws
+// ToolError(kNothingFound) when either is damaged, or a library's name is
+// longer than a path can be.
 ElfLinkage readElfLinkage(const ElfFile& elf);
 
-// "A:B" into its folders; an empty entry is left out.
-std::vector<std::string> searchFolders(std::string_view list);
+// A search path into its folders, split at any of `separators` (":" for a
+// file's DT_RUNPATH and DT_RPATH, ":;" for LD_LIBRARY_PATH); an empty entry
+// is the current folder, ".", as the dynamic linker reads it, and an empty
+// list holds none.
+std::vector<std::string> searchFolders(std::string_view list, std::string_view separators);
 
 }  // namespace quelldex::tool

@@ -4,12 +4,12 @@
 
 #include <elf.h>
 #include <glob.h>
+#include <sys/stat.h>
 
 #include <deque>
 #include <filesystem>
 #include <fstream>
-#include <memory>
-#include <optional>
+#include <unordered_set>
 
 namespace quelldex::tool {
 
@@ -42,7 +42,7 @@ void readLinkerConfiguration(const std::string& file, std::vector<std::string>& 
 
 // The system's folders for a program of this word size and machine, after
 // those of the configuration: Debian's multiarch folder first.
-std::vector<std::string> systemFolders(const ElfFile& program) {
+std::vector<std::string> systemFolders(bool is64, std::uint16_t machine) {
     // The same for every program of one run: read once.
     static const std::vector<std::string> configured = [] {
         std::vector<std::string> folders;
@@ -50,124 +50,193 @@ std::vector<std::string> systemFolders(const ElfFile& program) {
         return folders;
     }();
     std::vector<std::string> result = configured;
-    const char* triplet = program.machine() == EM_X86_64 && program.is64() ? "x86_64-linux-gnu"
-                          : program.machine() == EM_386                 ? "i386-linux-gnu"
-                          : program.machine() == EM_AARCH64             ? "aarch64-linux-gnu"
-                                                                        : nullptr;
+    const char* triplet = machine == EM_X86_64 && is64 ? "x86_64-linux-gnu"
+                          : machine == EM_386          ? "i386-linux-gnu"
+                          : machine == EM_AARCH64      ? "aarch64-linux-gnu"
+                                                       : nullptr;
     if (triplet)
         for (const char* root : {"/lib/", "/usr/lib/"}) result.push_back(root + std::string(triplet));
     const char* const wordFolders[2][2] = {{"/lib32", "/usr/lib32"}, {"/lib64", "/usr/lib64"}};
-    for (const char* folder : wordFolders[program.is64() ? 1 : 0]) result.emplace_back(folder);
+    for (const char* folder : wordFolders[is64 ? 1 : 0]) result.emplace_back(folder);
     result.emplace_back("/lib");
     result.emplace_back("/usr/lib");
     return result;
 }
 
-// $ORIGIN is the folder of the file that names the path; a folder with any
-// other token is left out, as its value depends on the machine it runs on.
-std::optional<std::string> expanded(std::string folder, const std::string& origin) {
-    for (const char* token : {"${ORIGIN}", "$ORIGIN"})
-        for (std::size_t at; (at = folder.find(token)) != std::string::npos;)
-            folder.replace(at, std::string_view(token).size(), origin);
-    if (folder.find('$') != std::string::npos) return std::nullopt;
-    return folder;
+bool isIdentifierCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-std::string originOf(const std::string& file) {
+// The length of the token `name` at `text` (just after a '$'): NAME
+// followed by no identifier character, or {NAME}; 0 when it is not there.
+std::size_t tokenLength(std::string_view text, std::string_view name) {
+    if (text.substr(0, 1) == "{")
+        return text.substr(1, name.size()) == name && text.substr(1 + name.size(), 1) == "}" ? name.size() + 2 : 0;
+    if (text.substr(0, name.size()) != name) return 0;
+    return text.size() > name.size() && isIdentifierCharacter(text[name.size()]) ? 0 : name.size();
+}
+
+// The program's origin is the folder of the file itself, its links
+// followed (the dynamic linker reads it from /proc/self/exe); a library's
+// is the folder of the path it was found at, as that path stands.
+std::string programOrigin(const std::string& path) {
     std::error_code error;
-    const std::filesystem::path real = std::filesystem::canonical(file, error);
-    return (error ? std::filesystem::path(file) : real).parent_path().string();
+    const std::filesystem::path real = std::filesystem::canonical(path, error);
+    return (error ? std::filesystem::absolute(path, error) : real).parent_path().string();
 }
 
-struct Found {
-    std::string path;
-    ElfLinkage linkage;
-};
-
-// A file that is a library the program can load: of its word size and
-// machine. Another is passed over.
-std::optional<Found> loadable(const std::string& path, const ElfFile& program, std::string& error) {
-    std::error_code missing;
-    if (!std::filesystem::exists(path, missing)) return std::nullopt;
-    try {
-        const ElfFile library(path);
-        if (library.is64() != program.is64() || library.machine() != program.machine()) return std::nullopt;
-        return Found{path, readElfLinkage(library)};
-    } catch (const ToolError& refused) {
-        error = refused.what();
-        return std::nullopt;
-    }
+std::string libraryOrigin(const std::string& path) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) absolute = path;
+    return absolute.parent_path().string();
 }
 
-// The folders of a path list with $ORIGIN read as the folder of `file`,
-// whose list it is.
-std::vector<std::string> foldersOf(const std::vector<std::string>& list, const std::string& file) {
-    const std::string origin = originOf(file);
+// The folders of a path list with the tokens expanded for the file whose
+// list it is; a folder whose tokens depend on the machine is left out.
+std::vector<std::string> foldersOf(const std::vector<std::string>& list, const std::string& origin) {
     std::vector<std::string> result;
     for (const std::string& folder : list)
-        if (std::optional<std::string> path = expanded(folder, origin)) result.push_back(std::move(*path));
+        if (std::optional<std::string> path = expandTokens(folder, origin)) result.push_back(std::move(*path));
     return result;
 }
 
-// A library still to be found, and where its needing file has it searched
-// for.
-struct Pending {
-    std::string name, neededBy;
-    // The DT_RPATHs of the needing file and of the files that loaded it, up
-    // to the program, each of a file without DT_RUNPATH; searched only when
-    // the needing file has no DT_RUNPATH itself, and passed on either way.
-    std::shared_ptr<const std::vector<std::string>> rPaths;
+using Folders = std::vector<std::string>;
+
+// A file whose needs are being looked for, and where it has them searched.
+struct Needing {
+    std::string path, origin;
+    // The DT_RPATHs of the file and of the files that loaded it, up to the
+    // program, each of a file without DT_RUNPATH; searched only when the
+    // file has no DT_RUNPATH itself, and passed on either way.
+    std::shared_ptr<const Folders> rPaths;
     bool searchRPaths = true;
-    std::vector<std::string> runPath;  // the needing file's DT_RUNPATH
+    Folders runPath;  // the file's DT_RUNPATH
+};
+
+// A library still to be found: one for each name, shared with the other
+// names its file needs.
+struct Pending {
+    std::string name, expanded;  // as named; with its tokens read (empty: they depend on the machine)
+    std::shared_ptr<const Needing> by;
 };
 
 }  // namespace
 
-std::vector<LoadedLibrary> loadedLibraries(const ElfFile& program, const ElfDependencies& dependencies,
-                                           const std::string& environmentPath) {
+std::optional<std::string> expandTokens(std::string_view text, std::string_view origin) {
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t dollar = text.find('$', at);
+        result.append(text.substr(at, dollar == std::string_view::npos ? std::string_view::npos : dollar - at));
+        if (dollar == std::string_view::npos) break;
+        const std::string_view rest = text.substr(dollar + 1);
+        if (const std::size_t length = tokenLength(rest, "ORIGIN")) {
+            result.append(origin);
+            at = dollar + 1 + length;
+        } else if (tokenLength(rest, "LIB") || tokenLength(rest, "PLATFORM")) {
+            return std::nullopt;
+        } else {
+            result += '$';
+            at = dollar + 1;
+        }
+    }
+    return result;
+}
+
+const LibraryFiles::File* LibraryFiles::at(const std::string& path) {
+    if (const auto known = byPath_.find(path); known != byPath_.end()) return known->second;
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0) return byPath_[path] = nullptr;
+    const FileId id{status.st_dev, status.st_ino};
+    if (const auto read = byId_.find(id); read != byId_.end()) return byPath_[path] = read->second.get();
+    auto file = std::make_unique<File>();
+    file->id = id;
+    ++filesRead_;
+    try {
+        const ElfFile elf(path);
+        file->is64 = elf.is64();
+        file->machine = elf.machine();
+        file->kind = elf.kind();
+        file->linkage = readElfLinkage(elf);
+    } catch (const ToolError& refused) {
+        *file = File{id, false, 0, "", {}, refused.what()};
+        unread_.push_back(std::move(file));
+        return byPath_[path] = unread_.back().get();
+    }
+    return byPath_[path] = (byId_[id] = std::move(file)).get();
+}
+
+std::vector<LoadedLibrary> loadedLibraries(const std::string& program, const LibraryFiles::File& file,
+                                           const LibrarySearch& search, LibraryFiles& files) {
     std::vector<LoadedLibrary> result;
+    const ElfDependencies& dependencies = file.linkage.dependencies;
     if (dependencies.needed.empty()) return result;
-    const std::vector<std::string> system = systemFolders(program);
-    const std::vector<std::string> environment = foldersOf(searchFolders(environmentPath), program.path());
+    const std::string origin = programOrigin(program);
+    const Folders system = search.systemFolders.empty() ? systemFolders(file.is64, file.machine) : search.systemFolders;
+    const Folders environment = foldersOf(searchFolders(search.environmentPath, ":;"), origin);
 
+    // Each name is queued once, by the first file that needs it: the
+    // dynamic linker loads it once, from where that file has it searched.
     std::deque<Pending> pending;
-    const auto enqueue = [&](const ElfDependencies& needs, const std::string& file,
-                             const std::vector<std::string>& inherited) {
-        auto rPaths = std::make_shared<std::vector<std::string>>();
-        if (!needs.hasRunPath) *rPaths = foldersOf(needs.searchPath, file);
-        rPaths->insert(rPaths->end(), inherited.begin(), inherited.end());
-        const std::vector<std::string> runPath = needs.hasRunPath ? foldersOf(needs.searchPath, file)
-                                                                  : std::vector<std::string>{};
-        for (const std::string& name : needs.needed) pending.push_back({name, file, rPaths, !needs.hasRunPath, runPath});
+    std::unordered_set<std::string> queued;
+    const auto enqueue = [&](const ElfDependencies& needs, const std::string& path, const std::string& from,
+                             const std::shared_ptr<const Folders>& inherited) {
+        auto by = std::make_shared<Needing>();
+        by->path = path;
+        by->origin = from;
+        auto rPaths = std::make_shared<Folders>();
+        if (!needs.hasRunPath) *rPaths = foldersOf(needs.searchPath, from);
+        if (inherited) rPaths->insert(rPaths->end(), inherited->begin(), inherited->end());
+        by->rPaths = std::move(rPaths);
+        by->searchRPaths = !needs.hasRunPath;
+        if (needs.hasRunPath) by->runPath = foldersOf(needs.searchPath, from);
+        for (const std::string& name : needs.needed) {
+            const std::optional<std::string> expanded = expandTokens(name, from);
+            // A name whose tokens depend on the machine is one of its own.
+            if (queued.size() < kMostLoadedLibraries && queued.insert(expanded ? *expanded : "\n" + name).second)
+                pending.push_back({name, expanded.value_or(""), by});
+        }
     };
-    enqueue(dependencies, program.path(), {});
+    enqueue(dependencies, program, origin, nullptr);
 
-    std::set<std::string> seen;
+    std::set<FileId> walked{file.id};  // files whose needs are queued
     while (!pending.empty() && result.size() < kMostLoadedLibraries) {
         const Pending next = std::move(pending.front());
         pending.pop_front();
-        if (!seen.insert(next.name).second) continue;
-        LoadedLibrary library{next.name, next.neededBy, "", {}, ""};
-        std::optional<Found> found;
-        const auto tryIn = [&](const std::vector<std::string>& folders) {
-            for (const std::string& folder : folders) {
-                if (found) return;
-                found = loadable(folder + "/" + next.name, program, library.error);
+        LoadedLibrary library{next.name, next.by->path, "", {}, ""};
+        const LibraryFiles::File* found = nullptr;
+        const auto tryPath = [&](const std::string& path) {
+            const LibraryFiles::File* candidate = files.at(path);
+            if (!candidate) return;
+            if (!candidate->error.empty()) {
+                library.error = candidate->error;
+                return;
             }
+            if (candidate->is64 != file.is64 || candidate->machine != file.machine) return;
+            found = candidate;
+            library.path = path;
         };
-        if (next.name.find('/') != std::string::npos) {
-            found = loadable(next.name, program, library.error);
+        const auto tryIn = [&](const Folders& folders) {
+            for (auto folder = folders.begin(); !found && folder != folders.end(); ++folder)
+                tryPath(*folder + "/" + next.expanded);
+        };
+        if (next.expanded.empty()) {
+            // Not to be found on this machine's word.
+        } else if (next.expanded.find('/') != std::string::npos) {
+            tryPath(next.expanded);
         } else {
-            if (next.searchRPaths) tryIn(*next.rPaths);
+            if (next.by->searchRPaths) tryIn(*next.by->rPaths);
             tryIn(environment);
-            tryIn(next.runPath);
+            tryIn(next.by->runPath);
             tryIn(system);
         }
         if (found) {
-            library.path = found->path;
-            library.imports = std::move(found->linkage.imports);
+            library.imports = found->linkage.imports;
             library.error.clear();
-            enqueue(found->linkage.dependencies, found->path, *next.rPaths);
+            // A file loaded already by another name is not loaded again.
+            if (walked.insert(found->id).second)
+                enqueue(found->linkage.dependencies, library.path, libraryOrigin(library.path), next.by->rPaths);
         }
         result.push_back(std::move(library));
     }

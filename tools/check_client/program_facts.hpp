@@ -4,18 +4,19 @@
 #pragma once
 
 #include "check_client/client_findings.hpp"
-#include "check_client/elf_file.hpp"
-#include "check_client/elf_imports.hpp"
+#include "check_client/loaded_libraries.hpp"
 
 #include <string>
-#include <vector>
 
 namespace quelldex::tool {
 
-// The facts of `elf`, whose linkage was read, and which loads `libraries`.
-// A program that imports nothing of the interface itself is judged by the
-// libraries it loads alone: its texts are not read. Throws ToolError when
-// the file ends early.
-ProgramFacts programFacts(const ElfFile& elf, ElfLinkage linkage, std::vector<LoadedLibrary> libraries);
+// The facts of the program at `path`, as the tool reads them: its linkage
+// through `files` (a file read already, as another program or as a
+// library, is not read again), the libraries it loads as `search` finds
+// them, and, when it imports the interface itself, its texts; a program
+// that imports nothing of the interface is judged by the libraries it loads
+// alone. Throws ToolError when the file cannot be read, is damaged, or ends
+// early.
+ProgramFacts readProgram(const std::string& path, const LibrarySearch& search, LibraryFiles& files);
 
 }  // namespace quelldex::tool
