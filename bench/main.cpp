@@ -32,6 +32,7 @@ void registerQueryBenchmarks();
 void registerRegisterBenchmarks();
 void registerCheckClientBenchmarks();
 void registerRealFontBenchmarks();
+void registerCheckClientTreeBenchmarks();
 
 }  // namespace quelldex::bench
 
@@ -47,13 +48,13 @@ constexpr double kMemoryLimitBytes = 700;
 // What a target bounds, at the largest catalogue: the median ratio of the
 // case to its floor, or the case's time over its time at the smallest
 // catalogue (TARGET name with "_growth"). A case that runs at one size of
-// its own names it.
+// its own names it, or 0 for the one size it runs at.
 enum class Bound { Ratio, Growth };
 struct Target {
     const char* caseName;
     Bound bound;
     double limit;
-    int n = kLargest;
+    int n = kLargest;  // 0: the case's one size
     const char* label = nullptr;  // the TARGET line's name, when not the case's
 };
 constexpr Target kTargets[] = {
@@ -63,6 +64,7 @@ constexpr Target kTargets[] = {
     {"match_absent", Bound::Growth, 2.0},  {"list_all", Bound::Ratio, 2.0},
     {"list_family", Bound::Ratio, 2.0},    {"register", Bound::Ratio, 1.3},
     {"check_client", Bound::Ratio, 3.0, 100},  // N: the program's size in MB
+    {"check_tree", Bound::Ratio, 1.5, 0},      // N: the ELF files of the system's library folder
     // N: the registrations, of which the key list serves 1,366 either way.
     {"large_profile", Bound::Ratio, 1.3, 5000, "large_profile_5000"},
     {"large_profile", Bound::Ratio, 1.3, 10000, "large_profile_10000"},
@@ -198,9 +200,10 @@ int report(const Collector& collector) {
 
     std::printf("\n");
     for (const Target& target : kTargets) {
+        const int n = target.n ? target.n : caseSizes(target.caseName).front();
         if (target.bound == Bound::Ratio)
             std::printf("TARGET %s %.3f %.2f\n", target.label ? target.label : target.caseName,
-                        collector.ratio(target.caseName, target.n), target.limit);
+                        collector.ratio(target.caseName, n), target.limit);
         else
             std::printf("TARGET %s_growth %.2f %.2f\n", target.caseName,
                         growth(&Collector::caseTime, target.caseName, kSmallest, kLargest), target.limit);
@@ -236,6 +239,7 @@ int main(int argc, char** argv) {
         registerQueryBenchmarks();
         registerRegisterBenchmarks();
         registerCheckClientBenchmarks();
+        registerCheckClientTreeBenchmarks();
         Collector collector;
         benchmark::RunSpecifiedBenchmarks(&collector);
         std::fputc('\n', stderr);
