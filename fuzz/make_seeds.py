@@ -81,3 +81,43 @@ with tempfile.TemporaryDirectory() as scratch:
                             "-Wl,--allow-shlib-undefined", "elf_seed_start.c", library, "-o", program], check=True)
             subprocess.run(["strip", program], check=True)
             shutil.copy(program, "corpus/elf/program64")
+
+# facts_store: stores as porting/facts/facts_store.cpp writes them (a header
+# of 48 bytes, then one entry a font, little-endian, a checksum over all but
+# its own 8 bytes): two fonts and a file that is no font; one entry; none.
+def store(entries, languages=0):
+    body = b"".join(entries)
+    header = b"QDXFACTS" + struct.pack("<IIII", 1, len(entries), languages, 1) + struct.pack("<QQQ", 48 + len(body), 0, 0)
+    data = header + body
+    total, mask = 0x243F6A8885A308D3 ^ len(data), (1 << 64) - 1
+    def mix(word):
+        nonlocal total
+        total = ((total ^ word) * 0x9E3779B97F4A7C15) & mask
+        total ^= total >> 29
+    i = 0
+    while i + 8 <= len(data):
+        if i != 32:
+            mix(struct.unpack_from("<Q", data, i)[0])
+        i += 8
+    mix(int.from_bytes(data[i:], "little"))
+    return data[:32] + struct.pack("<Q", total) + data[40:]
+
+def facts_entry(path, font=None):
+    out = struct.pack("<H", len(path)) + path + struct.pack("<Qq", 1234, 1700000000123456789)
+    if font is None:
+        out += b"\0"
+    else:
+        names, numbers, languages, pages = font
+        out += b"\1" + b"".join(struct.pack("<H", len(n)) + n for n in names) + numbers
+        out += struct.pack("<H", len(languages)) + b"".join(struct.pack("<H", l) for l in languages)
+        out += struct.pack("<H", len(pages)) + b"".join(pages)
+    return struct.pack("<I", 4 + len(out)) + out
+
+numbers = struct.pack("<dIdIIIHhBBBBBBBBBBHHH", 200.0, 0, 100.0, 100, 0, 0x10000, 0x63, 8 << 8, *range(2, 12), 700, 5, 0x20)
+latin = struct.pack("<H", 0) + struct.pack("<8I", 0, 0, 0x7FFFFFE, 0x7FFFFFE, 0, 0, 0, 0)
+full = struct.pack("<H", 0x4E | 0x8000)
+font = ([b"Fixture", b"Bold", b"Fixture Bold", b"Fixture-Bold", b"TrueType"], numbers, [1, 5, 9], [latin, full])
+write("facts_store", "two_fonts_and_a_file",
+      store([facts_entry(b"/fonts/a.ttf", font), facts_entry(b"/fonts/b.ttf", font), facts_entry(b"/fonts/notes")]))
+write("facts_store", "one_font", store([facts_entry(b"/f.ttf", font)]))
+write("facts_store", "empty", store([]))

@@ -1,6 +1,6 @@
 # The fuzz targets: <name>.cpp in this folder, seeds in corpus/<name>/,
 # fixed findings in regressions/<name>/.
-set(QUELLDEX_FUZZ_TARGETS cached_record profile interface)
+set(QUELLDEX_FUZZ_TARGETS cached_record profile interface facts_store)
 # check-client's reader of programs, when the tool is built.
 if(TARGET quelldex_check_client)
     list(APPEND QUELLDEX_FUZZ_TARGETS elf)
@@ -22,5 +22,7 @@ function(quelldex_fuzz_libraries name out)
     set(${out} "" PARENT_SCOPE)
     if(name STREQUAL "elf")
         set(${out} quelldex_check_client PARENT_SCOPE)
+    elseif(name STREQUAL "facts_store")
+        set(${out} quelldex_font_facts quelldex_name_text PARENT_SCOPE)
     endif()
 endfunction()
