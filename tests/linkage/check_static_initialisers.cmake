@@ -3,8 +3,13 @@
 # a process loads the library, before the program's first call and whether
 # or not it ever makes one (a constructor of a global, a global initialised
 # by a call).
-#   cmake -DOBJECTS=<object>:<object>... -DOBJDUMP=<objdump> -P check_static_initialisers.cmake
+#   cmake -DOBJECTS=<object>:<object>... -DOBJDUMP=<objdump> [-DSANITIZE=<sanitizers>] -P check_static_initialisers.cmake
 cmake_minimum_required(VERSION 3.20)
+
+if(SANITIZE)
+    message("skipped: the sanitizers (${SANITIZE}) give every object a constructor of their own")
+    return()
+endif()
 
 string(REPLACE ":" ";" objects "${OBJECTS}")
 if(NOT objects)
