@@ -12,7 +12,12 @@
 #include <maintenance.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace quelldex::tool {
 
@@ -85,6 +90,23 @@ bool writtenBare(const name_text::ParsedName& name, const std::string& object) {
 
 std::string number(double value) { return name_text::formatNumber(value); }
 
+// A size, a pixel size and a dpi are lengths: a number above 0 (the text
+// form reads "Foo--12" as the size -12, and "nan" as a number too).
+bool isLength(double value) { return std::isfinite(value) && value > 0; }
+
+void refuseLengthsBelowZero(const name_text::ParsedName& name) {
+    constexpr const char* kExpected = " (a number above 0)";
+    for (const double size : name.sizes)
+        if (!isLength(size)) throw ToolError(kUsageError, "'-" + number(size) + "' in the pattern is no size" + kExpected);
+    for (const name_text::NameProperty& property : name.properties) {
+        if (property.object != "size" && property.object != "pixelsize" && property.object != "dpi") continue;
+        for (const name_text::NameValue& value : property.values)
+            if (value.valid && !isLength(value.number))
+                throw ToolError(kUsageError, "'" + property.object + "=" + value.text + "' in the pattern is no " +
+                                                 property.object + " value" + kExpected);
+    }
+}
+
 // The library matches boldness alone (maintenance::weightAsksForBold): of
 // the weights, regular and bold ask for what they name.
 bool askedAsNamed(int weight) { return weight == FC_WEIGHT_REGULAR || weight == FC_WEIGHT_BOLD; }
@@ -131,6 +153,7 @@ Request readPattern(const std::string& text) {
     const name_text::NameRequest read = name_text::requestOf(name);
     for (const NameNote& note : read.notes)
         if (note.kind == NoteKind::Unknown || note.kind == NoteKind::Invalid) refuse(name, note);
+    refuseLengthsBelowZero(name);
 
     Request request;
     request.families = read.families;
@@ -170,7 +193,17 @@ Request readPattern(const std::string& text) {
 }
 
 void printNotes(const std::vector<std::string>& notes) {
-    for (const std::string& note : notes) printError("note: " + note);
+    // A note that a long pattern gives again and again (each value passed
+    // over, for one) is said once, with how often.
+    std::vector<std::pair<std::string_view, std::size_t>> said;
+    std::unordered_map<std::string_view, std::size_t> at;
+    for (const std::string& note : notes) {
+        const auto [found, added] = at.try_emplace(note, said.size());
+        if (added) said.emplace_back(note, 0);
+        ++said[found->second].second;
+    }
+    for (const auto& [note, times] : said)
+        printError("note: " + std::string(note) + (times > 1 ? " (" + std::to_string(times) + " times)" : ""));
 }
 
 }  // namespace quelldex::tool

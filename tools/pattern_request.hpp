@@ -29,13 +29,16 @@ struct Request {
 // Reads `text`. Style words and style= become the weight and slant they
 // name; a point size (-SIZE, size=) the pixel size it makes at the dpi
 // given, else 75, unless a pixel size is given. Throws ToolError (usage)
-// for a text that asks for nothing, and for the first word that names no
+// for a text that asks for nothing, for the first word that names no
 // object or constant of the interface, or value that is none of its
-// object's type, with the name most likely meant.
+// object's type, with the name most likely meant, and for a size, pixel
+// size or dpi that is not a number above 0.
 Request readPattern(const std::string& text);
 
 // Writes each note on a line of its own to standard error, as
-// "quelldex: note: ...", apart from the answer on standard output.
+// "quelldex: note: ...", apart from the answer on standard output; a note
+// given more than once is written once, first where it first stood, with
+// " (N times)".
 void printNotes(const std::vector<std::string>& notes);
 
 }  // namespace quelldex::tool

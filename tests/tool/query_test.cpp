@@ -229,6 +229,13 @@ TEST(Query, PatternsInTheInterfacesTextForm) {
             EXPECT_EQ(result.err, "");
         }
     }
+
+    // A note that a long pattern gives again and again is said once.
+    std::string many = "DejaVu Sans:weight=bold";
+    for (int i = 0; i < 1000; ++i) many += ",light";
+    const ToolRun repeated = profile.run({"match", many});
+    EXPECT_EQ(repeated.status, 0);
+    EXPECT_EQ(repeated.err, "quelldex: note: weight: only the first value, 200, is held (1000 times)\n");
 }
 
 // list takes a pattern too, and lists as a client's list does: by family

@@ -28,6 +28,12 @@ TEST(Usage, ErrorsAreStatusTwoAndOneLineThatNamesTheProblem) {
         {{"match", "A:weight=fat"}, "'weight=fat'"},
         {{"match", "A:slant=12x"}, "'slant=12x'"},
         {{"match", "A:pixelsize=big"}, "'pixelsize=big'"},
+        // Sizes are lengths: above 0, and numbers.
+        {{"match", "A--12"}, "'--12' in the pattern is no size (a number above 0)"},
+        {{"match", "A-nan"}, "'-nan'"},
+        {{"match", "A:pixelsize=0"}, "'pixelsize=0'"},
+        {{"list", "A:size=-1"}, "'size=-1'"},
+        {{"match", "A-12:dpi=inf"}, "'dpi=inf'"},
         {{"match", ":"}, "empty"},
         {{"list", "A:wibble=1"}, "'wibble'"},
         {{"list", "--format", "%{path}", "A"}, "%{path}"},
