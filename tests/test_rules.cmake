@@ -18,6 +18,15 @@ else()
 endif()
 math(EXPR QUELLDEX_TEST_TIME_LIMIT "${QUELLDEX_TEST_TIMEOUT} * ${QUELLDEX_TEST_TIME_SCALE}")
 
+# ThreadSanitizer owns the process's allocator: the allocation-failure
+# tests, which replace it (tests/reliability/failing_allocator.cpp), are
+# left out of such a build, so that the whole of it builds and runs.
+if(QUELLDEX_SANITIZE MATCHES "thread")
+    set(QUELLDEX_ALLOCATOR_REPLACEABLE OFF)
+else()
+    set(QUELLDEX_ALLOCATOR_REPLACEABLE ON)
+endif()
+
 # quelldex_discover_tests(TARGET [LABELS label...]): the GoogleTest cases of
 # TARGET as ctest tests, each with the time limit. Parameterised cases are
 # named Instance/Suite.Test/Name, without the value printed after it.
