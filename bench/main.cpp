@@ -33,6 +33,10 @@ void registerRegisterBenchmarks();
 void registerCheckClientBenchmarks();
 void registerRealFontBenchmarks();
 void registerCheckClientTreeBenchmarks();
+void registerFactsBenchmarks();
+// Prints the row of the heap a font's facts hold; gives the bytes.
+double reportFactsMemory();
+double factsMemoryLimit();
 
 }  // namespace quelldex::bench
 
@@ -75,6 +79,10 @@ constexpr Target kTargets[] = {
     {"process_flat", Bound::Ratio, 2.0, 100, "process_flat_100"},
     {"process_flat", Bound::Ratio, 2.0, 500, "process_flat_500"},
     {"process_flat", Bound::Ratio, 2.0, 1366, "process_flat_1366"},
+    // The fonts' facts: one font's first reading (N: the real fonts read by
+    // turns), and a warm process's first ask for all of them.
+    {"facts_read", Bound::Ratio, 1.5, 100},
+    {"facts_warm", Bound::Ratio, 2.5, 1366},
 };
 
 // Keeps, for every repetition, the counters a case reports: its CPU time
@@ -173,6 +181,7 @@ int report(const Collector& collector) {
         std::printf("%-14s %5d %12.0f B %12.0f B %7.2f\n", "memory/font", n, perFont, kRecordBytes,
                     perFont / kRecordBytes);
     }
+    const double factsPerFont = reportFactsMemory();
     // Largest resident set of the whole-process case's client and floor.
     for (const int n : kSizes) {
         const double client = collector.median("process", n, "case_peak_kib");
@@ -210,6 +219,7 @@ int report(const Collector& collector) {
     }
     // Memory as a ratio to the record too: held bytes per 628.
     std::printf("TARGET memory %.2f %.2f\n", memoryAtLargest / kRecordBytes, kMemoryLimitBytes / kRecordBytes);
+    std::printf("TARGET facts_memory %.2f %.2f\n", factsPerFont / 1024, factsMemoryLimit() / 1024);
     if (const char* data = std::getenv("QUELLDEX_BENCH_DATA")) writePlotData(collector, data);
     return collector.failed ? 1 : 0;
 }
@@ -240,6 +250,7 @@ int main(int argc, char** argv) {
         registerRegisterBenchmarks();
         registerCheckClientBenchmarks();
         registerCheckClientTreeBenchmarks();
+        registerFactsBenchmarks();
         Collector collector;
         benchmark::RunSpecifiedBenchmarks(&collector);
         std::fputc('\n', stderr);

@@ -46,8 +46,8 @@ const FontFacts* FactsKeeper::factsOf(const char* path, bool& changed) {
 std::vector<const FontFacts*> FactsKeeper::factsOf(std::span<const char* const> paths) {
     if (!storeRead_) {
         for (FontFacts& facts : readStore(storePath_)) {
-            const std::string path = facts.path;
-            slots_[path].facts = std::make_unique<FontFacts>(std::move(facts));
+            std::string path = facts.path;
+            slots_.try_emplace(std::move(path), Slot{std::make_unique<FontFacts>(std::move(facts))});
         }
         storeRead_ = true;
     }
