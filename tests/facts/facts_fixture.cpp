@@ -70,8 +70,10 @@ std::vector<std::string> tagsOf(const std::vector<std::uint16_t>& languages) {
 }
 
 void setModified(const std::string& path, long long nanoseconds) {
-    const timespec times[2] = {{nanoseconds / 1000000000, nanoseconds % 1000000000},
-                               {nanoseconds / 1000000000, nanoseconds % 1000000000}};
+    timespec time;
+    time.tv_sec = static_cast<time_t>(nanoseconds / 1000000000);
+    time.tv_nsec = static_cast<long>(nanoseconds % 1000000000);
+    const timespec times[2] = {time, time};
     if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) throw std::runtime_error("cannot set the time of " + path);
 }
 
