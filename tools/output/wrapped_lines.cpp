@@ -5,9 +5,11 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace quelldex::tool {
 
@@ -35,36 +37,29 @@ std::vector<std::string> wrappedLines(const std::string& line, std::size_t width
     // Escapes contain no space, so the printable text splits where the
     // original does, and its widths are what the terminal shows.
     const std::string text = printable(line);
-    std::vector<std::string> lines;
-    std::string current;
-    std::size_t currentWidth = 0;
-    // The spaces that begin the line are its own indent, kept as they are.
-    std::size_t at = text.find_first_not_of(' ');
-    if (at == std::string::npos) return {text};
-    current = text.substr(0, at);
-    currentWidth = at;
-    bool wordOnLine = false;
-    while (at < text.size()) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {text};
+    std::vector<std::string> lines{text.substr(0, first)};  // the line's own indent, kept
+    std::size_t used = first;
+    bool bare = true;  // no word on the last line yet
+    for (std::size_t at = first; at != std::string::npos;) {
         const std::size_t end = std::min(text.find(' ', at), text.size());
-        const std::string word = text.substr(at, end - at);
+        const std::string_view word = std::string_view(text).substr(at, end - at);
         const std::size_t wordWidth = displayWidth(word);
-        if (wordOnLine && currentWidth + 1 + wordWidth > width) {
-            lines.push_back(current);
-            current = std::string(indent, ' ');
-            currentWidth = indent;
-            wordOnLine = false;
+        if (!bare && used + 1 + wordWidth > width) {
+            lines.emplace_back(indent, ' ');
+            used = indent;
+            bare = true;
         }
-        if (wordOnLine) {
-            current += ' ';
-            ++currentWidth;
+        if (!bare) {
+            lines.back() += ' ';
+            ++used;
         }
-        current += word;
-        currentWidth += wordWidth;
-        wordOnLine = true;
+        lines.back() += word;
+        used += wordWidth;
+        bare = false;
         at = text.find_first_not_of(' ', end);
-        if (at == std::string::npos) break;
     }
-    lines.push_back(current);
     return lines;
 }
 
