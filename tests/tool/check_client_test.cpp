@@ -241,7 +241,9 @@ TEST(CheckClient, TheTextSaysTheSameOneLineEach) {
 // begins the line it is on; joined again, the lines are the unwrapped text.
 TEST(CheckClient, TextIsWrappedToTheTerminalWidth) {
     ToolProfile profile;
-    const std::string client = QUELLDEX_CLIENT_SKIPS_BITMAP_FONTS;
+    // A copy, so that the lines do not depend on where the build is.
+    const std::string client = profile.pathOf("libskips_bitmap_fonts.so");
+    std::filesystem::copy_file(QUELLDEX_CLIENT_SKIPS_BITMAP_FONTS, client);
     std::vector<std::string> unwrapped;
     {
         const Columns wide(kUnwrapped);
@@ -260,7 +262,7 @@ TEST(CheckClient, TextIsWrappedToTheTerminalWidth) {
             if (line.size() > width) {
                 EXPECT_EQ(line.find(' ', start), std::string::npos) << "past the width: " << line;
             }
-            past80 = past80 || line.size() > 80;
+            past80 = past80 || (line.size() > 80 && line.find(' ', start) != std::string::npos);
             if (start >= 4 && !joined.empty()) joined.back() += " " + line.substr(start);
             else joined.push_back(line);
         }
