@@ -4,16 +4,21 @@
 //     quelldex_make_fixture_profile PROFILE FONT_FILE FAMILY STYLE [FONT_FILE FAMILY STYLE]...
 //
 // Each font is written to FONT_FILE with the given names and registered in
-// PROFILE under the key "FAMILY STYLE", in argument order: a TrueType font,
+// PROFILE under the key "FAMILY STYLE", in argument order: a TrueType font
+// whose OS/2 and head tables say what its style name says (Bold, Italic, ...)
+// and whose map names the characters of Latin-1, monospaced in a family whose
+// name has the word "Mono",
 // or a BDF bitmap font when FONT_FILE ends in ".bdf" (FreeType reads its
-// FAMILY_NAME and WEIGHT_NAME). Exits non-zero with a message when anything
-// fails.
+// FAMILY_NAME and WEIGHT_NAME). A FONT_FILE that exists already, not empty,
+// is registered as it is (a test that wrote a font of its own). Exits
+// non-zero with a message when anything fails.
 #include "truetype_writer.hpp"
 
 #include <sqlite3.h>
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -56,6 +61,19 @@ void writeBitmapFont(const std::string& file, const std::string& family, const s
     if (!out.flush()) throw std::runtime_error(file + ": cannot be written");
 }
 
+// The characters of Latin-1 (U+0020 to U+007E, U+00A0 to U+00FF), each a
+// glyph of its own: of one advance in a family whose name has the word
+// "Mono", of advances that differ in any other.
+quelldex::testing::FontGlyphs latinGlyphs(const std::string& family) {
+    const bool monospaced = (" " + family + " ").find(" Mono ") != std::string::npos;
+    quelldex::testing::FontGlyphs glyphs;
+    for (char32_t c = 0x20; c <= 0xFF; ++c) {
+        if (c > 0x7E && c < 0xA0) continue;
+        glyphs.glyphs.push_back({c, monospaced ? 600u : 300u + 50u * static_cast<unsigned>(c % 9)});
+    }
+    return glyphs;
+}
+
 bool endsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
@@ -70,10 +88,15 @@ int main(int argc, char** argv) {
     try {
         for (int i = 2; i < argc; i += 3) {
             const std::string file = argv[i], family = argv[i + 1], style = argv[i + 2];
-            if (endsWith(file, ".bdf"))
+            std::error_code ignored;
+            if (std::filesystem::file_size(file, ignored) > 0 && !ignored) {
+                // written by the caller
+            } else if (endsWith(file, ".bdf")) {
                 writeBitmapFont(file, family, style);
-            else
-                quelldex::testing::writeTrueType(file, {family, style});
+            } else {
+                quelldex::testing::writeTrueType(file, {family, style}, latinGlyphs(family),
+                                                 quelldex::testing::styleClassification(style));
+            }
             registerFont(argv[1], family + " " + style, file);
         }
     } catch (const std::exception& error) {

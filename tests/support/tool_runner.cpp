@@ -160,7 +160,7 @@ ToolProfile::ToolProfile() { std::filesystem::create_directories(fontsFolder());
 std::string ToolProfile::font(const std::string& name, const FontNames& names) {
     const std::string path = fontsFolder() + "/" + name;
     fs::create_directories(fs::path(path).parent_path());
-    writeTrueType(path, names);
+    writeTrueType(path, names, {}, styleClassification(names.style.value_or("")));
     return path;
 }
 

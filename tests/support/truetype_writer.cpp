@@ -5,6 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 namespace quelldex::testing {
 namespace {
@@ -308,6 +309,53 @@ std::vector<Table> fontTables(const FontNames& names, const FontGlyphs& glyphs =
 }
 
 }  // namespace
+
+FontClassification styleClassification(const std::string& style) {
+    // The style's words, in small letters, with "semi", "demi", "extra" and
+    // "ultra" joined to the word after them ("Semi Bold" is "semibold").
+    std::vector<std::string> words;
+    std::string word;
+    for (std::size_t i = 0; i <= style.size(); ++i) {
+        const char c = i < style.size() ? style[i] : ' ';
+        const bool upper = c >= 'A' && c <= 'Z', lower = c >= 'a' && c <= 'z';
+        if ((!upper && !lower) || (upper && i > 0 && style[i - 1] >= 'a' && style[i - 1] <= 'z')) {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        }
+        if (upper || lower) word += static_cast<char>(upper ? c - 'A' + 'a' : c);
+    }
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+        if (words[i] == "semi" || words[i] == "demi" || words[i] == "extra" || words[i] == "ultra") {
+            words[i] += words[i + 1];
+            words.erase(words.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        }
+    }
+    static const std::pair<const char*, unsigned> weights[] = {
+        {"thin", 100},      {"extralight", 200}, {"ultralight", 200}, {"light", 300},     {"semilight", 350},
+        {"demilight", 350}, {"book", 380},       {"regular", 400},    {"medium", 500},    {"semibold", 600},
+        {"demibold", 600},  {"bold", 700},       {"extrabold", 800},  {"ultrabold", 800}, {"black", 900},
+        {"heavy", 900},
+    };
+    static const std::pair<const char*, unsigned> widths[] = {
+        {"ultracondensed", 1}, {"extracondensed", 2}, {"condensed", 3},     {"semicondensed", 4},
+        {"semiexpanded", 6},   {"expanded", 7},       {"extraexpanded", 8}, {"ultraexpanded", 9},
+    };
+    FontClassification classification;
+    bool italic = false, oblique = false;
+    for (const std::string& w : words) {
+        for (const auto& [name, value] : weights)
+            if (w == name) classification.weightClass = value;
+        for (const auto& [name, value] : widths)
+            if (w == name) classification.widthClass = value;
+        italic = italic || w == "italic";
+        oblique = oblique || w == "oblique";
+    }
+    const bool bold = classification.weightClass >= 700;
+    classification.fsSelection = (italic || oblique ? 0x01u : 0u) | (bold ? 0x20u : 0u) | (oblique ? 0x200u : 0u);
+    if (classification.fsSelection == 0) classification.fsSelection = 0x40;  // REGULAR
+    classification.macStyle = (bold ? 1u : 0u) | (italic || oblique ? 2u : 0u);
+    return classification;
+}
 
 std::vector<unsigned char> makeTrueType(const FontNames& names, const FontGlyphs& glyphs,
                                        const FontClassification& classification) {

@@ -42,6 +42,13 @@ struct FontClassification {
     unsigned long fontRevision = 0x00010000;  // head: 16.16
 };
 
+// The classification a font of this style name carries, as font tools write
+// it: "Bold" weight class 700 and the bold bits, "Italic" the italic bits,
+// "Oblique" the oblique bit, "Light", "SemiBold", "Black" and the like their
+// weight classes, "Condensed" and the like their width classes; a style that
+// names none of these is regular.
+FontClassification styleClassification(const std::string& style);
+
 // A minimal but valid TrueType font (sfnt version 0x00010000) that FreeType 2
 // opens with FT_New_Face, whose face 0 reports exactly these family_name /
 // style_name, and maps the glyphs' code points. Names are UTF-8; the Macintosh records get '?' for anything
