@@ -116,9 +116,39 @@ NameValue makeValue(ValueType type, std::string_view object, std::string text) {
             if (in >> extra) value.valid = false;
             break;
         }
+        case CharSet: {
+            std::istringstream in{std::string(text)};
+            for (std::string word; in >> word;) {
+                const std::size_t dash = word.find('-');
+                std::uint32_t first = 0, last = 0;
+                const auto hex = [](std::string_view digits, std::uint32_t& out) {
+                    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), out, 16);
+                    return !digits.empty() && error == std::errc() && end == digits.data() + digits.size() &&
+                           out <= 0x10FFFF;
+                };
+                const std::string_view whole = word;
+                const bool read = dash == std::string::npos
+                                      ? hex(whole, first) && hex(whole, last)
+                                      : hex(whole.substr(0, dash), first) && hex(whole.substr(dash + 1), last);
+                if (!read || last < first)
+                    value.valid = false;
+                else
+                    value.ranges.emplace_back(first, last);
+            }
+            break;
+        }
+        case LangSet: {
+            std::size_t start = 0;
+            for (std::size_t bar = text.find('|');; bar = text.find('|', start)) {
+                const std::string_view tag = trimSpaces(std::string_view(text).substr(start, bar - start));
+                if (!tag.empty()) value.tags.emplace_back(tag);
+                if (bar == std::string::npos) break;
+                start = bar + 1;
+            }
+            if (value.tags.empty()) value.valid = false;
+            break;
+        }
         case Text:
-        case CharSet:
-        case LangSet:
         case FTFace: break;
     }
     value.text = std::move(text);

@@ -1,15 +1,17 @@
-// FcCharSet: pages of 256 code points, each a bitmap of eight 32-bit words,
-// the layout FcCharSetFirstPage and FcCharSetNextPage hand out. A null set
-// reads as the empty one; calls that change a set refuse null.
+// FcCharSet: pages of 256 code points in ascending order, each a bitmap of
+// eight 32-bit words, the layout FcCharSetFirstPage and FcCharSetNextPage
+// hand out. A null set reads as the empty one; calls that change a set
+// refuse null and a constant (a font's) set.
 #include "char_set.hpp"
 
 #include "c_boundary.hpp"
 
-#include <array>
+#include <algorithm>
 #include <atomic>
 #include <bit>
-#include <map>
 #include <memory>
+#include <new>
+#include <vector>
 
 namespace quelldex::porting {
 
@@ -17,61 +19,69 @@ namespace {
 
 constexpr FcChar32 kLastCodePoint = 0x10FFFF;
 
-using Page = std::array<FcChar32, FC_CHARSET_MAP_SIZE>;
-
 struct CharSet {
     // Patterns share a set (a duplicate, a prepared font), and threads may
     // destroy their own patterns at once.
     std::atomic<int> references{1};
-    std::map<FcChar32, Page> pages;  // by code point / 256; no empty page is kept
+    bool constant = false;
+    std::vector<CharPage> own;           // a program's set: ascending, no empty page
+    std::span<const CharPage> borrowed;  // a constant set's
+
+    std::span<const CharPage> pages() const { return constant ? borrowed : std::span<const CharPage>(own); }
 };
 
 CharSet* own(FcCharSet* set) { return reinterpret_cast<CharSet*>(set); }
 const CharSet* own(const FcCharSet* set) { return reinterpret_cast<const CharSet*>(set); }
 FcCharSet* handle(CharSet* set) { return reinterpret_cast<FcCharSet*>(set); }
 
-bool pageEmpty(const Page& page) {
-    for (FcChar32 word : page)
-        if (word) return false;
-    return true;
+bool pageEmpty(const CharPage& page) {
+    return std::all_of(page.bits.begin(), page.bits.end(), [](std::uint32_t word) { return word == 0; });
 }
 
-const Page* pageOf(const CharSet* set, FcChar32 key) {
-    if (!set) return nullptr;
-    const auto found = set->pages.find(key);
-    return found == set->pages.end() ? nullptr : &found->second;
+const CharPage* findPage(std::span<const CharPage> pages, std::uint32_t index) {
+    const auto at = std::lower_bound(pages.begin(), pages.end(), index,
+                                     [](const CharPage& page, std::uint32_t i) { return page.index < i; });
+    return at != pages.end() && at->index == index ? &*at : nullptr;
 }
 
-// Sums `combine(a's word, b's word)`'s bits over every page of `a`.
-template <typename Combine> FcChar32 countOver(const FcCharSet* a, const FcCharSet* b, Combine combine) {
-    if (!a) return 0;
+// Sums the bits of `combine(a's word, b's word)` over every page of `a`.
+template <typename Combine>
+FcChar32 countOver(std::span<const CharPage> a, std::span<const CharPage> b, Combine combine) {
     FcChar32 count = 0;
-    for (const auto& [key, page] : own(a)->pages) {
-        const Page* other = pageOf(own(b), key);
-        for (std::size_t i = 0; i < page.size(); ++i)
-            count += static_cast<FcChar32>(std::popcount(combine(page[i], other ? (*other)[i] : 0u)));
+    auto other = b.begin();
+    for (const CharPage& page : a) {
+        while (other != b.end() && other->index < page.index) ++other;
+        const bool paired = other != b.end() && other->index == page.index;
+        for (std::size_t i = 0; i < page.bits.size(); ++i)
+            count += static_cast<FcChar32>(std::popcount(combine(page.bits[i], paired ? other->bits[i] : 0u)));
     }
     return count;
 }
 
-// A new set whose page words are `combine(a's, b's)`, over the pages of
-// both; null when memory runs out.
+// A new set whose page words are `combine(a's, b's)` over the pages of
+// both, empty pages left out; null when memory runs out.
 template <typename Combine> FcCharSet* combined(const FcCharSet* a, const FcCharSet* b, Combine combine) {
     return atBoundary(
         [&]() -> FcCharSet* {
             auto result = std::make_unique<CharSet>();
-            for (const CharSet* from : {own(a), own(b)}) {
-                if (!from) continue;
-                for (const auto& entry : from->pages) {
-                    const FcChar32 key = entry.first;
-                    if (result->pages.count(key)) continue;
-                    const Page* pa = pageOf(own(a), key);
-                    const Page* pb = pageOf(own(b), key);
-                    Page page{};
-                    for (std::size_t i = 0; i < page.size(); ++i)
-                        page[i] = combine(pa ? (*pa)[i] : 0u, pb ? (*pb)[i] : 0u);
-                    if (!pageEmpty(page)) result->pages.emplace(key, page);
+            const std::span<const CharPage> pa = pagesOf(a), pb = pagesOf(b);
+            auto ia = pa.begin(), ib = pb.begin();
+            while (ia != pa.end() || ib != pb.end()) {
+                CharPage page;
+                const CharPage* from_a = nullptr;
+                const CharPage* from_b = nullptr;
+                if (ib == pb.end() || (ia != pa.end() && ia->index < ib->index)) {
+                    from_a = &*ia++;
+                } else if (ia == pa.end() || ib->index < ia->index) {
+                    from_b = &*ib++;
+                } else {
+                    from_a = &*ia++;
+                    from_b = &*ib++;
                 }
+                page.index = from_a ? from_a->index : from_b->index;
+                for (std::size_t i = 0; i < page.bits.size(); ++i)
+                    page.bits[i] = combine(from_a ? from_a->bits[i] : 0u, from_b ? from_b->bits[i] : 0u);
+                if (!pageEmpty(page)) result->own.push_back(page);
             }
             return handle(result.release());
         },
@@ -82,10 +92,13 @@ template <typename Combine> FcCharSet* combined(const FcCharSet* a, const FcChar
 // becomes the code point after that page.
 FcChar32 pageFrom(const FcCharSet* a, FcChar32 map[FC_CHARSET_MAP_SIZE], FcChar32* next) {
     if (!a || !map || !next) return FC_CHARSET_DONE;
-    const auto found = own(a)->pages.lower_bound(*next >> 8);
-    if (found == own(a)->pages.end()) return FC_CHARSET_DONE;
-    for (std::size_t i = 0; i < found->second.size(); ++i) map[i] = found->second[i];
-    const FcChar32 base = found->first << 8;
+    const std::span<const CharPage> pages = pagesOf(a);
+    const FcChar32 wanted = *next >> 8;
+    const auto at = std::lower_bound(pages.begin(), pages.end(), wanted,
+                                     [](const CharPage& page, std::uint32_t i) { return page.index < i; });
+    if (at == pages.end()) return FC_CHARSET_DONE;
+    std::copy(at->bits.begin(), at->bits.end(), map);
+    const FcChar32 base = at->index << 8;
     *next = base + 256;
     return base;
 }
@@ -93,36 +106,56 @@ FcChar32 pageFrom(const FcCharSet* a, FcChar32 map[FC_CHARSET_MAP_SIZE], FcChar3
 }  // namespace
 
 void retainCharSet(const FcCharSet* set) noexcept {
-    if (set) const_cast<CharSet*>(own(set))->references.fetch_add(1, std::memory_order_relaxed);
+    if (set && !own(set)->constant)
+        const_cast<CharSet*>(own(set))->references.fetch_add(1, std::memory_order_relaxed);
 }
 
 void releaseCharSet(const FcCharSet* set) noexcept {
     CharSet* owned = const_cast<CharSet*>(own(set));
-    if (owned && owned->references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete owned;
+    if (owned && !owned->constant && owned->references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete owned;
 }
 
-FcCharSet* charSetOfPages(std::span<const facts::CodePage> pages) noexcept {
+FcCharSet* constantCharSet(std::span<const CharPage> pages) noexcept {
     return atBoundary(
-        [pages]() -> FcCharSet* {
+        [&]() -> FcCharSet* {
             auto set = std::make_unique<CharSet>();
-            for (const facts::CodePage& page : pages) {
-                Page bits{};
-                for (std::size_t i = 0; i < bits.size(); ++i) bits[i] = page.bits[i];
-                if (!pageEmpty(bits) && page.index <= (kLastCodePoint >> 8)) set->pages.emplace_hint(set->pages.end(), page.index, bits);
-            }
+            set->constant = true;
+            set->borrowed = pages;
             return handle(set.release());
         },
         static_cast<FcCharSet*>(nullptr));
 }
 
-FcChar32 missingFromCharSet(const FcCharSet* set, std::span<const facts::CodePage> pages) noexcept {
-    FcChar32 missing = 0;
-    for (const facts::CodePage& page : pages) {
-        const Page* have = pageOf(own(set), page.index);
-        for (std::size_t i = 0; i < page.bits.size(); ++i)
-            missing += static_cast<FcChar32>(std::popcount(page.bits[i] & ~(have ? (*have)[i] : 0u)));
-    }
-    return missing;
+void freeConstantCharSet(FcCharSet* set) noexcept {
+    if (set && own(set)->constant) delete own(set);
+}
+
+FcCharSet* charSetOfPages(std::span<const CharPage> pages) noexcept {
+    return atBoundary(
+        [&]() -> FcCharSet* {
+            auto set = std::make_unique<CharSet>();
+            set->own.assign(pages.begin(), pages.end());
+            return handle(set.release());
+        },
+        static_cast<FcCharSet*>(nullptr));
+}
+
+FcCharSet* charSetTaking(std::vector<CharPage> pages) noexcept {
+    CharSet* set = new (std::nothrow) CharSet;
+    if (set) set->own = std::move(pages);
+    return handle(set);
+}
+
+std::span<const CharPage> pagesOf(const FcCharSet* set) noexcept {
+    return set ? own(set)->pages() : std::span<const CharPage>();
+}
+
+std::uint32_t missingFrom(const FcCharSet* a, std::span<const CharPage> b) noexcept {
+    return countOver(pagesOf(a), b, [](FcChar32 x, FcChar32 y) { return x & ~y; });
+}
+
+FcChar32 missingFromCharSet(const FcCharSet* set, std::span<const CharPage> pages) noexcept {
+    return countOver(pages, pagesOf(set), [](FcChar32 x, FcChar32 y) { return x & ~y; });
 }
 
 }  // namespace quelldex::porting
@@ -142,40 +175,54 @@ extern "C" FcCharSet* FcCharSetCopy(FcCharSet* src) noexcept {
     return src;
 }
 
+// The page is made (or found) before the bit is set, so that running out
+// of memory leaves the set as it was.
 extern "C" FcBool FcCharSetAddChar(FcCharSet* fcs, FcChar32 ucs4) noexcept {
-    if (!fcs || ucs4 > kLastCodePoint) return FcFalse;
+    if (!fcs || own(fcs)->constant || ucs4 > kLastCodePoint) return FcFalse;
     return atBoundary(
         [&] {
-            own(fcs)->pages[ucs4 >> 8][(ucs4 & 0xFF) >> 5] |= FcChar32{1} << (ucs4 & 31);
+            std::vector<CharPage>& pages = own(fcs)->own;
+            const std::uint32_t index = ucs4 >> 8;
+            auto at = std::lower_bound(pages.begin(), pages.end(), index,
+                                       [](const CharPage& page, std::uint32_t i) { return page.index < i; });
+            if (at == pages.end() || at->index != index) {
+                CharPage page;
+                page.index = index;
+                at = pages.insert(at, page);
+            }
+            at->bits[(ucs4 & 0xFF) >> 5] |= FcChar32{1} << (ucs4 & 31);
             return FcTrue;
         },
         FcFalse);
 }
 
 extern "C" FcBool FcCharSetDelChar(FcCharSet* fcs, FcChar32 ucs4) noexcept {
-    if (!fcs) return FcFalse;
-    const auto found = own(fcs)->pages.find(ucs4 >> 8);
-    if (found == own(fcs)->pages.end()) return FcTrue;
-    found->second[(ucs4 & 0xFF) >> 5] &= ~(FcChar32{1} << (ucs4 & 31));
-    if (pageEmpty(found->second)) own(fcs)->pages.erase(found);
+    if (!fcs || own(fcs)->constant) return FcFalse;
+    std::vector<CharPage>& pages = own(fcs)->own;
+    const std::uint32_t index = ucs4 >> 8;
+    const auto at = std::lower_bound(pages.begin(), pages.end(), index,
+                                     [](const CharPage& page, std::uint32_t i) { return page.index < i; });
+    if (at == pages.end() || at->index != index) return FcTrue;
+    at->bits[(ucs4 & 0xFF) >> 5] &= ~(FcChar32{1} << (ucs4 & 31));
+    if (pageEmpty(*at)) pages.erase(at);
     return FcTrue;
 }
 
 extern "C" FcBool FcCharSetHasChar(const FcCharSet* fcs, FcChar32 ucs4) noexcept {
-    const Page* page = pageOf(own(fcs), ucs4 >> 8);
-    return page && ((*page)[(ucs4 & 0xFF) >> 5] >> (ucs4 & 31) & 1) ? FcTrue : FcFalse;
+    const CharPage* page = findPage(pagesOf(fcs), ucs4 >> 8);
+    return page && (page->bits[(ucs4 & 0xFF) >> 5] >> (ucs4 & 31) & 1) ? FcTrue : FcFalse;
 }
 
 extern "C" FcChar32 FcCharSetCount(const FcCharSet* a) noexcept {
-    return countOver(a, nullptr, [](FcChar32 x, FcChar32) { return x; });
+    return countOver(pagesOf(a), {}, [](FcChar32 x, FcChar32) { return x; });
 }
 
 extern "C" FcChar32 FcCharSetIntersectCount(const FcCharSet* a, const FcCharSet* b) noexcept {
-    return countOver(a, b, [](FcChar32 x, FcChar32 y) { return x & y; });
+    return countOver(pagesOf(a), pagesOf(b), [](FcChar32 x, FcChar32 y) { return x & y; });
 }
 
 extern "C" FcChar32 FcCharSetSubtractCount(const FcCharSet* a, const FcCharSet* b) noexcept {
-    return countOver(a, b, [](FcChar32 x, FcChar32 y) { return x & ~y; });
+    return missingFrom(a, pagesOf(b));
 }
 
 extern "C" FcBool FcCharSetIsSubset(const FcCharSet* a, const FcCharSet* b) noexcept {
@@ -198,25 +245,19 @@ extern "C" FcCharSet* FcCharSetSubtract(const FcCharSet* a, const FcCharSet* b) 
     return combined(a, b, [](FcChar32 x, FcChar32 y) { return x & ~y; });
 }
 
-// All of b's pages are made before any is merged, so that running out of
+// The union is made before it replaces `a`'s pages, so that running out of
 // memory leaves `a` as it was.
 extern "C" FcBool FcCharSetMerge(FcCharSet* a, const FcCharSet* b, FcBool* changed) noexcept {
-    if (!a) return FcFalse;
-    return atBoundary(
-        [&] {
-            const FcChar32 added = FcCharSetSubtractCount(b, a);
-            if (added) {
-                std::map<FcChar32, Page> merged = own(a)->pages;
-                for (const auto& [key, page] : own(b)->pages) {
-                    Page& into = merged[key];
-                    for (std::size_t i = 0; i < page.size(); ++i) into[i] |= page[i];
-                }
-                own(a)->pages.swap(merged);
-            }
-            if (changed) *changed = added ? FcTrue : FcFalse;
-            return FcTrue;
-        },
-        FcFalse);
+    if (!a || own(a)->constant) return FcFalse;
+    const FcChar32 added = FcCharSetSubtractCount(b, a);
+    if (added) {
+        FcCharSet* merged = FcCharSetUnion(a, b);
+        if (!merged) return FcFalse;
+        own(a)->own.swap(own(merged)->own);
+        releaseCharSet(merged);
+    }
+    if (changed) *changed = added ? FcTrue : FcFalse;
+    return FcTrue;
 }
 
 extern "C" FcChar32 FcCharSetFirstPage(const FcCharSet* a, FcChar32 map[FC_CHARSET_MAP_SIZE],

@@ -1,27 +1,49 @@
 // Character sets: the sets of code points a program builds itself (the
-// text it must show) and hands to a request. Reference counted, as in the
-// wider interface, where FcCharSetCopy only counts another reference.
+// text it must show), and a served font's, which the font's facts hold.
+// Reference counted, as in the wider interface, where FcCharSetCopy only
+// counts another reference. A font's set is constant: it borrows the
+// facts' pages, no call changes it, and references never free it (the
+// served fonts' view does, at FcFini).
 #pragma once
 
 #include "facts/font_facts.hpp"
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstdint>
 #include <span>
+#include <vector>
 
 namespace quelldex::porting {
 
-// Another reference to `set`, and dropping one (the last frees it). Null
-// is ignored by both.
+// 256 code points, as the facts hold a font's: bit (c & 31) of word
+// ((c & 0xFF) >> 5) stands for code point c of the page `index` = c >> 8,
+// as FcCharSetFirstPage hands pages out.
+using CharPage = facts::CodePage;
+
+// Another reference to `set`, and dropping one (the last frees a set of a
+// program's). Null is ignored by both.
 void retainCharSet(const FcCharSet* set) noexcept;
 void releaseCharSet(const FcCharSet* set) noexcept;
 
-// A new set of the code points of `pages` (a font's charset, a language's
-// characters), with one reference; null when memory runs out.
-FcCharSet* charSetOfPages(std::span<const facts::CodePage> pages) noexcept;
+// A constant set over `pages` (ascending index, none empty), which must
+// outlive it; freed with freeConstantCharSet, never by references. Null
+// when memory runs out.
+FcCharSet* constantCharSet(std::span<const CharPage> pages) noexcept;
+void freeConstantCharSet(FcCharSet* set) noexcept;
 
-// Whether `set` holds every code point of `pages`, and how many of them it
-// lacks; for null, every one. Needs no memory.
-FcChar32 missingFromCharSet(const FcCharSet* set, std::span<const facts::CodePage> pages) noexcept;
+// A new set of a program's holding `pages` (ascending index, none empty),
+// copied or taken; null when memory runs out.
+FcCharSet* charSetOfPages(std::span<const CharPage> pages) noexcept;
+FcCharSet* charSetTaking(std::vector<CharPage> pages) noexcept;
+
+// The pages of `set`, ascending; none for null.
+std::span<const CharPage> pagesOf(const FcCharSet* set) noexcept;
+
+// The code points of `a` that are not in the pages `b`.
+std::uint32_t missingFrom(const FcCharSet* a, std::span<const CharPage> b) noexcept;
+
+// The code points of `pages` that `set` lacks; for null, every one.
+FcChar32 missingFromCharSet(const FcCharSet* set, std::span<const CharPage> pages) noexcept;
 
 }  // namespace quelldex::porting

@@ -4,10 +4,12 @@
 // share and destroy them run; the calls that need the fonts start the
 // library when it has not started.
 #include "c_boundary.hpp"
-#include "font_facts.hpp"
 #include "lasting.hpp"
+#include "served_fonts.hpp"
 #include "start.hpp"
 #include "string_sets.hpp"
+
+#include "facts/font_facts.hpp"
 
 #include <fontconfig/fontconfig.h>
 
@@ -147,7 +149,8 @@ extern "C" FcStrList* FcConfigGetFontDirs(FcConfig* config) noexcept {
             std::unordered_set<std::string> seen;
             for (int i = 0; i < fonts->nfont; ++i) {
                 FcChar8* file = nullptr;
-                if (FcPatternGetString(fonts->fonts[i], "file", 0, &file) != FcResultMatch) continue;
+                if (quelldex_porting_FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) != FcResultMatch)
+                    continue;
                 std::string folder(reinterpret_cast<const char*>(file));
                 const std::size_t slash = folder.find_last_of('/');
                 folder.resize(slash == std::string::npos ? 0 : slash == 0 ? 1 : slash);
@@ -189,7 +192,7 @@ extern "C" FcBool FcConfigSubstituteWithPat(FcConfig* config, FcPattern* p, FcPa
 
 // Everything the porting library keeps for the running library goes before
 // the library stops: the system font set, the current configuration's own
-// reference and the facts read from font files.
+// reference, the served fonts' view and the facts read from font files.
 extern "C" void quelldex_porting_FcFini(void) noexcept {
     stopStarted([] {
         {
@@ -200,7 +203,8 @@ extern "C" void quelldex_porting_FcFini(void) noexcept {
             release(state.configuration);
             state.configuration = nullptr;
         }
-        forgetFontFacts();
+        forgetServedFonts();
+        quelldex::facts::forgetFacts();
         FcFini();
     });
 }

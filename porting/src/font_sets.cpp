@@ -1,9 +1,8 @@
 // Font sets and object sets: the wider interface's calls that make them,
-// and the library's destroy calls, routed so that what the porting library
-// keeps of each pattern (and of each object set) goes with it.
+// and the library's destroy calls, routed so that the porting library's
+// patterns (and an object set's names) go with them.
 #include "font_sets.hpp"
 
-#include "pattern_registry.hpp"
 
 #include <climits>
 #include <cstdint>
@@ -102,13 +101,14 @@ extern "C" FcBool FcFontSetAdd(FcFontSet* s, FcPattern* font) noexcept {
     return appendFont(s, font) ? FcTrue : FcFalse;
 }
 
-// A pattern the program still holds a reference to leaves the set before
-// the library frees the set and the rest of its patterns.
+// Each pattern loses the set's reference (a pattern the program still holds
+// one to stays), then the array and the set go, as the library frees its
+// own sets.
 extern "C" void quelldex_porting_FcFontSetDestroy(FcFontSet* s) noexcept {
     if (!s) return;
-    for (int i = 0; i < s->nfont; ++i)
-        if (s->fonts[i] && !releasePattern(s->fonts[i])) s->fonts[i] = nullptr;
-    FcFontSetDestroy(s);
+    for (int i = 0; i < s->nfont; ++i) quelldex_porting_FcPatternDestroy(s->fonts[i]);
+    std::free(s->fonts);
+    std::free(s);
 }
 
 extern "C" FcObjectSet* FcObjectSetCreate(void) noexcept {

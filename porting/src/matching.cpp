@@ -1,245 +1,446 @@
-// Matching, lists and sorting, routed: each starts the library when it has
-// not started, tries a family list in turn, reads the weight and slant of a
-// style text and the monospace family of a request, and puts the best font
-// first in a sort. The library chooses every font; the porting library only
-// chooses what to ask it, by the choices it shares with the quelldex tool
-// (family_choice/).
+// Matching, lists and sorting, on the served fonts' own facts: each starts
+// the library when it has not started, reads the request once and chooses
+// as font_choice.hpp says. A listed, sorted or matched font is a pattern
+// that points at its font in the served fonts' view. The same choice runs
+// over the font sets a program hands in (FcFontSetList, FcFontSetMatch,
+// FcFontSetSort), whatever their patterns hold.
 #include "c_boundary.hpp"
+#include "char_set.hpp"
+#include "font_choice.hpp"
 #include "font_sets.hpp"
-#include "pattern_registry.hpp"
-#include "pattern_values.hpp"
-#include "pattern_writes.hpp"
-#include "start.hpp"
-
-#include "family_choice/family_list.hpp"
-#include "family_choice/generic_families.hpp"
-#include "name_text/style_words.hpp"
+#include "lang_values.hpp"
+#include "pattern.hpp"
+#include "served_fonts.hpp"
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
+#include <memory>
 #include <new>
-#include <optional>
-#include <string>
-#include <unordered_set>
-#include <utility>
+#include <unordered_map>
 #include <vector>
 
 using namespace quelldex::porting;
-namespace family_choice = quelldex::family_choice;
-namespace name_text = quelldex::name_text;
 
 namespace {
+
+struct SetDeleter {
+    void operator()(FcFontSet* set) const noexcept { quelldex_porting_FcFontSetDestroy(set); }
+};
+using OwnedSet = std::unique_ptr<FcFontSet, SetDeleter>;
+
+struct PatternDeleter {
+    void operator()(FcPattern* p) const noexcept { quelldex_porting_FcPatternDestroy(p); }
+};
+using OwnedPattern = std::unique_ptr<FcPattern, PatternDeleter>;
 
 template <typename T> T* need(T* made) {
     if (!made) throw std::bad_alloc();
     return made;
 }
 
-// A pattern or a set the library made and nobody registered, freed by the
-// library unless released.
-template <typename T, void (*destroy)(T*)> class LibraryObject {
-public:
-    explicit LibraryObject(T* object = nullptr) : object_(object) {}
-    LibraryObject(LibraryObject&& other) noexcept : object_(other.release()) {}
-    LibraryObject& operator=(LibraryObject&&) = delete;
-    ~LibraryObject() { destroy(object_); }
-    T* get() const { return object_; }
-    T* release() { return std::exchange(object_, nullptr); }
+OwnedSet newSet() { return OwnedSet(need(FcFontSetCreate())); }
 
-private:
-    T* object_;
+void append(FcFontSet* set, OwnedPattern font) {
+    if (!appendFont(set, font.get())) throw std::bad_alloc();
+    font.release();
+}
+
+// The facts an object set asks a listed font to show; every fact for a
+// null set.
+FactMask maskOf(const FcObjectSet* os) {
+    if (!os) return kAllFacts;
+    FactMask mask = 0;
+    for (int i = 0; i < os->nobject; ++i)
+        if (const std::optional<ObjectId> object = findObject(os->objects[i])) mask |= factBit(*object);
+    return mask;
+}
+
+// A candidate of a program's font set: the served font its pattern names,
+// when it shows every fact and adds nothing, else one read from its values.
+struct Candidate {
+    const Pattern* pattern;
+    const ServedFont* font;
 };
-using LibraryPattern = LibraryObject<FcPattern, FcPatternDestroy>;
-using LibrarySet = LibraryObject<FcFontSet, FcFontSetDestroy>;
 
-// A request for the library alone.
-LibraryPattern libraryRequest(const std::optional<std::string>& family, int slant, int weight, int spacing,
-                              double pixels) {
-    LibraryPattern request{need(FcPatternCreate())};
-    if (family && !FcPatternAddString(request.get(), "family", reinterpret_cast<const FcChar8*>(family->c_str())))
-        throw std::bad_alloc();
-    FcPatternAddInteger(request.get(), "slant", slant);
-    FcPatternAddInteger(request.get(), "weight", weight);
-    FcPatternAddInteger(request.get(), "spacing", spacing);
-    FcPatternAddDouble(request.get(), "pixelsize", pixels);
-    return request;
+std::string_view textOf(const Pattern& p, ObjectId object) {
+    FcValue v;
+    if (getValue(p, object, 0, &v) == FcResultMatch && v.type == FcTypeString)
+        return reinterpret_cast<const char*>(v.u.s);
+    return {};
 }
 
-LibrarySet listAll() {
-    LibraryPattern everything{need(FcPatternCreate())};
-    return LibrarySet{need(FcFontList(nullptr, everything.get(), nullptr))};
+std::optional<double> numberOf(const Pattern& p, ObjectId object) {
+    FcValue v;
+    if (getValue(p, object, 0, &v) != FcResultMatch) return std::nullopt;
+    if (v.type == FcTypeInteger) return v.u.i;
+    if (v.type == FcTypeDouble) return v.u.d;
+    return std::nullopt;
 }
 
-std::string fileText(const FcPattern* font) {
-    FcChar8* file = nullptr;
-    return FcPatternGetString(font, "file", 0, &file) == FcResultMatch ? reinterpret_cast<const char*>(file) : "";
+std::optional<bool> boolOf(const Pattern& p, ObjectId object) {
+    FcValue v;
+    if (getValue(p, object, 0, &v) == FcResultMatch && v.type == FcTypeBool) return v.u.b != FcFalse;
+    return std::nullopt;
 }
 
-// The library's match for `p`, not registered; null when there is none.
-// A weight, slant or spacing of 0 is none, as the library's pattern holds
-// it: a style text gives the weight and slant it names in their place, and
-// the family and spacing are chosen as family_choice says.
-FcPattern* matchForLibrary(const FcPattern* p, FcResult* result) {
-    const PatternExtras* extras = extrasOf(p);
-    const std::vector<std::string> families = familiesOf(p);
-    int slant = 0, weight = 0, spacing = 0;
-    double pixels = 0;
-    FcPatternGetInteger(p, "slant", 0, &slant);
-    FcPatternGetInteger(p, "weight", 0, &weight);
-    FcPatternGetInteger(p, "spacing", 0, &spacing);
-    FcPatternGetDouble(p, "pixelsize", 0, &pixels);
-    const name_text::StyleReading style =
-        extras && extras->style ? name_text::readStyle(*extras->style) : name_text::StyleReading{};
-    const std::optional<std::string> family = family_choice::chooseFamily(families).family;
-    const int askedSlant = slant ? slant : style.slant.value_or(0);
-    const int askedWeight = weight ? weight : style.weight.value_or(0);
-    const int askedSpacing = family_choice::spacingAsked(family, spacing);
-    const bool asGiven = families.size() <= 1 && !(extras && extras->familyRemoved) && askedSlant == slant &&
-                         askedWeight == weight && askedSpacing == spacing;
-    if (asGiven) return FcFontMatch(nullptr, const_cast<FcPattern*>(p), result);
-    const LibraryPattern request = libraryRequest(family, askedSlant, askedWeight, askedSpacing, pixels);
-    return FcFontMatch(nullptr, request.get(), result);
-}
-
-// Moves each font of `from` whose file is not yet in `seen` to the end of
-// `to`, in order.
-void moveUnseen(FcFontSet* to, FcFontSet* from, std::unordered_set<std::string>& seen) {
-    for (int i = 0; i < from->nfont; ++i) {
-        FcPattern* font = from->fonts[i];
-        if (!font || !seen.insert(fileText(font)).second) continue;
-        if (!appendFont(to, font)) throw std::bad_alloc();
-        from->fonts[i] = nullptr;
+// What a pattern of a program's set says of its font, as a served font
+// would; its texts point into the pattern.
+ServedFont fontOfPattern(const Pattern& p, std::size_t order) {
+    ServedFont font;
+    font.order = order;
+    const std::string_view file = textOf(p, object::kFile);
+    font.file = file.empty() ? nullptr : file.data();
+    font.family = textOf(p, object::kFamily);
+    font.style = textOf(p, object::kStyle);
+    font.fullName = textOf(p, object::kFullName);
+    font.postscriptName = textOf(p, object::kPostscriptName);
+    font.fontFormat = textOf(p, object::kFontFormat);
+    font.familyKey = nameKey(font.family);
+    font.styleKey = nameKey(font.style);
+    FcValue v;
+    if (getValue(p, object::kCharSet, 0, &v) == FcResultMatch && v.type == FcTypeCharSet) {
+        font.hasCharSet = true;
+        font.charSet = const_cast<FcCharSet*>(v.u.c);
+        font.pages = pagesOf(v.u.c);
     }
+    if (getValue(p, object::kLang, 0, &v) == FcResultMatch && v.type == FcTypeLangSet)
+        font.langSet = const_cast<FcLangSet*>(v.u.l);
+    font.weight = numberOf(p, object::kWeight).value_or(FC_WEIGHT_REGULAR);
+    font.slant = static_cast<int>(numberOf(p, object::kSlant).value_or(FC_SLANT_ROMAN));
+    font.width = numberOf(p, object::kWidth).value_or(FC_WIDTH_NORMAL);
+    if (const std::optional<double> spacing = numberOf(p, object::kSpacing)) {
+        font.hasSpacing = true;
+        font.spacing = static_cast<int>(*spacing);
+    }
+    const std::optional<bool> outline = boolOf(p, object::kOutline), scalable = boolOf(p, object::kScalable);
+    font.hasOutline = outline && scalable;
+    font.outline = outline.value_or(false);
+    font.scalable = scalable.value_or(false);
+    if (const std::optional<bool> color = boolOf(p, object::kColor)) {
+        font.hasTraits = true;
+        font.color = *color;
+    }
+    return font;
 }
 
-// The library's list for `p`, not registered: for a family list, the fonts
-// of each family in turn, each font once.
-LibrarySet listForLibrary(const FcPattern* p) {
-    const PatternExtras* extras = extrasOf(p);
-    const std::vector<std::string> families = familiesOf(p);
-    if (families.size() <= 1 && !(extras && extras->familyRemoved))
-        return LibrarySet{need(FcFontList(nullptr, const_cast<FcPattern*>(p), nullptr))};
-    if (families.empty()) return listAll();
-    LibrarySet fonts{need(FcFontSetCreate())};
-    std::unordered_set<std::string> seen;
-    for (const std::string& family : families) {
-        const LibraryPattern request = libraryRequest(family, 0, 0, 0, 0);
-        const LibrarySet listed{need(FcFontList(nullptr, request.get(), nullptr))};
-        moveUnseen(fonts.get(), listed.get(), seen);
+// The candidates of `sets`, each pattern once, in their order: a font
+// pattern that shows all its facts and adds nothing stands for its served
+// font; any other is read into `read`, which must not move meanwhile.
+std::vector<Candidate> candidatesOf(FcFontSet** sets, int nsets, std::vector<ServedFont>& read) {
+    std::vector<Candidate> candidates;
+    std::size_t count = 0;
+    for (int s = 0; sets && s < nsets; ++s)
+        if (sets[s]) count += static_cast<std::size_t>(std::max(sets[s]->nfont, 0));
+    candidates.reserve(count);
+    read.reserve(count);
+    for (int s = 0; sets && s < nsets; ++s) {
+        for (int i = 0; sets[s] && i < sets[s]->nfont; ++i) {
+            const Pattern* p = patternOf(sets[s]->fonts[i]);
+            if (!p) continue;
+            if (p->font && p->shown == kAllFacts && p->elements.empty()) {
+                candidates.push_back({p, p->font});
+            } else {
+                read.push_back(fontOfPattern(*p, candidates.size()));
+                candidates.push_back({p, &read.back()});
+            }
+        }
     }
-    return fonts;
+    return candidates;
 }
 
-// Registers every font of `set` and hands the set over, its null slots
-// closed up. Throws std::bad_alloc when a font cannot be registered, every
-// font then left to the set's destructor: a list that memory cut short
-// would pass for the whole one.
-FcFontSet* registered(LibrarySet& set) {
-    FcFontSet* fonts = set.get();
-    for (int i = 0; i < fonts->nfont; ++i) {
-        if (!fonts->fonts[i] || registerPattern(fonts->fonts[i])) continue;
-        for (int j = 0; j < i; ++j)
-            if (fonts->fonts[j]) releasePattern(fonts->fonts[j]);
-        throw std::bad_alloc();
+// Whether the served font of `a` shows the same values of `mask` as `b`.
+bool sameShown(const ServedFont& a, const ServedFont& b, FactMask mask) {
+    for (ObjectId fact = 0; fact < object::kFactCount; ++fact) {
+        if (!(mask & factBit(fact))) continue;
+        FcValue va, vb;
+        const bool ha = fontValue(a, fact, &va), hb = fontValue(b, fact, &vb);
+        if (ha != hb || (ha && !sameValue(va, vb))) return false;
     }
-    int kept = 0;
-    for (int i = 0; i < fonts->nfont; ++i)
-        if (fonts->fonts[i]) fonts->fonts[kept++] = fonts->fonts[i];
-    fonts->nfont = kept;
-    return set.release();
+    return true;
+}
+
+std::uint64_t shownHash(const ServedFont& font, FactMask mask) {
+    // Texts and numbers only: a character set or language set is the same
+    // as another one's rarely enough that equality settles it.
+    std::uint64_t hash = 1469598103934665603u;
+    for (ObjectId fact = 0; fact < object::kFactCount; ++fact) {
+        FcValue v;
+        if (!(mask & factBit(fact)) || !fontValue(font, fact, &v)) continue;
+        hash = (hash ^ fact) * 1099511628211u;
+        if (v.type == FcTypeString)
+            for (const FcChar8* c = v.u.s; *c; ++c) hash = (hash ^ *c) * 1099511628211u;
+        else if (v.type == FcTypeInteger || v.type == FcTypeBool)
+            hash = (hash ^ static_cast<std::uint64_t>(v.type == FcTypeInteger ? v.u.i : v.u.b)) * 1099511628211u;
+        else if (v.type == FcTypeDouble)
+            hash = (hash ^ std::hash<double>{}(v.u.d)) * 1099511628211u;
+    }
+    return hash;
+}
+
+// The union of the fonts' code points, as a new set; null when memory runs
+// out.
+FcCharSet* coverageOf(const std::vector<const ServedFont*>& fonts) {
+    std::vector<CharPage> pages;
+    for (const ServedFont* font : fonts) {
+        if (!font->hasCharSet) continue;
+        std::vector<CharPage> merged;
+        merged.reserve(pages.size() + font->pages.size());
+        auto a = pages.begin();
+        auto b = font->pages.begin();
+        while (a != pages.end() || b != font->pages.end()) {
+            if (b == font->pages.end() || (a != pages.end() && a->index < b->index)) {
+                merged.push_back(*a++);
+            } else if (a == pages.end() || b->index < a->index) {
+                merged.push_back(*b++);
+            } else {
+                CharPage page = *a++;
+                for (std::size_t i = 0; i < page.bits.size(); ++i) page.bits[i] |= b->bits[i];
+                ++b;
+                merged.push_back(page);
+            }
+        }
+        pages.swap(merged);
+    }
+    return need(charSetTaking(std::move(pages)));
+}
+
+std::vector<const ServedFont*> everyFont(const ServedFonts& fonts) {
+    std::vector<const ServedFont*> all;
+    all.reserve(fonts.fonts.size());
+    for (const ServedFont& font : fonts.fonts) all.push_back(&font);
+    return all;
+}
+
+// The rendering advice the library gives every font, where the prepared
+// pattern has none of its own: hinting, full hinting, anti-aliasing.
+void addAdvice(Pattern& prepared) {
+    const auto add = [&](ObjectId object, FcValue v) {
+        if (!holds(prepared, object) && addValue(prepared, object, v, true, Binding::Strong) == Added::OutOfMemory)
+            throw std::bad_alloc();
+    };
+    FcValue yes{};
+    yes.type = FcTypeBool;
+    yes.u.b = FcTrue;
+    FcValue full{};
+    full.type = FcTypeInteger;
+    full.u.i = FC_HINT_FULL;
+    add(object::kHinting, yes);
+    add(object::kHintStyle, full);
+    add(object::kAntialias, yes);
+}
+
+// The font's values, and the request's of every object the font has none
+// of; then the library's rendering advice where neither gives one.
+Pattern* prepare(const Pattern& request, const Pattern& font) {
+    std::unique_ptr<Pattern, void (*)(Pattern*)> prepared(copyPattern(font), releasePattern);
+    for (ObjectId object : objectsOf(request)) {
+        if (holds(*prepared, object)) continue;
+        FcValue v;
+        for (int id = 0; getValue(request, object, id, &v) == FcResultMatch; ++id)
+            if (addValue(*prepared, object, v, true, bindingOf(request, object, id)) == Added::OutOfMemory)
+                throw std::bad_alloc();
+    }
+    addAdvice(*prepared);
+    return prepared.release();
+}
+
+// The served font's own pattern, showing every fact.
+OwnedPattern fontPattern(const ServedFont* font, FactMask shown = kAllFacts) {
+    return OwnedPattern(need(newFontPattern(font, shown)));
 }
 
 }  // namespace
 
-// The answer also carries the request's point size and dpi, as the
-// library's answer carries its pixel size. Null and FcResultOutOfMemory
-// when memory runs out at any step (the library could not start, a list
-// that chooses the family could not be made), never another font.
+// ---- Over the served fonts ---------------------------------------------------------------
+
+// FcFontRenderPrepare of the nearest font with the request: the font's own
+// family, style, weight, slant, width, character set and languages, so
+// that a program can tell a substitute from the font it asked for. Null
+// and FcResultNoMatch when no font is served; null and FcResultOutOfMemory
+// when memory runs out (or the library could not start), never another
+// font.
 extern "C" FcPattern* quelldex_porting_FcFontMatch(FcConfig*, FcPattern* p, FcResult* result) noexcept {
-    FcResult said = p ? FcResultOutOfMemory : FcResultNoMatch;  // until the library answers
+    if (p && !patternOf(p)) return FcFontMatch(nullptr, p, result);
+    FcResult said = p ? FcResultOutOfMemory : FcResultNoMatch;
     FcPattern* chosen = atBoundary(
         [&]() -> FcPattern* {
-            if (!p || !ensureStarted()) return nullptr;
-            LibraryPattern answer{matchForLibrary(p, &said)};
-            if (!answer.get() || !registerPattern(answer.get())) return nullptr;
-            FcPattern* made = answer.release();
-            const PatternExtras* extras = extrasOf(p);
-            if (extras && (extras->pointSize || extras->dpi)) {
-                PatternExtras* copy = editExtras(made);
-                if (!copy) {
-                    quelldex_porting_FcPatternDestroy(made);
-                    return nullptr;
-                }
-                copy->pointSize = extras->pointSize;
-                copy->dpi = extras->dpi;
+            const ServedFonts* fonts = p ? servedFonts() : nullptr;
+            if (!fonts) return nullptr;
+            const Request request = readRequest(*patternOf(p), *fonts);
+            const ServedFont* best = nearestFont(request, everyFont(*fonts));
+            if (!best) {
+                said = FcResultNoMatch;
+                return nullptr;
             }
-            return made;
+            const OwnedPattern font = fontPattern(best);
+            FcPattern* prepared = handleOf(prepare(*patternOf(p), *patternOf(font.get())));
+            said = FcResultMatch;
+            return prepared;
         },
         static_cast<FcPattern*>(nullptr));
-    if (!chosen && said == FcResultMatch) said = FcResultOutOfMemory;  // matched, then could not hand it over
+    if (!chosen && said == FcResultMatch) said = FcResultOutOfMemory;
     if (result) *result = said;
     return chosen;
 }
 
-// Null when memory runs out (or the library could not start), never a
-// shorter list.
-extern "C" FcFontSet* quelldex_porting_FcFontList(FcConfig*, FcPattern* p, FcObjectSet*) noexcept {
+// The served fonts that answer every property the request names, each as a
+// pattern of the objects of `os` (every fact for a null set), each such
+// pattern once. Null when memory runs out (or the library could not
+// start), never a shorter list.
+extern "C" FcFontSet* quelldex_porting_FcFontList(FcConfig*, FcPattern* p, FcObjectSet* os) noexcept {
+    if (p && !patternOf(p)) return FcFontList(nullptr, p, os);
     return atBoundary(
         [&]() -> FcFontSet* {
-            if (!p || !ensureStarted()) return nullptr;
-            LibrarySet fonts = listForLibrary(p);
-            return registered(fonts);
+            const ServedFonts* fonts = p ? servedFonts() : nullptr;
+            if (!fonts) return nullptr;
+            const Request request = readRequest(*patternOf(p), *fonts);
+            const FactMask mask = maskOf(os);
+            const bool unique = (mask & factBit(object::kFile)) != 0;
+            std::unordered_multimap<std::uint64_t, const ServedFont*> seen;
+            OwnedSet listed = newSet();
+            for (const ServedFont& font : fonts->fonts) {
+                if (!answersList(request, font)) continue;
+                if (!unique) {
+                    const std::uint64_t hash = shownHash(font, mask);
+                    const auto [from, to] = seen.equal_range(hash);
+                    if (std::any_of(from, to, [&](const auto& entry) { return sameShown(*entry.second, font, mask); }))
+                        continue;
+                    seen.emplace(hash, &font);
+                }
+                append(listed.get(), fontPattern(&font, mask));
+            }
+            return listed.release();
         },
         static_cast<FcFontSet*>(nullptr));
 }
 
-// Every registered font, the best first: the match's font, then the fonts
-// of the requested families, then the others, each group in registration
-// order. No font reports its characters, so `trim` removes none and no
-// character set is made: *csp is set to null. Null and FcResultOutOfMemory
-// when memory runs out, never a list with another font first.
-extern "C" FcFontSet* quelldex_porting_FcFontSort(FcConfig*, FcPattern* p, FcBool, FcCharSet** csp,
+// Every served font, nearest first, each a pattern of all its facts (pass it
+// with the request to FcFontRenderPrepare); its first font is FcFontMatch's.
+// With `trim`, a font that adds no code point to those before it is left
+// out; *csp, when asked, is the union of the listed fonts' code points,
+// which the caller destroys. *result is FcResultMatch with a font,
+// FcResultNoMatch with none (an empty set), FcResultOutOfMemory with null.
+extern "C" FcFontSet* quelldex_porting_FcFontSort(FcConfig*, FcPattern* p, FcBool trim, FcCharSet** csp,
                                                   FcResult* result) noexcept {
+    if (p && !patternOf(p)) return FcFontSort(nullptr, p, trim, csp, result);
     if (csp) *csp = nullptr;
     if (result) *result = p ? FcResultOutOfMemory : FcResultNoMatch;
     return atBoundary(
         [&]() -> FcFontSet* {
-            if (!p || !ensureStarted()) return nullptr;
-            LibrarySet family = listForLibrary(p);
-            FcResult matched = FcResultNoMatch;
-            const LibraryPattern best{matchForLibrary(p, &matched)};
-            if (!best.get() && matched != FcResultNoMatch) throw std::bad_alloc();
-            LibrarySet everything = listAll();
-            LibrarySet sorted{need(FcFontSetCreate())};
-            std::unordered_set<std::string> seen;
-            if (best.get()) {
-                const std::string file = fileText(best.get());
-                for (FcFontSet* from : {family.get(), everything.get()}) {
-                    for (int i = 0; i < from->nfont && seen.empty(); ++i) {
-                        if (!from->fonts[i] || fileText(from->fonts[i]) != file) continue;
-                        if (!appendFont(sorted.get(), from->fonts[i])) throw std::bad_alloc();
-                        from->fonts[i] = nullptr;
-                        seen.insert(file);
-                    }
-                }
-            }
-            moveUnseen(sorted.get(), family.get(), seen);
-            moveUnseen(sorted.get(), everything.get(), seen);
-            FcFontSet* answer = registered(sorted);
-            if (result) *result = FcResultMatch;
-            return answer;
+            const ServedFonts* fonts = p ? servedFonts() : nullptr;
+            if (!fonts) return nullptr;
+            const Request request = readRequest(*patternOf(p), *fonts);
+            const std::vector<const ServedFont*> sorted = sortFonts(request, everyFont(*fonts), trim != FcFalse);
+            OwnedSet set = newSet();
+            for (const ServedFont* font : sorted) append(set.get(), fontPattern(font));
+            if (csp) *csp = coverageOf(sorted);
+            if (result) *result = sorted.empty() ? FcResultNoMatch : FcResultMatch;
+            return set.release();
         },
         static_cast<FcFontSet*>(nullptr));
 }
 
-// The font's values, and the request's where the font has none (its pixel
-// size, for one, and the weight and slant it asked for).
 extern "C" FcPattern* FcFontRenderPrepare(FcConfig*, FcPattern* pat, FcPattern* font) noexcept {
-    if (!pat || !font) return nullptr;
-    FcPattern* prepared = FcPatternDuplicate(font);
-    if (prepared && !fillUnset(prepared, pat)) {
-        quelldex_porting_FcPatternDestroy(prepared);
-        return nullptr;
-    }
-    return prepared;
+    const Pattern* request = patternOf(pat);
+    const Pattern* chosen = patternOf(font);
+    if (!request || !chosen) return nullptr;
+    return atBoundary([&] { return handleOf(prepare(*request, *chosen)); }, static_cast<FcPattern*>(nullptr));
+}
+
+// ---- Over a program's font sets ------------------------------------------------------------
+
+extern "C" FcPattern* FcFontSetMatch(FcConfig*, FcFontSet** sets, int nsets, FcPattern* p, FcResult* result) noexcept {
+    FcResult said = p ? FcResultOutOfMemory : FcResultNoMatch;
+    FcPattern* chosen = atBoundary(
+        [&]() -> FcPattern* {
+            const Pattern* request = patternOf(p);
+            const ServedFonts* fonts = request ? servedFonts() : nullptr;
+            if (!fonts) return nullptr;
+            const Request asked = readRequest(*request, *fonts);
+            std::vector<ServedFont> read;
+            const std::vector<Candidate> candidates = candidatesOf(sets, nsets, read);
+            std::vector<const ServedFont*> choices;
+            choices.reserve(candidates.size());
+            for (const Candidate& c : candidates) choices.push_back(c.font);
+            const ServedFont* best = nearestFont(asked, choices);
+            if (!best) {
+                said = FcResultNoMatch;
+                return nullptr;
+            }
+            const auto at = std::find_if(candidates.begin(), candidates.end(),
+                                         [&](const Candidate& c) { return c.font == best; });
+            FcPattern* prepared = handleOf(prepare(*request, *at->pattern));
+            said = FcResultMatch;
+            return prepared;
+        },
+        static_cast<FcPattern*>(nullptr));
+    if (!chosen && said == FcResultMatch) said = FcResultOutOfMemory;
+    if (result) *result = said;
+    return chosen;
+}
+
+// The sets' own patterns, nearest first, each with a reference of the
+// returned set's, which FcFontSetDestroy drops.
+extern "C" FcFontSet* FcFontSetSort(FcConfig*, FcFontSet** sets, int nsets, FcPattern* p, FcBool trim,
+                                    FcCharSet** csp, FcResult* result) noexcept {
+    if (csp) *csp = nullptr;
+    if (result) *result = p ? FcResultOutOfMemory : FcResultNoMatch;
+    return atBoundary(
+        [&]() -> FcFontSet* {
+            const Pattern* request = patternOf(p);
+            const ServedFonts* fonts = request ? servedFonts() : nullptr;
+            if (!fonts) return nullptr;
+            const Request asked = readRequest(*request, *fonts);
+            std::vector<ServedFont> read;
+            const std::vector<Candidate> candidates = candidatesOf(sets, nsets, read);
+            std::vector<const ServedFont*> choices;
+            std::unordered_map<const ServedFont*, const Pattern*> patternOfChoice;
+            for (const Candidate& c : candidates) {
+                if (!patternOfChoice.emplace(c.font, c.pattern).second) continue;  // a font in two sets, once
+                choices.push_back(c.font);
+            }
+            const std::vector<const ServedFont*> sorted = sortFonts(asked, choices, trim != FcFalse);
+            OwnedSet set = newSet();
+            for (const ServedFont* font : sorted) {
+                Pattern* pattern = const_cast<Pattern*>(patternOfChoice.at(font));
+                referencePattern(*pattern);
+                append(set.get(), OwnedPattern(handleOf(pattern)));
+            }
+            if (csp) *csp = coverageOf(sorted);
+            if (result) *result = sorted.empty() ? FcResultNoMatch : FcResultMatch;
+            return set.release();
+        },
+        static_cast<FcFontSet*>(nullptr));
+}
+
+// The fonts of the sets that answer every property the request names,
+// each as a copy of its pattern with the objects of `os` alone (all of
+// them for a null set), each such pattern once.
+extern "C" FcFontSet* FcFontSetList(FcConfig*, FcFontSet** sets, int nsets, FcPattern* p, FcObjectSet* os) noexcept {
+    return atBoundary(
+        [&]() -> FcFontSet* {
+            const Pattern* request = patternOf(p);
+            const ServedFonts* fonts = request ? servedFonts() : nullptr;
+            if (!fonts) return nullptr;
+            const Request asked = readRequest(*request, *fonts);
+            std::vector<ServedFont> read;
+            const std::vector<Candidate> candidates = candidatesOf(sets, nsets, read);
+            OwnedSet listed = newSet();
+            std::unordered_multimap<FcChar32, const Pattern*> seen;
+            for (const Candidate& c : candidates) {
+                if (!answersList(asked, *c.font)) continue;
+                FcPattern* const original = handleOf(const_cast<Pattern*>(c.pattern));
+                OwnedPattern copy(need(os ? FcPatternFilter(original, os) : handleOf(copyPattern(*c.pattern))));
+                const Pattern& made = *patternOf(copy.get());
+                const FcChar32 hash = hashPattern(made);
+                const auto [from, to] = seen.equal_range(hash);
+                if (std::any_of(from, to, [&](const auto& entry) { return samePatterns(*entry.second, made); }))
+                    continue;
+                seen.emplace(hash, &made);
+                append(listed.get(), std::move(copy));
+            }
+            return listed.release();
+        },
+        static_cast<FcFontSet*>(nullptr));
 }

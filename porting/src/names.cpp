@@ -1,101 +1,222 @@
 // FcNameParse and FcNameUnparse: the interface's text form of a pattern,
-// read and written through name_text/, the one home of its grammar.
+// read and written through name_text/, the one home of its grammar. Every
+// object of the interface is read into the pattern with all its values, as
+// its type says; an object of a program's own, with its values as texts.
 #include "c_boundary.hpp"
-#include "pattern_registry.hpp"
-#include "pattern_values.hpp"
-#include "pattern_writes.hpp"
+#include "char_set.hpp"
+#include "lang_values.hpp"
+#include "pattern.hpp"
 
 #include "name_text/grammar.hpp"
-#include "name_text/request.hpp"
 #include "name_text/vocabulary.hpp"
 
 #include <fontconfig/fontconfig.h>
 
+#include <cmath>
+#include <cstdio>
+#include <memory>
 #include <new>
+#include <optional>
+#include <string>
 
 using namespace quelldex::porting;
 using namespace quelldex::name_text;
 
 namespace {
 
-void add(FcPattern* p, const char* object, FcValue value) {
-    if (addValue(p, object, value, true) == AddOutcome::OutOfMemory) throw std::bad_alloc();
+void add(Pattern& p, ObjectId object, const FcValue& value) {
+    if (addValue(p, object, value, true, Binding::Strong) == Added::OutOfMemory) throw std::bad_alloc();
 }
 
-NameProperty property(const char* object, NameValue value) {
-    NameProperty p;
-    p.object = object;
-    p.values.push_back(std::move(value));
-    return p;
-}
-
-NameValue nameText(const char* s) {
-    NameValue v;
-    v.text = s;
-    return v;
-}
-
-NameValue numberValue(double d, ValueType type) {
-    NameValue v;
+FcValue typed(FcType type) {
+    FcValue v{};
     v.type = type;
-    v.number = d;
-    v.text = formatNumber(d);
     return v;
+}
+
+struct CharSetRelease {
+    void operator()(FcCharSet* set) const noexcept { FcCharSetDestroy(set); }
+};
+
+// Adds one value read from the text, as the object's type says.
+void addRead(Pattern& p, ObjectId object, FcType type, const NameValue& read) {
+    switch (type) {
+        case FcTypeString: {
+            FcValue v = typed(FcTypeString);
+            v.u.s = reinterpret_cast<const FcChar8*>(read.text.c_str());
+            return add(p, object, v);
+        }
+        case FcTypeInteger:
+        case FcTypeDouble: {
+            // A number that is no whole one stays a double, whatever the object.
+            const bool whole = type == FcTypeInteger && read.number == std::floor(read.number);
+            FcValue v = typed(whole ? FcTypeInteger : FcTypeDouble);
+            if (whole)
+                v.u.i = static_cast<int>(read.number);
+            else
+                v.u.d = read.number;
+            return add(p, object, v);
+        }
+        case FcTypeBool: {
+            FcValue v = typed(FcTypeBool);
+            v.u.b = read.number != 0 ? FcTrue : FcFalse;
+            return add(p, object, v);
+        }
+        case FcTypeMatrix: {
+            const FcMatrix m{read.matrix[0], read.matrix[1], read.matrix[2], read.matrix[3]};
+            FcValue v = typed(FcTypeMatrix);
+            v.u.m = &m;
+            return add(p, object, v);
+        }
+        case FcTypeCharSet: {
+            const std::unique_ptr<FcCharSet, CharSetRelease> set(FcCharSetCreate());
+            if (!set) throw std::bad_alloc();
+            for (const auto& [first, last] : read.ranges)
+                for (FcChar32 c = first; c <= last; ++c)
+                    if (!FcCharSetAddChar(set.get(), c)) throw std::bad_alloc();
+            FcValue v = typed(FcTypeCharSet);
+            v.u.c = set.get();
+            return add(p, object, v);
+        }
+        case FcTypeLangSet:
+            for (const std::string& tag : read.tags) {
+                FcValue v = typed(FcTypeString);
+                v.u.s = reinterpret_cast<const FcChar8*>(tag.c_str());
+                add(p, object, v);
+            }
+            return;
+        default: return;
+    }
+}
+
+std::string hexWord(FcChar32 c) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%x", c);
+    return buffer;
+}
+
+// A character set as the text form writes one: hex ranges, "20-7e a0".
+std::string charSetText(const FcCharSet* set) {
+    std::string text;
+    std::optional<FcChar32> first;
+    FcChar32 last = 0;
+    const auto close = [&] {
+        if (!first) return;
+        if (!text.empty()) text += ' ';
+        text += hexWord(*first);
+        if (last != *first) text += "-" + hexWord(last);
+        first.reset();
+    };
+    for (const CharPage& page : pagesOf(set)) {
+        for (FcChar32 bit = 0; bit < 256; ++bit) {
+            if (!(page.bits[bit >> 5] >> (bit & 31) & 1)) continue;
+            const FcChar32 c = page.index << 8 | bit;
+            if (first && c == last + 1) {
+                last = c;
+                continue;
+            }
+            close();
+            first = last = c;
+        }
+    }
+    close();
+    return text;
+}
+
+// The text of a value, or nullopt for one the text form cannot write.
+std::optional<std::string> valueText(const FcValue& v) {
+    switch (v.type) {
+        case FcTypeString: return std::string(reinterpret_cast<const char*>(v.u.s));
+        case FcTypeInteger: return formatNumber(v.u.i);
+        case FcTypeDouble: return formatNumber(v.u.d);
+        case FcTypeBool: return std::string(v.u.b ? "True" : "False");
+        case FcTypeMatrix:
+            return formatNumber(v.u.m->xx) + " " + formatNumber(v.u.m->xy) + " " + formatNumber(v.u.m->yx) + " " +
+                   formatNumber(v.u.m->yy);
+        case FcTypeCharSet: return charSetText(v.u.c);
+        case FcTypeLangSet: {
+            std::string text;
+            for (const std::string& tag : tagsOf(v)) text += (text.empty() ? "" : "|") + tag;
+            if (text.empty()) return std::nullopt;
+            return text;
+        }
+        default: return std::nullopt;
+    }
 }
 
 }  // namespace
 
-// What a request cannot hold is left out (requestOf's notes say what); a
-// style text also gives the weight and slant its words name.
+// Values that are none of their object's type, and bare words that name
+// nothing, are left out.
 extern "C" FcPattern* FcNameParse(const FcChar8* name) noexcept {
     if (!name) return nullptr;
-    FcPattern* p = quelldex_porting_FcPatternCreate();
-    if (!p) return nullptr;
+    FcPattern* made = quelldex_porting_FcPatternCreate();
+    if (!made) return nullptr;
+    Pattern& p = *patternOf(made);
     const bool done = atBoundary(
         [&] {
-            const NameRequest request = requestOf(parseName(reinterpret_cast<const char*>(name)));
-            for (const std::string& family : request.families) add(p, "family", textValue(family.c_str()));
-            if (request.weight) FcPatternAddInteger(p, "weight", *request.weight);
-            if (request.slant) FcPatternAddInteger(p, "slant", *request.slant);
-            if (request.spacing) FcPatternAddInteger(p, "spacing", *request.spacing);
-            if (request.pixelSize) add(p, "pixelsize", doubleValue(*request.pixelSize));
-            if (request.pointSize) add(p, "size", doubleValue(*request.pointSize));
-            if (request.dpi) add(p, "dpi", doubleValue(*request.dpi));
-            if (request.style) add(p, "style", textValue(request.style->c_str()));
+            const ParsedName parsed = parseName(reinterpret_cast<const char*>(name));
+            for (const std::string& family : parsed.families) {
+                FcValue v = typed(FcTypeString);
+                v.u.s = reinterpret_cast<const FcChar8*>(family.c_str());
+                add(p, object::kFamily, v);
+            }
+            for (double size : parsed.sizes) {
+                FcValue v = typed(FcTypeDouble);
+                v.u.d = size;
+                add(p, object::kSize, v);
+            }
+            for (const NameProperty& property : parsed.properties) {
+                if (property.values.empty()) continue;
+                const std::optional<ObjectId> object = internObject(property.object.c_str());
+                if (!object) throw std::bad_alloc();
+                const FcType type = declaredType(*object);
+                if (property.known) {
+                    for (const NameValue& value : property.values)
+                        if (value.valid) addRead(p, *object, type, value);
+                    continue;
+                }
+                // A program's own object: its values as texts.
+                for (const NameValue& value : property.values) addRead(p, *object, FcTypeString, value);
+            }
             return true;
         },
         false);
-    if (done) return p;
-    quelldex_porting_FcPatternDestroy(p);
+    if (done) return made;
+    quelldex_porting_FcPatternDestroy(made);
     return nullptr;
 }
 
-// The values a pattern holds: its families, the point size it was given,
-// then style, slant, weight, spacing and pixel size (0 reads as unset, as
-// in the library), dpi and file. The text comes from the C runtime's heap:
-// free() or FcStrFree releases it.
+// Every object the pattern holds, the families first and the point sizes
+// after them; the values the text form cannot write (a face, a pointer)
+// are left out. The text comes from the C runtime's heap: free() or
+// FcStrFree releases it.
 extern "C" FcChar8* FcNameUnparse(FcPattern* pat) noexcept {
-    if (!pat) return nullptr;
+    const Pattern* p = patternOf(pat);
+    if (!p) return nullptr;
     return atBoundary(
         [&]() -> FcChar8* {
             ParsedName name;
-            name.families = familiesOf(pat);
-            const PatternExtras* extras = extrasOf(pat);
-            if (extras && extras->pointSize) name.sizes.push_back(*extras->pointSize);
             FcValue v;
-            if (readValue(pat, "style", 0, &v) == FcResultMatch)
-                name.properties.push_back(property("style", nameText(reinterpret_cast<const char*>(v.u.s))));
-            for (const char* object : {"slant", "weight", "spacing"}) {
-                int i = 0;
-                if (FcPatternGetInteger(pat, object, 0, &i) == FcResultMatch && i != 0)
-                    name.properties.push_back(property(object, numberValue(i, ValueType::Integer)));
+            for (int id = 0; getValue(*p, object::kFamily, id, &v) == FcResultMatch; ++id)
+                if (v.type == FcTypeString) name.families.emplace_back(reinterpret_cast<const char*>(v.u.s));
+            for (int id = 0; getValue(*p, object::kSize, id, &v) == FcResultMatch; ++id) {
+                if (v.type == FcTypeInteger) name.sizes.push_back(v.u.i);
+                if (v.type == FcTypeDouble) name.sizes.push_back(v.u.d);
             }
-            double pixels = 0;
-            if (FcPatternGetDouble(pat, "pixelsize", 0, &pixels) == FcResultMatch && pixels != 0)
-                name.properties.push_back(property("pixelsize", numberValue(pixels, ValueType::Double)));
-            if (extras && extras->dpi)
-                name.properties.push_back(property("dpi", numberValue(*extras->dpi, ValueType::Double)));
-            if (const char* file = fileOf(pat)) name.properties.push_back(property("file", nameText(file)));
+            for (ObjectId object : objectsOf(*p)) {
+                if (object == object::kFamily || object == object::kSize) continue;
+                NameProperty property;
+                property.object = objectName(object);
+                for (int id = 0; getValue(*p, object, id, &v) == FcResultMatch; ++id) {
+                    if (std::optional<std::string> text = valueText(v)) {
+                        NameValue value;
+                        value.text = std::move(*text);
+                        property.values.push_back(std::move(value));
+                    }
+                }
+                if (!property.values.empty()) name.properties.push_back(std::move(property));
+            }
             const std::string printed = printName(name);
             return FcStrCopy(reinterpret_cast<const FcChar8*>(printed.c_str()));
         },

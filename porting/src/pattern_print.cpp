@@ -2,9 +2,9 @@
 // debugging output (Xft prints its requests and matches this way when
 // XFT_DEBUG asks). The form is for people; nothing reads it back.
 #include "c_boundary.hpp"
+#include "pattern.hpp"
 
 #include "name_text/grammar.hpp"
-#include "name_text/vocabulary.hpp"
 
 #include <fontconfig/fontconfig.h>
 
@@ -15,16 +15,8 @@
 
 using namespace quelldex::porting;
 using quelldex::name_text::formatNumber;
-using quelldex::name_text::objectNames;
 
 namespace {
-
-// Every object the interface names, and the face a program hands over.
-std::vector<std::string_view> printedObjects() {
-    std::vector<std::string_view> objects = objectNames();
-    objects.emplace_back("ftface");
-    return objects;
-}
 
 std::string printed(const FcValue& v) {
     char buffer[64];
@@ -50,8 +42,8 @@ std::string printed(const FcValue& v) {
 
 }  // namespace
 
-// "Pattern has N elts", then one line per object: its name and its values
-// in order. Prints "Null pattern" for null; prints nothing when memory runs
+// "Pattern has N elts", then one line per object it holds (a program's own
+// objects too): its name and its values in order. Prints "Null pattern" for null; prints nothing when memory runs
 // out.
 extern "C" void FcPatternPrint(const FcPattern* p) noexcept {
     atBoundary([p] {
@@ -59,17 +51,13 @@ extern "C" void FcPatternPrint(const FcPattern* p) noexcept {
             std::fputs("Null pattern\n", stdout);
             return;
         }
+        const Pattern* pattern = patternOf(p);
         std::vector<std::string> lines;
-        for (std::string_view object : printedObjects()) {
-            const std::string name(object);
-            std::string line = "\t" + name + ":";
+        for (ObjectId object : pattern ? objectsOf(*pattern) : std::vector<ObjectId>()) {
+            std::string line = "\t" + std::string(objectName(object)) + ":";
             FcValue v;
-            int id = 0;
-            while (quelldex_porting_FcPatternGet(p, name.c_str(), id, &v) == FcResultMatch) {
-                line += ' ' + printed(v);
-                ++id;
-            }
-            if (id > 0) lines.push_back(line + '\n');
+            for (int id = 0; getValue(*pattern, object, id, &v) == FcResultMatch; ++id) line += ' ' + printed(v);
+            lines.push_back(line + '\n');
         }
         std::string text = "Pattern has " + std::to_string(lines.size()) + " elts\n";
         for (const std::string& line : lines) text += line;

@@ -1,7 +1,10 @@
 #include "ported_profile.hpp"
 
+#include "truetype_writer.hpp"
+
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -39,6 +42,19 @@ PortedProfile::PortedProfile(const std::vector<FixtureFont>& fonts) {
     folder_ = pattern;
     std::vector<std::string> arguments{path("profile.sqlite")};
     for (const FixtureFont& font : fonts) {
+        // A font with tables of its own is written here, and registered by
+        // the tool as it is.
+        if (!font.characters.empty() || font.familyClass || font.panose != std::array<unsigned char, 10>{}) {
+            FontGlyphs glyphs;
+            for (char32_t c : font.characters)
+                glyphs.glyphs.push_back({c, font.monospaced ? 600u : 300u + 50u * static_cast<unsigned>(c % 9)});
+            std::sort(glyphs.glyphs.begin(), glyphs.glyphs.end(),
+                      [](const FixtureGlyph& a, const FixtureGlyph& b) { return a.codePoint < b.codePoint; });
+            FontClassification classification = styleClassification(font.style);
+            classification.familyClass = font.familyClass;
+            std::copy(font.panose.begin(), font.panose.end(), classification.panose);
+            writeTrueType(path(font.file), {font.family, font.style}, glyphs, classification);
+        }
         arguments.push_back(path(font.file));
         arguments.push_back(font.family);
         arguments.push_back(font.style);

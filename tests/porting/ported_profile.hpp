@@ -7,6 +7,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,14 @@ namespace quelldex::testing {
 struct FixtureFont {
     std::string file;  // a name in the folder; ".bdf" makes a bitmap font
     std::string family, style;
+    // What the font's own tables say beside its names and the classification
+    // its style gives (Bold, Italic, ...): the characters its map names, of
+    // one advance each when monospaced, of advances that differ otherwise;
+    // the OS/2 family class (class << 8 | subclass) and PANOSE.
+    std::u32string characters = {};
+    bool monospaced = false;
+    int familyClass = 0;
+    std::array<unsigned char, 10> panose = {};
 };
 
 class PortedProfile {

@@ -131,8 +131,11 @@ TEST_F(Porting, TheSystemFontsAreTheRegisteredOnes) {
 
 // ---- What patterns answer ---------------------------------------------------
 
-TEST_F(Porting, PatternGetGivesEveryValueTheLibraryAnswers) {
-    FcPattern* request = prepared("Fixture Sans:bold");
+// A match is the font's own pattern with the request's other objects: the
+// font's family, style, weight, charset and languages, the request's sizes,
+// and the library's rendering advice where the request gives none.
+TEST_F(Porting, AMatchHoldsTheFontsFactsAndTheRequestsRest) {
+    FcPattern* request = prepared("fixturesans-10:bold:antialias=false");
     FcResult result;
     FcPattern* answer = FcFontMatch(nullptr, request, &result);
     ASSERT_NE(answer, nullptr);
@@ -145,19 +148,28 @@ TEST_F(Porting, PatternGetGivesEveryValueTheLibraryAnswers) {
         FcType type;
         double number;  // integers, doubles and bools
     } values[] = {
-        {FC_WEIGHT, FcTypeInteger, 200}, {FC_SLANT, FcTypeInteger, 0},    {FC_INDEX, FcTypeInteger, 0},
-        {FC_HINT_STYLE, FcTypeInteger, 3}, {FC_PIXEL_SIZE, FcTypeDouble, 12.5}, {FC_SIZE, FcTypeDouble, 12},
-        {FC_HINTING, FcTypeBool, 1},     {FC_ANTIALIAS, FcTypeBool, 1},  {FC_OUTLINE, FcTypeBool, 1},
+        {FC_WEIGHT, FcTypeInteger, 200},   {FC_SLANT, FcTypeInteger, 0},       {FC_INDEX, FcTypeInteger, 0},
+        {FC_WIDTH, FcTypeInteger, 100},    {FC_SPACING, FcTypeInteger, 0},     {FC_HINT_STYLE, FcTypeInteger, 3},
+        {FC_PIXEL_SIZE, FcTypeDouble, 10 * 75.0 / 72}, {FC_SIZE, FcTypeDouble, 10}, {FC_HINTING, FcTypeBool, 1},
+        {FC_ANTIALIAS, FcTypeBool, 0},     {FC_OUTLINE, FcTypeBool, 1},        {FC_SCALABLE, FcTypeBool, 1},
     };
     for (const auto& expected : values) {
         SCOPED_TRACE(expected.object);
         ASSERT_EQ(FcPatternGet(answer, expected.object, 0, &v), FcResultMatch);
         ASSERT_EQ(v.type, expected.type);
-        EXPECT_EQ(v.type == FcTypeInteger ? v.u.i : v.type == FcTypeBool ? v.u.b : v.u.d, expected.number);
+        EXPECT_NEAR(v.type == FcTypeInteger ? v.u.i : v.type == FcTypeBool ? v.u.b : v.u.d, expected.number, 1e-9);
         EXPECT_EQ(FcPatternGet(answer, expected.object, 1, &v), FcResultNoId);
     }
-    ASSERT_EQ(FcPatternGet(answer, FC_FAMILY, 0, &v), FcResultMatch);
-    EXPECT_STREQ(reinterpret_cast<const char*>(v.u.s), "FIXTURE SANS");
+    EXPECT_EQ(text(answer, FC_FAMILY), "Fixture Sans");  // the font's own, not the request's
+    EXPECT_EQ(text(answer, FC_STYLE), "Bold");
+    EXPECT_EQ(text(answer, FC_FAMILY, 1), "<3>");
+    FcCharSet* chars = nullptr;
+    ASSERT_EQ(FcPatternGetCharSet(answer, FC_CHARSET, 0, &chars), FcResultMatch);
+    EXPECT_TRUE(FcCharSetHasChar(chars, 0xDF));  // the fixture fonts map Latin-1
+    EXPECT_FALSE(FcCharSetHasChar(chars, 0x100));
+    ASSERT_EQ(FcPatternGet(answer, FC_LANG, 0, &v), FcResultMatch);
+    ASSERT_EQ(v.type, FcTypeLangSet);
+    EXPECT_EQ(FcLangSetHasLang(v.u.l, reinterpret_cast<const FcChar8*>("de")), FcLangEqual);
 
     // A loop that reads values until a get fails ends; types convert as in
     // the wider interface.
@@ -171,9 +183,8 @@ TEST_F(Porting, PatternGetGivesEveryValueTheLibraryAnswers) {
     EXPECT_EQ(weight, 200);
     int pixels = 0;
     EXPECT_EQ(FcPatternGetInteger(answer, FC_PIXEL_SIZE, 0, &pixels), FcResultMatch);
-    EXPECT_EQ(pixels, 12);
+    EXPECT_EQ(pixels, 10);
     EXPECT_EQ(FcPatternGet(request, FC_FILE, 0, &v), FcResultNoMatch);
-    EXPECT_EQ(FcPatternGet(answer, FC_LANG, 0, &v), FcResultNoMatch);
     FcPatternDestroy(answer);
     FcPatternDestroy(request);
 }
@@ -220,21 +231,28 @@ TEST_F(Porting, AFontAnswersWhatItsFileSays) {
 
 // ---- Requests: family lists, styles, sizes ------------------------------------
 
-TEST_F(Porting, FamilyListsStylesAndMonospaceChooseWhatToAsk) {
+TEST_F(Porting, ChoosesByTheFamilyListTheStyleAndGenericNames) {
     const std::pair<const char*, const char*> cases[] = {
         {"Fixture Sans", "sans.ttf"},
+        {"FIXTURESANS", "sans.ttf"},  // families compare ignoring case and blanks
         {"Nowhere,Fixture Mono", "mono.ttf"},
         {"Fixture Mono,Fixture Sans", "mono.ttf"},
         {"Fixture,Fixture Sans Narrow", "sans-narrow.ttf"},  // a family that only contains the text is none
-        {"Nowhere,Elsewhere", "<none>"},                     // Times New Roman, the fallback, is not registered
-        {"Nowhere,sans\\-serif", "helvetica.ttf"},
-        {"Nowhere,sans-serif", "helvetica.ttf"},  // "sans", and "serif" a size that is no number
+        // No family of the list: the fallback's serif fonts (none here, nor
+        // Times New Roman), then the regular face of the first font.
+        {"Nowhere,Elsewhere", "sans.ttf"},
+        {"Nowhere,sans\\-serif", "helvetica.ttf"},  // the library's fallback family, registered, comes first
+        {"Nowhere,sans-serif", "helvetica.ttf"},    // "sans", and "serif" a size that is no number
         {"Nowhere,monospace,serif", "courier.ttf"},
         {"monospace", "courier.ttf"},
         {"Fixture Sans:bold", "sans-bold.ttf"},
         {"Fixture Sans:style=Bold", "sans-bold.ttf"},
         {"Fixture Sans:style=Italic", "sans-italic.ttf"},
-        {"Fixture Sans:style=Bold:weight=regular", "sans.ttf"},
+        {"Fixture Sans:style=Bold:weight=regular", "sans-bold.ttf"},  // a style the font has comes first
+        {"Fixture Sans:oblique", "sans-italic.ttf"},                  // the nearest slant
+        {"Fixture Sans:bold:italic", "sans-bold.ttf"},                // weight before slant
+        {":postscriptname=FixtureSans-Italic", "sans-italic.ttf"},
+        {":fullname=Fixture Sans Bold", "sans-bold.ttf"},
     };
     for (const auto& [name, file] : cases) EXPECT_EQ(matchedFile(name), file) << name;
 }
@@ -246,29 +264,33 @@ TEST_F(Porting, FamiliesAppendAndDeletingEmptiesTheList) {
     };
     ASSERT_TRUE(add("Nowhere"));
     ASSERT_TRUE(add("Fixture Mono"));
-    EXPECT_EQ(text(p, FC_FAMILY, 0), "NOWHERE");
-    EXPECT_EQ(text(p, FC_FAMILY, 1), "FIXTURE MONO");
+    EXPECT_EQ(text(p, FC_FAMILY, 0), "Nowhere");  // as given
+    EXPECT_EQ(text(p, FC_FAMILY, 1), "Fixture Mono");
     EXPECT_EQ(text(p, FC_FAMILY, 2), "<3>");  // FcResultNoId
     FcResult result;
     FcPattern* answer = FcFontMatch(nullptr, p, &result);
     EXPECT_EQ(fileName(answer), "mono.ttf");
-    EXPECT_EQ(text(answer, FC_FAMILY), "FIXTURE MONO");
+    EXPECT_EQ(text(answer, FC_FAMILY), "Fixture Mono");
     FcPatternDestroy(answer);
 
     FcValue first{};
     first.type = FcTypeString;
     first.u.s = reinterpret_cast<const FcChar8*>("Courier");
     ASSERT_TRUE(FcPatternAdd(p, FC_FAMILY, first, FcFalse));
-    EXPECT_EQ(text(p, FC_FAMILY, 0), "COURIER");
-    EXPECT_EQ(text(p, FC_FAMILY, 1), "NOWHERE");
+    EXPECT_EQ(text(p, FC_FAMILY, 0), "Courier");
+    EXPECT_EQ(text(p, FC_FAMILY, 1), "Nowhere");
+    ASSERT_TRUE(FcPatternRemove(p, FC_FAMILY, 1));
+    EXPECT_EQ(text(p, FC_FAMILY, 1), "Fixture Mono");
+    EXPECT_FALSE(FcPatternRemove(p, FC_FAMILY, 2));
 
     ASSERT_TRUE(FcPatternDel(p, FC_FAMILY));
+    EXPECT_FALSE(FcPatternDel(p, FC_FAMILY));  // whether there was one
     EXPECT_EQ(text(p, FC_FAMILY), "<1>");
     FcFontSet* all = FcFontList(nullptr, p, nullptr);
     EXPECT_EQ(all->nfont, static_cast<int>(kFonts.size()));
     FcFontSetDestroy(all);
     ASSERT_TRUE(add("Fixture Sans"));
-    EXPECT_EQ(text(p, FC_FAMILY, 0), "FIXTURE SANS");
+    EXPECT_EQ(text(p, FC_FAMILY, 0), "Fixture Sans");
     EXPECT_EQ(text(p, FC_FAMILY, 1), "<3>");
     EXPECT_TRUE(FcPatternAddInteger(p, FC_WEIGHT, FC_WEIGHT_BOLD));
     EXPECT_TRUE(FcPatternDel(p, FC_WEIGHT));
@@ -317,7 +339,9 @@ TEST_F(Porting, ReferencesKeepPatternsAliveThroughDestroyCalls) {
     EXPECT_EQ(fileName(answer), "sans-bold.ttf");
     FcPatternDestroy(answer);
 
-    FcFontSet* fonts = FcFontList(nullptr, request, nullptr);
+    FcPattern* family = FcNameParse(reinterpret_cast<const FcChar8*>("Fixture Sans"));
+    FcFontSet* fonts = FcFontList(nullptr, family, nullptr);
+    FcPatternDestroy(family);
     ASSERT_GE(fonts->nfont, 2);
     FcPattern* kept = fonts->fonts[1];
     FcPatternReference(kept);
@@ -346,7 +370,7 @@ TEST_F(Porting, ADuplicateNamesTheSameFontAndHoldsTheSameValues) {
 
     EXPECT_EQ(fileName(answerCopy), "sans-bold.ttf");  // the font, though the answer is gone
     EXPECT_EQ(text(answerCopy, FC_STYLE), "Bold");
-    EXPECT_EQ(text(requestCopy, FC_FAMILY, 1), "FIXTURE SANS");
+    EXPECT_EQ(text(requestCopy, FC_FAMILY, 1), "Fixture Sans");
     EXPECT_EQ(text(requestCopy, FC_STYLE), "Bold");
     FcCharSet* held = nullptr;
     ASSERT_EQ(FcPatternGetCharSet(requestCopy, FC_CHARSET, 0, &held), FcResultMatch);
@@ -367,33 +391,42 @@ TEST_F(Porting, ADuplicateNamesTheSameFontAndHoldsTheSameValues) {
 
 // ---- Lists and sorting ----------------------------------------------------------
 
-TEST_F(Porting, SortPutsBestThenFamilyThenEveryOtherFont) {
+// Every font, nearest first: the request's families, then the families its
+// fallback stands for, then by style, weight and slant; the first is the
+// match. Trimmed, a font that adds no character to those before it goes
+// (the fixtures' TrueType fonts all map Latin-1).
+TEST_F(Porting, SortPutsTheMatchFirstAndTheRestByNearness) {
     const struct {
         const char* name;
         std::vector<std::string> files;
     } cases[] = {
         {"Fixture Sans:bold",
-         {"sans-bold.ttf", "sans.ttf", "sans-italic.ttf", "sans-narrow.ttf", "bitmap.bdf", "mono.ttf", "courier.ttf",
-          "helvetica.ttf"}},
+         {"sans-bold.ttf", "sans.ttf", "sans-italic.ttf", "helvetica.ttf", "bitmap.bdf", "sans-narrow.ttf", "mono.ttf",
+          "courier.ttf"}},
         {"Fixture Mono,sans\\-serif",
-         {"mono.ttf", "bitmap.bdf", "sans.ttf", "sans-bold.ttf", "sans-italic.ttf", "sans-narrow.ttf", "courier.ttf",
-          "helvetica.ttf"}},
+         {"mono.ttf", "helvetica.ttf", "sans.ttf", "sans-narrow.ttf", "courier.ttf", "sans-italic.ttf", "bitmap.bdf",
+          "sans-bold.ttf"}},
         {"Nowhere",
-         {"bitmap.bdf", "sans.ttf", "sans-bold.ttf", "sans-italic.ttf", "sans-narrow.ttf", "mono.ttf", "courier.ttf",
-          "helvetica.ttf"}},
+         {"sans.ttf", "sans-narrow.ttf", "mono.ttf", "courier.ttf", "helvetica.ttf", "sans-italic.ttf", "bitmap.bdf",
+          "sans-bold.ttf"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FcPattern* request = prepared(c.name);
-        FcCharSet* coverage = FcCharSetCreate();  // overwritten with null: no font reports its characters
-        FcCharSet* const made = coverage;
         FcResult result = FcResultNoMatch;
-        FcFontSet* sorted = FcFontSort(nullptr, request, FcTrue, &coverage, &result);
+        FcCharSet* coverage = nullptr;
+        FcFontSet* sorted = FcFontSort(nullptr, request, FcFalse, &coverage, &result);
         EXPECT_EQ(result, FcResultMatch);
-        EXPECT_EQ(coverage, nullptr);
         EXPECT_EQ(fileNames(sorted), c.files);
+        EXPECT_EQ(matchedFile(c.name), c.files.front());
+        ASSERT_NE(coverage, nullptr);
+        EXPECT_EQ(FcCharSetCount(coverage), 0x7Fu - 0x20 + 0x100 - 0xA0);  // Latin-1, and the bitmap font's space
+        FcCharSetDestroy(coverage);
         FcFontSetDestroy(sorted);
-        FcCharSetDestroy(made);
+
+        FcFontSet* trimmed = FcFontSort(nullptr, request, FcTrue, nullptr, &result);
+        EXPECT_EQ(fileNames(trimmed), std::vector<std::string>{c.files.front()});
+        FcFontSetDestroy(trimmed);
         FcPatternDestroy(request);
     }
 }
@@ -404,8 +437,13 @@ TEST_F(Porting, AListCoversEachFamilyOfAFamilyList) {
         std::vector<std::string> files;
     } cases[] = {
         {"Fixture Mono,Courier", {"mono.ttf", "courier.ttf"}},
-        {"Courier,Fixture Sans Narrow,Fixture Sans",
-         {"courier.ttf", "sans-narrow.ttf", "sans.ttf", "sans-bold.ttf", "sans-italic.ttf"}},
+        {"Fixture Sans:bold", {"sans-bold.ttf"}},
+        {"Fixture Sans:slant=100", {"sans-italic.ttf"}},
+        {":spacing=mono", {"mono.ttf"}},
+        {":fontformat=BDF", {"bitmap.bdf"}},
+        {":outline=false", {"bitmap.bdf"}},
+        {"Courier,Fixture Sans Narrow,Fixture Sans",  // in the order fonts are served
+         {"sans.ttf", "sans-bold.ttf", "sans-italic.ttf", "sans-narrow.ttf", "courier.ttf"}},
         {"Nowhere", {}},
     };
     for (const auto& c : cases) {
@@ -428,7 +466,7 @@ TEST_F(Porting, RenderPrepareTakesTheFontAndWhatTheRequestAsked) {
     FcFontSetDestroy(sorted);
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(fileName(font), "sans-bold.ttf");
-    EXPECT_EQ(text(font, FC_FAMILY), "FIXTURE SANS");
+    EXPECT_EQ(text(font, FC_FAMILY), "Fixture Sans");
     double pixels = 0;
     int weight = 0;
     EXPECT_EQ(FcPatternGetDouble(font, FC_PIXEL_SIZE, 0, &pixels), FcResultMatch);
@@ -444,8 +482,13 @@ TEST_F(Porting, RenderPrepareTakesTheFontAndWhatTheRequestAsked) {
 
 TEST_F(Porting, NamesParseIntoRequestsAndPrintBack) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Fixture Sans,Nowhere-10:style=Bold:weight=200", "FIXTURE SANS,NOWHERE-10:style=Bold:weight=200"},
-        {"a\\-b:italic:mono:pixelsize=9.5:dpi=96:foundry=x", "A\\-B:slant=100:spacing=100:pixelsize=9.5:dpi=96"},
+        {"Fixture Sans,Nowhere-10:style=Bold:weight=200", "Fixture Sans,Nowhere-10:style=Bold:weight=200"},
+        {"a\\-b:italic:mono:pixelsize=9.5:dpi=96:foundry=x", "a\\-b:slant=100:spacing=100:pixelsize=9.5:dpi=96:foundry=x"},
+        // Every object of the text form, each with all its values.
+        {"Sans:style=Regular,Roman:width=condensed:lang=de|fr:fontformat=TrueType:antialias=off:hinting"
+         ":matrix=1 0.2 0 1:charset=20-7e 4e00:zap=1",
+         "Sans:style=Regular,Roman:width=75:lang=de,fr:fontformat=TrueType:antialias=False:hinting=True"
+         ":matrix=1 0.2 0 1:charset=20-7e 4e00:zap=1"},
         {"", ""},
     };
     for (const auto& [name, printed] : cases) {
@@ -497,28 +540,44 @@ TEST_F(Porting, NameUnparseThenParseGivesTheFamiliesBack) {
     }
 }
 
-TEST_F(Porting, PatternBuildLeavesOutWhatARequestCannotHold) {
+TEST_F(Porting, PatternBuildHoldsEveryTypedValue) {
     FcCharSet* chars = FcCharSetCreate();
+    FcMatrix matrix;
+    FcMatrixInit(&matrix);
+    FcMatrixShear(&matrix, 0.2, 0);
     FcPattern* p = FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, "Fixture Sans", FC_WEIGHT, FcTypeInteger,
                                   FC_WEIGHT_BOLD, FC_LANG, FcTypeString, "de", FC_WIDTH, FcTypeInteger,
                                   FC_WIDTH_NORMAL, FC_SIZE, FcTypeInteger, 11, FC_OUTLINE, FcTypeBool, FcTrue,
-                                  FC_CHARSET, FcTypeCharSet, chars, FC_MATRIX, FcTypeMatrix, nullptr,
-                                  static_cast<char*>(nullptr));
+                                  FC_CHARSET, FcTypeCharSet, chars, FC_MATRIX, FcTypeMatrix, &matrix, "render",
+                                  FcTypeBool, FcTrue, static_cast<char*>(nullptr));
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(text(p, FC_FAMILY), "FIXTURE SANS");
-    EXPECT_EQ(text(p, FC_LANG), "<1>");
+    EXPECT_EQ(text(p, FC_FAMILY), "Fixture Sans");
+    EXPECT_EQ(text(p, FC_LANG), "de");
     double size = 0;
     FcCharSet* held = nullptr;
+    FcMatrix* heldMatrix = nullptr;
+    FcBool render = FcFalse;
     EXPECT_EQ(FcPatternGetDouble(p, FC_SIZE, 0, &size), FcResultMatch);
     EXPECT_EQ(size, 11);
     EXPECT_EQ(FcPatternGetCharSet(p, FC_CHARSET, 0, &held), FcResultMatch);
     EXPECT_EQ(held, chars);
+    ASSERT_EQ(FcPatternGetMatrix(p, FC_MATRIX, 0, &heldMatrix), FcResultMatch);
+    EXPECT_NE(heldMatrix, &matrix);  // a copy
+    EXPECT_TRUE(FcMatrixEqual(heldMatrix, &matrix));
+    EXPECT_EQ(FcPatternGetBool(p, "render", 0, &render), FcResultMatch);  // a program's own object
+    EXPECT_TRUE(render);
 
     EXPECT_EQ(FcPatternBuild(p, FC_SLANT, FcTypeInteger, FC_SLANT_ITALIC, static_cast<char*>(nullptr)), p);
-    EXPECT_EQ(FcPatternBuild(p, FC_STYLE, FcTypeVoid, static_cast<char*>(nullptr)), nullptr);  // p is kept
+    // A value the object cannot hold, or no value, fails the build; p keeps
+    // what it held.
+    EXPECT_EQ(FcPatternBuild(p, FC_STYLE, FcTypeVoid, static_cast<char*>(nullptr)), nullptr);
+    EXPECT_EQ(FcPatternBuild(p, FC_WEIGHT, FcTypeString, "bold", static_cast<char*>(nullptr)), nullptr);
+    EXPECT_EQ(FcPatternBuild(nullptr, FC_MATRIX, FcTypeMatrix, nullptr, static_cast<char*>(nullptr)), nullptr);
     FcResult result;
     FcPattern* answer = FcFontMatch(nullptr, p, &result);
     EXPECT_EQ(fileName(answer), "sans-bold.ttf");  // bold outweighs italic
+    FcBool renderKept = FcFalse;
+    EXPECT_EQ(FcPatternGetBool(answer, "render", 0, &renderKept), FcResultMatch);  // the request's own object
     FcPatternDestroy(answer);
     FcPatternDestroy(p);
     FcCharSetDestroy(chars);
@@ -542,10 +601,10 @@ TEST_F(Porting, ValuesOfATypeOutsideTheEnumAreRefused) {
     // The same calls with an enumerator stand as they did.
     FcPattern* p = FcPatternCreate();
     EXPECT_TRUE(addValueOfType(p, FC_FAMILY, FcTypeString, FcTrue));
-    EXPECT_EQ(text(p, FC_FAMILY), "FIXTURE SANS");
+    EXPECT_EQ(text(p, FC_FAMILY), "Fixture Sans");
     FcPatternDestroy(p);
     FcPattern* built = buildValueOfType(FcTypeString);
-    EXPECT_EQ(text(built, FC_FAMILY), "FIXTURE SANS");
+    EXPECT_EQ(text(built, FC_FAMILY), "Fixture Sans");
     FcPatternDestroy(built);
     const FcFontSet* system = fontsOfSet(FcSetSystem);
     ASSERT_NE(system, nullptr);
@@ -819,14 +878,15 @@ TEST_F(PortingWithoutFonts, BlanksHoldCodePoints) {
 }
 
 TEST_F(PortingWithoutFonts, PrintShowsEachObjectOnce) {
-    FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>("Sans,Serif-12:bold"));
+    FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>("Sans,Serif-12:bold:render=yes"));
     ::testing::internal::CaptureStdout();
     FcPatternPrint(p);
     FcPatternPrint(nullptr);
     const std::string printed = ::testing::internal::GetCapturedStdout();
     FcPatternDestroy(p);
     EXPECT_EQ(printed.rfind("Pattern has ", 0), 0u) << printed;
-    EXPECT_NE(printed.find("\tfamily: \"SANS\" \"SERIF\"\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("\tfamily: \"Sans\" \"Serif\"\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("\trender: \"yes\"\n"), std::string::npos) << printed;  // a program's own object
     EXPECT_NE(printed.find("\tweight: 200\n"), std::string::npos) << printed;
     EXPECT_NE(printed.find("\tsize: 12\n"), std::string::npos) << printed;
     EXPECT_EQ(printed.find("\tfamily:"), printed.rfind("\tfamily:")) << printed;
@@ -843,7 +903,7 @@ TEST_F(PortingWithoutFonts, VaListMacrosReadOneListEach) {
                                    FC_WEIGHT_BOLD, FC_PIXEL_SIZE, FcTypeDouble, 14.0, static_cast<char*>(nullptr),
                                    FC_FILE, FC_STYLE, static_cast<char*>(nullptr));
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(text(p, FC_FAMILY), "SANS");
+    EXPECT_EQ(text(p, FC_FAMILY), "Sans");
     int weight = 0;
     double pixels = 0;
     EXPECT_EQ(FcPatternGetInteger(p, FC_WEIGHT, 0, &weight), FcResultMatch);

@@ -111,7 +111,7 @@ TEST_F(PortingUnderFaults, ParsingAndPrintingNames) {
             ArmedFaults armed(plan);
             printed = FcNameUnparse(p);
         }
-        const char* expected = "FIXTURE SANS,NOWHERE-10:style=Bold:weight=200";
+        const char* expected = "Fixture Sans,Nowhere-10:style=Bold";
         const bool whole = printed && std::strcmp(reinterpret_cast<char*>(printed), expected) == 0;
         const bool answered = !printed || whole;
         FcStrFree(printed);
@@ -202,7 +202,7 @@ TEST_F(PortingUnderFaults, MatchingListingAndSorting) {
             listed = FcFontList(nullptr, request, nullptr);
         }
         const bool answered =
-            !listed || fileNames(listed) == std::vector<std::string>{"mono.ttf", "sans.ttf", "sans-bold.ttf"};
+            !listed || fileNames(listed) == std::vector<std::string>{"sans.ttf", "sans-bold.ttf", "mono.ttf"};
         FcFontSetDestroy(listed);
         FcPatternDestroy(request);
         return answered;
@@ -214,14 +214,14 @@ TEST_F(PortingUnderFaults, MatchingListingAndSorting) {
         FcPattern* prepared = nullptr;
         {
             ArmedFaults armed(plan);
-            sorted = FcFontSort(nullptr, request, FcTrue, nullptr, &result);
+            sorted = FcFontSort(nullptr, request, FcFalse, nullptr, &result);
             if (sorted && sorted->nfont > 0) prepared = FcFontRenderPrepare(nullptr, request, sorted->fonts[0]);
         }
-        // Every font once, the match's first and the families' next; or
-        // null, said to be for want of memory.
+        // Every font once, the families' in the list's order; or null, said
+        // to be for want of memory.
         const bool answered =
             (sorted ? result == FcResultMatch &&
-                          fileNames(sorted) == std::vector<std::string>{"mono.ttf", "sans.ttf", "sans-bold.ttf",
+                          fileNames(sorted) == std::vector<std::string>{"mono.ttf", "sans-bold.ttf", "sans.ttf",
                                                                         "bitmap.bdf"}
                     : result == FcResultOutOfMemory) &&
             (!prepared || fileName(prepared) == fileName(sorted->fonts[0]));
@@ -232,32 +232,32 @@ TEST_F(PortingUnderFaults, MatchingListingAndSorting) {
     }), 0);
 }
 
-// What a font file says of itself is read once per file until FcFini: each
-// run starts the library afresh, so that the file is read under the fault.
-TEST_F(PortingUnderFaults, ReadingWhatAFontSaysOfItself) {
-    EXPECT_GT(underEachFailure("the font facts", [](FaultPlan plan) {
+// The served fonts' view (every font with its facts) is made by the first
+// call that needs it, and kept until FcFini: each run starts the library
+// afresh, so that the view is made under the fault. A view that memory cut
+// short is not kept: the call answers null, and the next makes it whole.
+TEST_F(PortingUnderFaults, MakingTheServedFontsView) {
+    EXPECT_GT(underEachFailure("the served fonts' view (FcFontList)", [](FaultPlan plan) {
         FcFini();
         FcInit();
         FcPattern* request = parsed("Fixture Sans");
-        FcFontSet* fonts = FcFontList(nullptr, request, nullptr);
-        FcResult style = FcResultNoMatch, outline = FcResultNoMatch;
-        FcChar8* name = nullptr;
-        FcBool isOutline = FcFalse;
-        if (fonts && fonts->nfont > 0) {
+        FcFontSet* fonts;
+        {
             ArmedFaults armed(plan);
-            style = FcPatternGetString(fonts->fonts[0], FC_STYLE, 0, &name);
-            outline = FcPatternGetBool(fonts->fonts[0], FC_OUTLINE, 0, &isOutline);
+            fonts = FcFontList(nullptr, request, nullptr);
         }
-        bool answered =
-            (style == FcResultNoMatch || std::strcmp(reinterpret_cast<char*>(name), "Regular") == 0) &&
-                              (outline == FcResultNoMatch || isOutline == FcTrue);
-        // Once memory is back, the file's whole answer: what a failure
-        // left out is not kept.
-        if (fonts && fonts->nfont > 0)
-            answered = answered && FcPatternGetString(fonts->fonts[0], FC_STYLE, 0, &name) == FcResultMatch &&
-                       std::strcmp(reinterpret_cast<char*>(name), "Regular") == 0 &&
-                       FcPatternGetBool(fonts->fonts[0], FC_OUTLINE, 0, &isOutline) == FcResultMatch &&
-                       isOutline == FcTrue;
+        const auto whole = [](const FcFontSet* set) {
+            FcChar8* style = nullptr;
+            FcBool outline = FcFalse;
+            return set && fileNames(set) == std::vector<std::string>{"sans.ttf", "sans-bold.ttf"} &&
+                   FcPatternGetString(set->fonts[0], FC_STYLE, 0, &style) == FcResultMatch &&
+                   std::strcmp(reinterpret_cast<char*>(style), "Regular") == 0 &&
+                   FcPatternGetBool(set->fonts[0], FC_OUTLINE, 0, &outline) == FcResultMatch && outline;
+        };
+        bool answered = !fonts || whole(fonts);
+        FcFontSetDestroy(fonts);
+        fonts = FcFontList(nullptr, request, nullptr);
+        answered = answered && whole(fonts);
         FcFontSetDestroy(fonts);
         FcPatternDestroy(request);
         FcFini();
@@ -493,7 +493,7 @@ TEST_F(PortingUnderFaults, CallsThatNeedNoMemory) {
     FcPattern* request = parsed("Fixture Sans:bold");
     FcResult result;
     FcPattern* answer = FcFontMatch(nullptr, request, &result);
-    FcPatternGetBool(answer, FC_OUTLINE, 0, nullptr);  // the font's facts are read once, here
+    FcDefaultSubstitute(request);  // adds values; again, it has none to add
     FcCharSet* chars = FcCharSetCreate();
     FcCharSetAddChar(chars, 'x');
     // Checked after the window: a failed check needs memory itself.

@@ -135,12 +135,11 @@ TEST(CheckClient, MissingFunctionsSayWhatThePortingLibraryDoes) {
                              "FcPatternGetCharSet"})
         missing.push_back({{"function", call}, {"porting", portingOf(call)}});
     EXPECT_EQ(report.at("not_provided"), missing);
-    // A call with no equivalent makes the verdict "needs source changes",
-    // and so does a finding that the porting library does not mend: no
-    // font reports a character set there either.
+    // A call with no equivalent makes the verdict "needs source changes";
+    // a finding the porting library mends does not (its served fonts report
+    // their character sets).
     EXPECT_EQ(report.at("not_provided").at(1).at("porting"), nullptr);
-    EXPECT_EQ(report.at("verdict_text"),
-              "needs source changes: FcConfigGetSysRoot has no equivalent, 1 finding finds no font");
+    EXPECT_EQ(report.at("verdict_text"), "needs source changes: FcConfigGetSysRoot has no equivalent");
     // The start-up advice names the call the program starts with, and what
     // that call does in the porting library.
     const Json* startUp = findingAbout(report, "FcInitLoadConfigAndFonts");
@@ -224,10 +223,12 @@ TEST(CheckClient, TheTextSaysTheSameOneLineEach) {
                         "program that skips fonts without it finds none, or ends its loop on the last font: the "
                         "wrong file every time (with the porting library, \"scalable\" through FcPatternGetBool " +
                             scalable->text + ")");
+    const tool::PortingObject* charset = tool::portingObject("charset", "FcPatternGetCharSet");
+    ASSERT_NE(charset, nullptr);
     EXPECT_EQ(lines[8], "  finds no font: reads \"charset\" with FcPatternGetCharSet: no font reports one, so a "
-                        "program that checks a font's characters before it uses it finds none that covers them");
-    EXPECT_EQ(lines[11], "  verdict: needs source changes: FcConfigGetSysRoot has no equivalent, 1 finding finds "
-                         "no font");
+                        "program that checks a font's characters before it uses it finds none that covers them "
+                        "(with the porting library, \"charset\" through FcPatternGetCharSet " + charset->text + ")");
+    EXPECT_EQ(lines[11], "  verdict: needs source changes: FcConfigGetSysRoot has no equivalent");
 
     const ToolRun ported = profile.run({"check-client", QUELLDEX_CLIENT_PORTED});
     EXPECT_EQ(ported.status, 0);

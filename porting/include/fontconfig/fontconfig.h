@@ -195,6 +195,8 @@ void FcStrListFirst(FcStrList *list) FcNothrow;
 void FcStrListDone(FcStrList *list) FcNothrow;
 
 /* ---- Patterns ------------------------------------------------------- */
+/* A pattern holds any object with a list of typed values; a listed, sorted
+ * or matched font's holds what the font's own file says of itself. */
 
 FcPattern *FcNameParse(const FcChar8 *name) FcNothrow;
 FcChar8 *FcNameUnparse(FcPattern *pat) FcNothrow;
@@ -210,12 +212,26 @@ void FcPatternReference(FcPattern *p) FcNothrow;
 FcBool FcPatternEqual(const FcPattern *pa, const FcPattern *pb) FcNothrow;
 FcBool FcPatternEqualSubset(const FcPattern *pa, const FcPattern *pb, const FcObjectSet *os) FcNothrow;
 FcBool FcPatternAdd(FcPattern *p, const char *object, FcValue value, FcBool append) FcNothrow;
+FcBool FcPatternAddWeak(FcPattern *p, const char *object, FcValue value, FcBool append) FcNothrow;
+FcBool FcPatternRemove(FcPattern *p, const char *object, int id) FcNothrow;
+FcPattern *FcPatternFilter(FcPattern *p, const FcObjectSet *os) FcNothrow;
+FcChar32 FcPatternHash(const FcPattern *p) FcNothrow;
 FcBool FcPatternAddCharSet(FcPattern *p, const char *object, const FcCharSet *c) FcNothrow;
 FcResult FcPatternGetCharSet(const FcPattern *p, const char *object, int n, FcCharSet **c) FcNothrow;
 FcBool FcPatternAddMatrix(FcPattern *p, const char *object, const FcMatrix *m) FcNothrow;
+FcBool FcPatternAddLangSet(FcPattern *p, const char *object, const FcLangSet *ls) FcNothrow;
+FcResult FcPatternGetLangSet(const FcPattern *p, const char *object, int n, FcLangSet **ls) FcNothrow;
 FcResult FcPatternGetMatrix(const FcPattern *p, const char *object, int n, FcMatrix **m) FcNothrow;
 
 FcPattern *FcFontRenderPrepare(FcConfig *config, FcPattern *pat, FcPattern *font) FcNothrow;
+
+/* Lists, matches and sorts over font sets a program hands in (such as
+ * FcConfigGetFonts' system set), chosen as FcFontList, FcFontMatch and
+ * FcFontSort choose over the served fonts. */
+FcFontSet *FcFontSetList(FcConfig *config, FcFontSet **sets, int nsets, FcPattern *p, FcObjectSet *os) FcNothrow;
+FcPattern *FcFontSetMatch(FcConfig *config, FcFontSet **sets, int nsets, FcPattern *p, FcResult *result) FcNothrow;
+FcFontSet *FcFontSetSort(FcConfig *config, FcFontSet **sets, int nsets, FcPattern *p, FcBool trim, FcCharSet **csp,
+                         FcResult *result) FcNothrow;
 
 /* ---- Object sets and font sets ---------------------------------------- */
 
@@ -229,7 +245,9 @@ FcFontSet *FcFontSetCreate(void) FcNothrow;
 FcBool FcFontSetAdd(FcFontSet *s, FcPattern *font) FcNothrow;
 
 /* ---- Character sets --------------------------------------------------- */
-/* The sets a program builds itself; no font reports one. */
+/* The sets a program builds itself, and a served font's (its character
+ * map's code points), which is constant: the calls that change a set refuse
+ * it. */
 
 FcCharSet *FcCharSetCreate(void) FcNothrow;
 FcCharSet *FcCharSetNew(void) FcNothrow;
@@ -315,6 +333,10 @@ void FcStrFree(FcChar8 *s) FcNothrow;
  * own variables, function pointers, wrappers or macros after the calls, as
  * it could before it was ported. The porting library's own sources define
  * QUELLDEX_PORTING_INSIDE to reach the library's calls themselves. */
+/* Declared twice on purpose: a build with -Wredundant-decls (Pango's) is
+ * not told so. */
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wredundant-decls"
 #ifdef QUELLDEX_PORTING_INSIDE
 FcBool quelldex_porting_FcInit(void) FcNothrow;
 void quelldex_porting_FcFini(void) FcNothrow;
@@ -386,6 +408,7 @@ void FcFontSetDestroy(FcFontSet *s) FcNothrow QUELLDEX_PORTING_ROUTE(FcFontSetDe
 FcObjectSet *FcObjectSetBuild(const char *first, ...) FcNothrow QUELLDEX_PORTING_ROUTE(FcObjectSetBuild);
 void FcObjectSetDestroy(FcObjectSet *os) FcNothrow QUELLDEX_PORTING_ROUTE(FcObjectSetDestroy);
 #endif
+#pragma GCC diagnostic pop
 
 #if defined(QUELLDEX_PORTING_INSIDE) && defined(QUELLDEX_PORTING_EXPORTS)
 #pragma GCC visibility pop

@@ -16,8 +16,10 @@
 #include "name_text/vocabulary.hpp"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quelldex::name_text {
@@ -27,6 +29,10 @@ struct NameValue {
     ValueType type = ValueType::Text;
     double number = 0;                // Integer and Double values; Bool: 1 or 0
     std::array<double, 4> matrix{};   // Matrix values: xx xy yx yy
+    // CharSet values: ranges of code points, first and last, written as hex
+    // words "20-7e a0"; LangSet values: the tags, written "en|de-ch".
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> ranges;
+    std::vector<std::string> tags;
     bool valid = true;                // false: the text is no value of the type
 };
 

@@ -1,0 +1,296 @@
+#include "font_choice.hpp"
+
+#include "char_set.hpp"
+#include "generic_classes.hpp"
+
+#include "name_text/style_words.hpp"
+#include "name_text/vocabulary.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <numeric>
+
+namespace quelldex::porting {
+
+using name_text::sameIgnoringCase;
+
+namespace {
+
+// The place of each part of a Distance, in the order they count.
+enum Part : std::size_t {
+    kFilePart,         // a file asked for, and not this font's
+    kCoveragePart,     // the request's code points the font lacks
+    kCapabilityPart,   // the font format, outline, scalable and colour asked for that it has not
+    kNamePart,         // a PostScript or full name asked for, and not this font's
+    kStrongFamilyPart, // the rank of its family among the request's
+    kLanguagePart,     // how near it comes to the request's languages
+    kWeakFamilyPart,   // the rank of its family among the request's weak ones and its fallback
+    kSpacingPart,
+    kStylePart,
+    kWeightPart,
+    kSlantPart,
+    kWidthPart,
+};
+
+template <typename Each> void eachValue(const Pattern& p, ObjectId object, Each each) {
+    FcValue v;
+    for (int id = 0; getValue(p, object, id, &v) == FcResultMatch; ++id) each(v, bindingOf(p, object, id));
+}
+
+std::vector<std::string> textKeys(const Pattern& p, ObjectId object) {
+    std::vector<std::string> keys;
+    eachValue(p, object, [&](const FcValue& v, Binding) {
+        if (v.type == FcTypeString) keys.push_back(nameKey(reinterpret_cast<const char*>(v.u.s)));
+    });
+    return keys;
+}
+
+std::vector<double> numbers(const Pattern& p, ObjectId object) {
+    std::vector<double> values;
+    eachValue(p, object, [&](const FcValue& v, Binding) {
+        if (v.type == FcTypeInteger) values.push_back(v.u.i);
+        if (v.type == FcTypeDouble) values.push_back(v.u.d);
+    });
+    return values;
+}
+
+std::optional<bool> firstBool(const Pattern& p, ObjectId object) {
+    FcValue v;
+    if (getValue(p, object, 0, &v) == FcResultMatch && v.type == FcTypeBool) return v.u.b != FcFalse;
+    return std::nullopt;
+}
+
+// Adds `family` (a key) to `ranks` at the next rank, unless it has one.
+void rankFamily(std::unordered_map<std::string, int>& ranks, int& count, const std::string& family) {
+    if (ranks.try_emplace(family, count).second) ++count;
+}
+
+// Adds a family of the request, or the families of its class when it is a
+// generic name.
+void addFamily(std::unordered_map<std::string, int>& ranks, int& count, std::string_view family,
+               const ServedFonts& fonts) {
+    if (const std::optional<GenericClass> generic = genericClassOf(family)) {
+        for (const std::string& member : fonts.classFamilies[static_cast<std::size_t>(*generic)])
+            rankFamily(ranks, count, member);
+        return;
+    }
+    rankFamily(ranks, count, nameKey(family));
+}
+
+int familyRank(const std::unordered_map<std::string, int>& ranks, int count, const ServedFont& font) {
+    const auto found = ranks.find(font.familyKey);
+    return found == ranks.end() ? count : found->second;
+}
+
+bool nameIn(const std::vector<std::string>& keys, std::string_view name) {
+    return std::any_of(keys.begin(), keys.end(), [&](const std::string& key) { return sameName(key, name); });
+}
+
+int spacingDistance(int asked, const ServedFont& font) {
+    const int spacing = font.hasSpacing ? font.spacing : FC_PROPORTIONAL;
+    if (spacing == asked) return 0;
+    const bool monoAsked = asked == FC_MONO || asked == FC_CHARCELL;
+    const bool monoGiven = spacing == FC_MONO || spacing == FC_CHARCELL;
+    if (monoAsked == monoGiven) return 1;
+    return 2;
+}
+
+bool isName(ObjectId object) {
+    return object == object::kFamily || object == object::kStyle || object == object::kFullName ||
+           object == object::kPostscriptName || object == object::kFontFormat;
+}
+
+// Whether the font's value of `object` is one of `values`; a property the
+// facts do not answer is not asked.
+bool factIsOneOf(const ServedFont& font, ObjectId object, const std::vector<FcValue>& values) {
+    FcValue fact;
+    if (!fontValue(font, object, &fact)) return true;
+    if (isName(object)) {
+        const std::string_view name = reinterpret_cast<const char*>(fact.u.s);
+        return std::any_of(values.begin(), values.end(), [&](const FcValue& v) {
+            return v.type == FcTypeString && sameName(reinterpret_cast<const char*>(v.u.s), name);
+        });
+    }
+    return std::any_of(values.begin(), values.end(), [&](const FcValue& v) { return sameValue(v, fact); });
+}
+
+bool hasWord(std::string_view name, std::string_view word) {
+    for (std::size_t at = 0; at + word.size() <= name.size(); ++at)
+        if (sameIgnoringCase(name.substr(at, word.size()), word)) return true;
+    return false;
+}
+
+// The generic name a request falls back to, by the library's own rule for a
+// family no font has, applied to the family the library would be asked for
+// (family_choice/: the first of the list that a font has, else the first
+// generic name, else the first): monospace when it asks for monospaced
+// fonts or names a monospaced generic family; sans-serif when that family
+// has SANS or SWISS in its name; else serif.
+std::string_view fallbackGeneric(const Request& request, const ServedFonts& fonts) {
+    const std::string* asked = nullptr;
+    for (const std::string& family : request.families)
+        if (!asked && fonts.familyIds.count(nameKey(family))) asked = &family;
+    for (const std::string& family : request.families)
+        if (!asked && genericClassOf(family)) asked = &family;
+    if (!asked && !request.families.empty()) asked = &request.families.front();
+    const bool monospaced = request.spacing == FC_MONO || request.spacing == FC_CHARCELL ||
+                            (asked && genericClassOf(*asked) == GenericClass::Monospace);
+    if (monospaced) return "monospace";
+    if (asked && (hasWord(*asked, "sans") || hasWord(*asked, "swiss"))) return "sans-serif";
+    return "serif";
+}
+
+}  // namespace
+
+Request readRequest(const Pattern& p, const ServedFonts& fonts) {
+    Request request;
+    FcValue v;
+    if (getValue(p, object::kFile, 0, &v) == FcResultMatch && v.type == FcTypeString)
+        request.file = reinterpret_cast<const char*>(v.u.s);
+    if (getValue(p, object::kCharSet, 0, &v) == FcResultMatch && v.type == FcTypeCharSet) request.charSet = v.u.c;
+    request.fontFormats = textKeys(p, object::kFontFormat);
+    request.outline = firstBool(p, object::kOutline);
+    request.scalable = firstBool(p, object::kScalable);
+    request.color = firstBool(p, object::kColor);
+    request.postscriptNames = textKeys(p, object::kPostscriptName);
+    request.fullNames = textKeys(p, object::kFullName);
+    eachValue(p, object::kFamily, [&](const FcValue& family, Binding binding) {
+        if (family.type != FcTypeString) return;
+        const std::string_view name = reinterpret_cast<const char*>(family.u.s);
+        request.families.emplace_back(name);
+        if (binding == Binding::Strong)
+            addFamily(request.strongFamilies, request.strongCount, name, fonts);
+        else
+            addFamily(request.weakFamilies, request.weakCount, name, fonts);
+    });
+    eachValue(p, object::kLang, [&](const FcValue& lang, Binding) { appendWanted(lang, request.langs); });
+    if (getValue(p, object::kSpacing, 0, &v) == FcResultMatch && (v.type == FcTypeInteger || v.type == FcTypeDouble))
+        request.spacing = v.type == FcTypeInteger ? v.u.i : static_cast<int>(v.u.d);
+    addFamily(request.weakFamilies, request.weakCount, fallbackGeneric(request, fonts), fonts);
+    request.styles = textKeys(p, object::kStyle);
+    request.weights = numbers(p, object::kWeight);
+    request.slants = numbers(p, object::kSlant);
+    request.widths = numbers(p, object::kWidth);
+    name_text::StyleReading words;
+    if (getValue(p, object::kStyle, 0, &v) == FcResultMatch && v.type == FcTypeString)
+        words = name_text::readStyle(reinterpret_cast<const char*>(v.u.s));
+    request.weight = !request.weights.empty() ? request.weights.front() : words.weight.value_or(FC_WEIGHT_REGULAR);
+    request.slant = !request.slants.empty() ? request.slants.front() : words.slant.value_or(FC_SLANT_ROMAN);
+    request.width = !request.widths.empty() ? request.widths.front() : FC_WIDTH_NORMAL;
+    for (ObjectId fact = 0; fact < object::kFactCount; ++fact) {
+        if (fact == object::kCharSet || fact == object::kLang) continue;
+        std::vector<FcValue> values;
+        eachValue(p, fact, [&](const FcValue& value, Binding) { values.push_back(value); });
+        if (!values.empty()) request.listTerms.emplace_back(fact, std::move(values));
+    }
+    return request;
+}
+
+Distance distance(const Request& request, const ServedFont& font) noexcept {
+    Distance d{};
+    if (request.file && (!font.file || *request.file != font.file)) d[kFilePart] = 1;
+    if (request.charSet)
+        d[kCoveragePart] = font.hasCharSet ? missingFrom(request.charSet, font.pages) : FcCharSetCount(request.charSet);
+    double capabilities = 0;
+    if (!request.fontFormats.empty() && !nameIn(request.fontFormats, font.fontFormat)) ++capabilities;
+    if (request.outline && font.hasOutline && *request.outline != font.outline) ++capabilities;
+    if (request.scalable && font.hasOutline && *request.scalable != font.scalable) ++capabilities;
+    if (request.color && font.hasTraits && *request.color != font.color) ++capabilities;
+    d[kCapabilityPart] = capabilities;
+    const bool namesAsked = !request.postscriptNames.empty() || !request.fullNames.empty();
+    if (namesAsked && !nameIn(request.postscriptNames, font.postscriptName) &&
+        !nameIn(request.fullNames, font.fullName))
+        d[kNamePart] = 1;
+    d[kStrongFamilyPart] = familyRank(request.strongFamilies, request.strongCount, font);
+    if (!request.langs.empty()) {
+        int best = 3 * static_cast<int>(request.langs.size());
+        for (std::size_t i = 0; i < request.langs.size(); ++i) {
+            const int near = languageDistance(font, request.langs[i]);
+            if (near < 2) best = std::min(best, 3 * static_cast<int>(i) + near);
+        }
+        d[kLanguagePart] = best;
+    }
+    d[kWeakFamilyPart] = familyRank(request.weakFamilies, request.weakCount, font);
+    if (request.spacing) d[kSpacingPart] = spacingDistance(*request.spacing, font);
+    if (!request.styles.empty()) {
+        const auto at = std::find(request.styles.begin(), request.styles.end(), font.styleKey);
+        d[kStylePart] = static_cast<double>(at - request.styles.begin());
+    }
+    d[kWeightPart] = std::fabs(font.weight - request.weight);
+    d[kSlantPart] = std::fabs(font.slant - request.slant);
+    d[kWidthPart] = std::fabs(font.width - request.width);
+    return d;
+}
+
+bool answersList(const Request& request, const ServedFont& font) noexcept {
+    if (request.charSet && font.hasCharSet && missingFrom(request.charSet, font.pages) != 0) return false;
+    if (!request.langs.empty() &&
+        std::none_of(request.langs.begin(), request.langs.end(),
+                     [&](const WantedLanguage& language) { return languageDistance(font, language) < 2; }))
+        return false;
+    return std::all_of(request.listTerms.begin(), request.listTerms.end(),
+                       [&](const auto& term) { return factIsOneOf(font, term.first, term.second); });
+}
+
+namespace {
+
+bool nearer(const Request& request, const ServedFont* a, const Distance& da, const ServedFont* b,
+            const Distance& db) {
+    (void)request;
+    if (da != db) return da < db;
+    return a->order < b->order;
+}
+
+// The code points of `font` that `covered` (a bitmap of every page) lacks;
+// with `add`, they are added to it.
+bool addsCoverage(std::vector<std::array<std::uint32_t, FC_CHARSET_MAP_SIZE>>& covered, const ServedFont& font) {
+    bool adds = false;
+    for (const CharPage& page : font.pages) {
+        if (page.index >= covered.size()) continue;
+        auto& into = covered[page.index];
+        for (std::size_t i = 0; i < page.bits.size(); ++i) {
+            if (page.bits[i] & ~into[i]) adds = true;
+            into[i] |= page.bits[i];
+        }
+    }
+    return adds;
+}
+
+}  // namespace
+
+std::vector<const ServedFont*> sortFonts(const Request& request, std::vector<const ServedFont*> candidates,
+                                         bool trim) {
+    std::vector<Distance> distances(candidates.size());
+    for (std::size_t i = 0; i < candidates.size(); ++i) distances[i] = distance(request, *candidates[i]);
+    std::vector<std::size_t> order(candidates.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return nearer(request, candidates[a], distances[a], candidates[b], distances[b]);
+    });
+    std::vector<const ServedFont*> sorted;
+    sorted.reserve(candidates.size());
+    std::vector<std::array<std::uint32_t, FC_CHARSET_MAP_SIZE>> covered;
+    if (trim) covered.resize(0x110000 >> 8);
+    for (std::size_t at : order) {
+        const ServedFont* font = candidates[at];
+        if (trim && font->hasCharSet && !addsCoverage(covered, *font)) continue;
+        sorted.push_back(font);
+    }
+    return sorted;
+}
+
+const ServedFont* nearestFont(const Request& request, const std::vector<const ServedFont*>& candidates) noexcept {
+    const ServedFont* best = nullptr;
+    Distance bestDistance{};
+    for (const ServedFont* font : candidates) {
+        const Distance d = distance(request, *font);
+        if (!best || nearer(request, font, d, best, bestDistance)) {
+            best = font;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+}  // namespace quelldex::porting
