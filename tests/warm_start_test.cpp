@@ -4,6 +4,7 @@
 // font's file must reach the next start-up as if no such file existed.
 #include "test_profile.hpp"
 
+#include "platform/profile.hpp"
 #include "platform/warm_start_file.hpp"
 
 #include <fontconfig/fontconfig.h>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -216,6 +218,43 @@ TEST_F(WarmStart, ServedOnlyWhileTheProfileStandsAsStamped) {
         EXPECT_EQ(startOnce(), served_);
         c.undo();
         EXPECT_TRUE(platform::readWarmStart(&start));
+    }
+}
+
+// A file that is whole and stamped with the profile's state, but whose
+// fonts do not read as a start-up writes them, is not served.
+TEST_F(WarmStart, FontsThatDoNotReadWholeAreNotServed) {
+    platform::ProfileStamp stamp;
+    {
+        platform::ProfileSession session;
+        char keys[16];
+        platform::profileQueryKeys(platform::HINI_USERPROFILE, kFontsApp, keys, sizeof keys);
+        ASSERT_TRUE(platform::profileSessionStamp(&stamp));
+    }
+    const Bytes status(12, 0);
+    auto fonts = [&](std::uint32_t count, const Bytes& rest) {
+        Bytes payload = {static_cast<unsigned char>(count), static_cast<unsigned char>(count >> 8),
+                         static_cast<unsigned char>(count >> 16), static_cast<unsigned char>(count >> 24)};
+        payload.insert(payload.end(), rest.begin(), rest.end());
+        return payload;
+    };
+    Bytes unended = status;
+    unended.insert(unended.end(), {'/', 'a'});
+    const struct {
+        const char* name;
+        Bytes payload;
+    } cases[] = {
+        {"more fonts than the key list can name", fonts(0xffffffff, {})},
+        {"a font cut short in its status", fonts(1, Bytes(5, 0))},
+        {"a path without its end", fonts(1, unended)},
+        {"bytes after the last font", fonts(0, {0})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(platform::writeWarmStart(stamp, c.payload.data(), c.payload.size()));
+        platform::WarmStart start;
+        EXPECT_TRUE(platform::readWarmStart(&start));
+        EXPECT_EQ(startOnce(), served_);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "catalogue/catalogue.hpp"
 #include "catalogue/name_cache.hpp"
+#include "catalogue/registrations.hpp"
 #include "platform/file_status.hpp"
 
 #include <cstdint>
@@ -52,7 +53,10 @@ bool takeText(const unsigned char*& at, const unsigned char* end, char* field, s
 bool fill(const unsigned char* payload, std::size_t size) noexcept {
     const unsigned char* const end = payload + size;
     if (size < kCountSize) return false;
+    // No more fonts than the key list can name (a name and its NUL each):
+    // a file that says otherwise is not one a start-up wrote.
     const std::uint64_t count = number(payload, kCountSize);
+    if (count > kKeyListSize / 2) return false;
     const unsigned char* at = payload + kCountSize;
     for (std::uint64_t i = 0; i < count; ++i) {
         if (static_cast<std::size_t>(end - at) < kStatusSize) return false;
