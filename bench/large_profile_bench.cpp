@@ -3,6 +3,9 @@
 // with its fresh cache record. The key list holds the first 1,366 of them,
 // which are served. Timed by turns with its floor: the same warm start on a
 // profile of those 1,366 registrations alone, which is read in one pass.
+// Both read their profile: each start removes the warm-start file that the
+// one before it kept (and keeps one of its own), so that the case times the
+// passes over the database, not the file.
 #include "bench_case.hpp"
 #include "bench_fonts.hpp"
 #include "paired_times.hpp"
@@ -117,6 +120,7 @@ const LargeProfiles& largeProfiles() {
 
 void start(const std::string& profile) {
     setenv("QUELLDEX_PROFILE", profile.c_str(), 1);
+    std::filesystem::remove(profile + "-warm-start");
     benchmark::DoNotOptimize(FcInit());
     FcFini();
 }

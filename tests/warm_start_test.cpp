@@ -81,8 +81,11 @@ std::string execute(sqlite3* db, const char* sql) {
 // kept of them.
 class KeptStart {
 public:
-    // Fails the test fatally when no file was kept.
-    void prepare() {
+    // Fails the test fatally when no file was kept. `large`: the profile
+    // also holds a record of 5 MiB that no registration names, so that a
+    // start-up reads it as a large profile, in file order.
+    void prepare(bool large = false) {
+        if (large) profile.putData(kCacheApp, "Orphan", Bytes(5 << 20, 1));
         profile.installFont("Times", "times.ttf", {"Times New Roman", "Regular"});
         profile.installFont("Helvetica", "helv.ttf", {"Helvetica", "Bold"});
         ASSERT_EQ(startOnce().size(), 2u);  // reads both fonts, writes their records
@@ -121,9 +124,19 @@ TEST(WarmStartChanges, EveryChangeReachesTheNextStart) {
     struct Case {
         const char* name;
         std::function<void(TestProfile&)> change;
+        bool large = false;
     };
     const Case cases[] = {
         {"a registration added", [](TestProfile& p) { p.installFont("Courier", "cour.ttf", {"Courier", "Regular"}); }},
+        {"a registration added to a large profile",
+         [](TestProfile& p) { p.installFont("Courier", "cour.ttf", {"Courier", "Regular"}); }, true},
+        {"a record's names changed in a large profile",
+         [](TestProfile& p) {
+             Bytes record = *p.value(kCacheApp, "Times");
+             std::memcpy(record.data() + 368, "Tymes", 5);
+             p.putData(kCacheApp, "Times", record);
+         },
+         true},
         {"a registration removed", [](TestProfile& p) { p.remove(kFontsApp, "Helvetica"); }},
         {"a record's names changed",
          [](TestProfile& p) {
@@ -148,7 +161,7 @@ TEST(WarmStartChanges, EveryChangeReachesTheNextStart) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KeptStart kept;
-        kept.prepare();
+        kept.prepare(c.large);
         if (::testing::Test::HasFatalFailure()) return;
         c.change(kept.profile);
         const std::vector<CatalogueFont> next = startOnce();

@@ -126,8 +126,9 @@ public:
                         void* context) noexcept;
 
     // The state of the profile that the copy holds, stamped under the read
-    // lock of the pass that read every row (warm_start_file.hpp); false when
-    // the copy was not read so, or this store has written since.
+    // lock of the pass's first statement, at its first row (warm_start_file.hpp):
+    // whatever the copy holds was read in that state or a later one. False
+    // when no copy was made, or this store has written since.
     bool copyStamp(ProfileStamp* stamp) const noexcept {
         if (!stamped_ || !snapshot_) return false;
         *stamp = stamp_;

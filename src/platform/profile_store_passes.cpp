@@ -184,6 +184,10 @@ bool ProfileStore::copyInFileOrder(std::unique_ptr<ProfileSnapshot>& abandoned) 
     bool complete = false;
     int rc;
     while ((rc = sqlite().step(selectInOrder_)) == SQLITE_ROW) {
+        // What the passes read after this statement's first row, here or
+        // through the key index, is of this state or a later one: a later
+        // one leaves the profile in no state that matches the stamp.
+        if (rows == 0) takeStamp();
         if (++rows > 4 * owned + kRowsBeyondTheOwners) {
             abandoned = std::move(taken);
             return false;

@@ -5,13 +5,13 @@
 // schema or rows, a few reads in all.
 //
 // The stamp is taken under the read lock of the pass that copied the
-// profile, so that it names the state the copy holds; a session that wrote
-// has no stamp. A state counts as the same only when the profile is the same
-// file (device and inode), untouched since (size, modification and change
-// times: every change of the file sets its change time to the clock's, which
-// no program can set back), with the
-// same database header (SQLite counts every commit in it), no journal or
-// log beside it (a transaction under way, or one to be rolled back), and in
+// profile, at its first row, so that nothing the start-up served was read in
+// an older state; a session that wrote has no stamp. A state counts as the
+// same only when the profile is the same file (device and inode), untouched
+// since (size, modification and change times: every change of the file sets
+// its change time to the clock's, which no program can set back), with the
+// same database header (SQLite counts every commit in it), no journal or log
+// beside it (a transaction under way, or one to be rolled back), and in
 // rollback-journal mode (in WAL mode commits go to the log, and the header
 // says nothing of them). Anything else sends the start-up to the database.
 #pragma once
@@ -44,10 +44,12 @@ bool stampOf(const std::string& file, const unsigned char header[kDatabaseHeader
 // for longer than any tick.
 bool stampSettled(const ProfileStamp& stamp) noexcept;
 
-// The stamp of the profile session's copy (profile.hpp): the state it was
-// read in, under one read lock. False outside a session, or when the session
-// wrote, or its copy was not read in one pass (a large profile, a fault),
-// or the state could not be stamped.
+// The stamp of the profile session's copy (profile.hpp): the state of the
+// profile when the copy's first row was read, under that read's lock. What
+// the session read after it is of that state or a later one, and a later one
+// never matches the stamp again. False outside a session, or when the
+// session wrote, or no copy was made (a fault), or the state could not be
+// stamped.
 bool profileSessionStamp(ProfileStamp* stamp) noexcept;
 
 // What the warm-start file holds, when it was written at the profile's
