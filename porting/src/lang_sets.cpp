@@ -139,6 +139,13 @@ bool langSetHas(const FcLangSet* ls, std::uint16_t language) noexcept {
     return ls && language < languageTable().size() && own(ls)->has(language);
 }
 
+std::vector<std::uint16_t> languagesOf(const FcLangSet* ls) {
+    std::vector<std::uint16_t> languages;
+    for (std::size_t i = 0; ls && i < languageTable().size(); ++i)
+        if (own(ls)->has(i)) languages.push_back(static_cast<std::uint16_t>(i));
+    return languages;
+}
+
 }  // namespace quelldex::porting
 
 using namespace quelldex::porting;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace quelldex::porting {
 
@@ -17,5 +18,10 @@ FcLangSet* langSetOf(std::span<const std::uint16_t> languages) noexcept;
 
 // Whether `ls` holds the table's language `language`; for null, false.
 bool langSetHas(const FcLangSet* ls, std::uint16_t language) noexcept;
+
+// The table's languages `ls` holds, as indices, ascending (its tags the
+// table lacks are left out: FcLangSetGetLangs gives every tag). Throws
+// std::bad_alloc.
+std::vector<std::uint16_t> languagesOf(const FcLangSet* ls);
 
 }  // namespace quelldex::porting

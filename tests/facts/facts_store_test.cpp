@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -438,6 +439,48 @@ TEST_F(FactsStore, ManyProcessesAtTheirFirstUseAtOnce) {
     }
     EXPECT_EQ(facts::readStore(folder_.store()).size(), more.size());
     EXPECT_FALSE(std::filesystem::exists(folder_.store() + ".new"));
+}
+
+// The store's entries are the same bytes on every word size and byte
+// order: the i386 build runs this test too, against the same bytes.
+TEST(FactsStoreFormat, TheSameBytesOnEveryWordSize) {
+    FontFacts f;
+    f.path = "/f.ttf";
+    f.size = 1234;
+    f.modified = 1700000000123456789LL;
+    f.isFont = true;
+    f.family = "A";
+    f.style = "B";
+    f.fontFormat = "TrueType";
+    f.weight = 200;
+    f.slant = 100;
+    f.width = 75;
+    f.spacing = 100;
+    f.fontVersion = 0x18000;
+    f.outline = f.scalable = f.hasOs2 = f.hasFontVersion = true;
+    f.familyClass = 0x0102;
+    f.panose = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    f.weightClass = 700;
+    f.widthClass = 3;
+    f.fsSelection = 0x21;
+    f.languages = {1, 5};
+    facts::CodePage latin{0, {0, 0, 0x7FFFFFE, 0x7FFFFFE, 0, 0, 0, 0}};
+    facts::CodePage full{0x4E, {}};
+    full.bits.fill(0xFFFFFFFFu);
+    f.charset = {latin, full};
+    const FontFacts* entries[] = {&f};
+    const Bytes bytes = facts::encodeStore(entries);
+    std::string entry;
+    for (std::size_t i = 48; i < bytes.size(); ++i) {
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02x", bytes[i]);
+        entry += hex;
+    }
+    EXPECT_EQ(entry,
+              "9100000006002f662e747466d20400000000000015cd853dfe9c97170101004101004200000000080054727565547970650000"
+              "000000006940640000000000000000c052406400000000000000008001006300020102030405060708090a0bbc0203002100"
+              "020001000500020000000000000000000000feffff07feffff07000000000000000000000000000000004e80");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 8), "QDXFACTS");
 }
 
 }  // namespace
