@@ -52,17 +52,20 @@ foreach(line IN LISTS read)
     endif()
 endforeach()
 
+# A fixture's test looks for its failure's words in the message: they come
+# first, since CMake wraps an error's text at spaces and a long path before
+# them would cut them in two.
 if(EXPECT STREQUAL "builds")
     if(NOT rc EQUAL 0)
-        message(FATAL_ERROR "${SOURCE} did not build:\n${err}")
+        message(FATAL_ERROR "did not build: ${SOURCE}\n${err}")
     endif()
     message("${SOURCE} builds")
     return()
 endif()
 if(rc EQUAL 0)
-    message(FATAL_ERROR "${SOURCE} built, where the build must stop (${MESSAGE})")
+    message(FATAL_ERROR "built, where the build must stop (${MESSAGE}): ${SOURCE}")
 endif()
 if(NOT err MATCHES "${MESSAGE}")
-    message(FATAL_ERROR "${SOURCE} did not build, but the errors do not say ${MESSAGE}:\n${err}")
+    message(FATAL_ERROR "did not build, but the errors do not say ${MESSAGE}: ${SOURCE}\n${err}")
 endif()
 message("${SOURCE} stops the build: ${MESSAGE}")
