@@ -34,9 +34,13 @@ void registerCheckClientBenchmarks();
 void registerRealFontBenchmarks();
 void registerCheckClientTreeBenchmarks();
 void registerFactsBenchmarks();
+void registerPortingBenchmarks();
 // Prints the row of the heap a font's facts hold; gives the bytes.
 double reportFactsMemory();
 double factsMemoryLimit();
+// Prints the row of the heap a listed font's pattern holds; gives the bytes.
+double reportPatternMemory();
+double patternMemoryLimit();
 
 }  // namespace quelldex::bench
 
@@ -83,6 +87,10 @@ constexpr Target kTargets[] = {
     // turns), and a warm process's first ask for all of them.
     {"facts_read", Bound::Ratio, 1.5, 100},
     {"facts_warm", Bound::Ratio, 2.5, 1366},
+    // The porting library's warm list and sort of every font, beside reading
+    // the same fonts' facts from the store.
+    {"porting_list", Bound::Ratio, 2.0, 1366},
+    {"porting_sort", Bound::Ratio, 2.0, 1366},
 };
 
 // Keeps, for every repetition, the counters a case reports: its CPU time
@@ -182,6 +190,7 @@ int report(const Collector& collector) {
                     perFont / kRecordBytes);
     }
     const double factsPerFont = reportFactsMemory();
+    const double patternPerFont = reportPatternMemory();
     // Largest resident set of the whole-process case's client and floor.
     for (const int n : kSizes) {
         const double client = collector.median("process", n, "case_peak_kib");
@@ -220,6 +229,7 @@ int report(const Collector& collector) {
     // Memory as a ratio to the record too: held bytes per 628.
     std::printf("TARGET memory %.2f %.2f\n", memoryAtLargest / kRecordBytes, kMemoryLimitBytes / kRecordBytes);
     std::printf("TARGET facts_memory %.2f %.2f\n", factsPerFont / 1024, factsMemoryLimit() / 1024);
+    std::printf("TARGET pattern_memory %.0f %.0f\n", patternPerFont, patternMemoryLimit());
     if (const char* data = std::getenv("QUELLDEX_BENCH_DATA")) writePlotData(collector, data);
     return collector.failed ? 1 : 0;
 }
@@ -251,6 +261,7 @@ int main(int argc, char** argv) {
         registerCheckClientBenchmarks();
         registerCheckClientTreeBenchmarks();
         registerFactsBenchmarks();
+        registerPortingBenchmarks();
         Collector collector;
         benchmark::RunSpecifiedBenchmarks(&collector);
         std::fputc('\n', stderr);

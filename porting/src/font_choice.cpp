@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <numeric>
 
 namespace quelldex::porting {
 
@@ -61,26 +60,38 @@ std::optional<bool> firstBool(const Pattern& p, ObjectId object) {
     return std::nullopt;
 }
 
-// Adds `family` (a key) to `ranks` at the next rank, unless it has one.
-void rankFamily(std::unordered_map<std::string, int>& ranks, int& count, const std::string& family) {
-    if (ranks.try_emplace(family, count).second) ++count;
+constexpr int kUnranked = -1;
+
+// Gives the view's family `id` the next rank, unless it has one.
+void rankFamily(FamilyRanks& ranks, std::uint32_t id) {
+    if (ranks.byFamilyId[id] == kUnranked) ranks.byFamilyId[id] = ranks.count++;
 }
 
-// Adds a family of the request, or the families of its class when it is a
-// generic name.
-void addFamily(std::unordered_map<std::string, int>& ranks, int& count, std::string_view family,
-               const ServedFonts& fonts) {
+// Gives a family of the request the next rank, unless it has one; a generic
+// name gives each family of its class one.
+void addFamily(FamilyRanks& ranks, std::string_view family, const ServedFonts& fonts) {
     if (const std::optional<GenericClass> generic = genericClassOf(family)) {
-        for (const std::string& member : fonts.classFamilies[static_cast<std::size_t>(*generic)])
-            rankFamily(ranks, count, member);
+        for (std::uint32_t id : fonts.classFamilies[static_cast<std::size_t>(*generic)]) rankFamily(ranks, id);
         return;
     }
-    rankFamily(ranks, count, nameKey(family));
+    std::string key = nameKey(family);
+    if (const auto id = fonts.familyIds.find(key); id != fonts.familyIds.end()) {
+        if (ranks.byFamilyId[id->second] != kUnranked) return;
+        ranks.byFamilyId[id->second] = ranks.count;
+    }
+    if (ranks.byName.try_emplace(std::move(key), ranks.count).second) ++ranks.count;
 }
 
-int familyRank(const std::unordered_map<std::string, int>& ranks, int count, const ServedFont& font) {
-    const auto found = ranks.find(font.familyKey);
-    return found == ranks.end() ? count : found->second;
+// Gives every family without a rank the rank after the last.
+void closeRanks(FamilyRanks& ranks) {
+    for (int& rank : ranks.byFamilyId)
+        if (rank == kUnranked) rank = ranks.count;
+}
+
+int familyRank(const FamilyRanks& ranks, const ServedFont& font) {
+    if (font.familyId < ranks.byFamilyId.size()) return ranks.byFamilyId[font.familyId];
+    const auto found = ranks.byName.find(font.familyKey);
+    return found == ranks.byName.end() ? ranks.count : found->second;
 }
 
 bool nameIn(const std::vector<std::string>& keys, std::string_view name) {
@@ -155,19 +166,20 @@ Request readRequest(const Pattern& p, const ServedFonts& fonts) {
     request.color = firstBool(p, object::kColor);
     request.postscriptNames = textKeys(p, object::kPostscriptName);
     request.fullNames = textKeys(p, object::kFullName);
+    request.strongFamilies.byFamilyId.assign(fonts.familyIds.size(), kUnranked);
+    request.weakFamilies.byFamilyId.assign(fonts.familyIds.size(), kUnranked);
     eachValue(p, object::kFamily, [&](const FcValue& family, Binding binding) {
         if (family.type != FcTypeString) return;
         const std::string_view name = reinterpret_cast<const char*>(family.u.s);
         request.families.emplace_back(name);
-        if (binding == Binding::Strong)
-            addFamily(request.strongFamilies, request.strongCount, name, fonts);
-        else
-            addFamily(request.weakFamilies, request.weakCount, name, fonts);
+        addFamily(binding == Binding::Strong ? request.strongFamilies : request.weakFamilies, name, fonts);
     });
     eachValue(p, object::kLang, [&](const FcValue& lang, Binding) { appendWanted(lang, request.langs); });
     if (getValue(p, object::kSpacing, 0, &v) == FcResultMatch && (v.type == FcTypeInteger || v.type == FcTypeDouble))
         request.spacing = v.type == FcTypeInteger ? v.u.i : static_cast<int>(v.u.d);
-    addFamily(request.weakFamilies, request.weakCount, fallbackGeneric(request, fonts), fonts);
+    addFamily(request.weakFamilies, fallbackGeneric(request, fonts), fonts);
+    closeRanks(request.strongFamilies);
+    closeRanks(request.weakFamilies);
     request.styles = textKeys(p, object::kStyle);
     request.weights = numbers(p, object::kWeight);
     request.slants = numbers(p, object::kSlant);
@@ -202,7 +214,7 @@ Distance distance(const Request& request, const ServedFont& font) noexcept {
     if (namesAsked && !nameIn(request.postscriptNames, font.postscriptName) &&
         !nameIn(request.fullNames, font.fullName))
         d[kNamePart] = 1;
-    d[kStrongFamilyPart] = familyRank(request.strongFamilies, request.strongCount, font);
+    d[kStrongFamilyPart] = familyRank(request.strongFamilies, font);
     if (!request.langs.empty()) {
         int best = 3 * static_cast<int>(request.langs.size());
         for (std::size_t i = 0; i < request.langs.size(); ++i) {
@@ -211,7 +223,7 @@ Distance distance(const Request& request, const ServedFont& font) noexcept {
         }
         d[kLanguagePart] = best;
     }
-    d[kWeakFamilyPart] = familyRank(request.weakFamilies, request.weakCount, font);
+    d[kWeakFamilyPart] = familyRank(request.weakFamilies, font);
     if (request.spacing) d[kSpacingPart] = spacingDistance(*request.spacing, font);
     if (!request.styles.empty()) {
         const auto at = std::find(request.styles.begin(), request.styles.end(), font.styleKey);
@@ -235,9 +247,7 @@ bool answersList(const Request& request, const ServedFont& font) noexcept {
 
 namespace {
 
-bool nearer(const Request& request, const ServedFont* a, const Distance& da, const ServedFont* b,
-            const Distance& db) {
-    (void)request;
+bool nearer(const ServedFont* a, const Distance& da, const ServedFont* b, const Distance& db) {
     if (da != db) return da < db;
     return a->order < b->order;
 }
@@ -261,19 +271,22 @@ bool addsCoverage(std::vector<std::array<std::uint32_t, FC_CHARSET_MAP_SIZE>>& c
 
 std::vector<const ServedFont*> sortFonts(const Request& request, std::vector<const ServedFont*> candidates,
                                          bool trim) {
-    std::vector<Distance> distances(candidates.size());
-    for (std::size_t i = 0; i < candidates.size(); ++i) distances[i] = distance(request, *candidates[i]);
-    std::vector<std::size_t> order(candidates.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return nearer(request, candidates[a], distances[a], candidates[b], distances[b]);
+    struct Weighed {
+        Distance distance;
+        const ServedFont* font;
+    };
+    std::vector<Weighed> weighed;
+    weighed.reserve(candidates.size());
+    for (const ServedFont* font : candidates) weighed.push_back({distance(request, *font), font});
+    std::sort(weighed.begin(), weighed.end(), [](const Weighed& a, const Weighed& b) {
+        return nearer(a.font, a.distance, b.font, b.distance);
     });
     std::vector<const ServedFont*> sorted;
     sorted.reserve(candidates.size());
     std::vector<std::array<std::uint32_t, FC_CHARSET_MAP_SIZE>> covered;
     if (trim) covered.resize(0x110000 >> 8);
-    for (std::size_t at : order) {
-        const ServedFont* font = candidates[at];
+    for (const Weighed& entry : weighed) {
+        const ServedFont* font = entry.font;
         if (trim && font->hasCharSet && !addsCoverage(covered, *font)) continue;
         sorted.push_back(font);
     }
@@ -285,7 +298,7 @@ const ServedFont* nearestFont(const Request& request, const std::vector<const Se
     Distance bestDistance{};
     for (const ServedFont* font : candidates) {
         const Distance d = distance(request, *font);
-        if (!best || nearer(request, font, d, best, bestDistance)) {
+        if (!best || nearer(font, d, best, bestDistance)) {
             best = font;
             bestDistance = d;
         }

@@ -16,6 +16,16 @@
 
 namespace quelldex::porting {
 
+// The ranks of the families a request stands for: by the view's family
+// numbers (ServedFont::familyId) for a served font, one look, and by name
+// for a font of a program's set that the view lacks. A family of none has
+// the rank `count`.
+struct FamilyRanks {
+    std::vector<int> byFamilyId;
+    std::unordered_map<std::string, int> byName;
+    int count = 0;
+};
+
 // A request, as the choice reads it. Names are keys (nameKey()).
 struct Request {
     std::optional<std::string> file;
@@ -27,8 +37,7 @@ struct Request {
     // weak ones apart: its own families in order, each generic name as the
     // families of its class (generic_classes.hpp), and after them, weak,
     // the generic name the request falls back to.
-    std::unordered_map<std::string, int> strongFamilies, weakFamilies;
-    int strongCount = 0, weakCount = 0;
+    FamilyRanks strongFamilies, weakFamilies;
     std::vector<std::string> families;  // its own families, as given (for lists)
     std::vector<WantedLanguage> langs;
     std::optional<int> spacing;

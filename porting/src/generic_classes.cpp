@@ -115,13 +115,14 @@ void rankClasses(ServedFonts& fonts) {
             };
             return key(a.second) < key(b.second);
         });
-        std::vector<std::string>& order = fonts.classFamilies[c];
+        std::vector<std::uint32_t>& order = fonts.classFamilies[c];
         order.clear();
-        if (fallbacks.count(std::string(fallback))) order.emplace_back(fallback);
+        const auto add = [&](const std::string& family) { order.push_back(fonts.familyIds.at(family)); };
+        if (fallbacks.count(std::string(fallback))) add(std::string(fallback));
         for (const std::string& family : fallbacks)
-            if (family != fallback) order.push_back(family);
-        for (auto& [family, rank] : ranked)
-            if (!fallbacks.count(family)) order.push_back(std::move(family));
+            if (family != fallback) add(family);
+        for (const auto& [family, rank] : ranked)
+            if (!fallbacks.count(family)) add(family);
     }
 }
 

@@ -29,7 +29,7 @@ std::optional<GenericClass> genericClassOf(std::string_view family) noexcept;
 // - emoji: colour glyphs.
 std::uint8_t classesOf(const ServedFont& font) noexcept;
 
-// Fills fonts.classFamilies: per class, first the families the library's
+// Fills fonts.classFamilies (the fonts' familyIds made): per class, first the families the library's
 // own fallback takes where a font of such a family is registered (Helvetica
 // for sans-serif, Times New Roman for serif, Courier for monospace: that
 // family itself first, then the others whose names hold it, by name), then the

@@ -64,9 +64,9 @@ struct ServedFont {
 struct ServedFonts {
     std::vector<ServedFont> fonts;  // in the library's order
     std::unordered_map<std::string, std::uint32_t> familyIds;  // by familyKey, numbered from 0
-    // Per generic class, the families of its fonts, best first:
-    // familyKey values (generic_classes.cpp).
-    std::array<std::vector<std::string>, static_cast<std::size_t>(GenericClass::Count)> classFamilies;
+    // Per generic class, the families of its fonts, best first, by their
+    // numbers in familyIds (generic_classes.cpp).
+    std::array<std::vector<std::uint32_t>, static_cast<std::size_t>(GenericClass::Count)> classFamilies;
 };
 
 // The served fonts, made on first need after the library started (it is
