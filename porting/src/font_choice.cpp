@@ -112,11 +112,12 @@ bool isName(ObjectId object) {
            object == object::kPostscriptName || object == object::kFontFormat;
 }
 
-// Whether the font's value of `object` is one of `values`; a property the
-// facts do not answer is not asked.
+// Whether the font's value of `object` is one of `values`: not for a font
+// whose facts have none (a font without a PostScript name is none asked by
+// one).
 bool factIsOneOf(const ServedFont& font, ObjectId object, const std::vector<FcValue>& values) {
     FcValue fact;
-    if (!fontValue(font, object, &fact)) return true;
+    if (!fontValue(font, object, &fact)) return false;
     if (isName(object)) {
         const std::string_view name = reinterpret_cast<const char*>(fact.u.s);
         return std::any_of(values.begin(), values.end(), [&](const FcValue& v) {

@@ -60,10 +60,11 @@ using Distance = std::array<double, 12>;
 Distance distance(const Request& request, const ServedFont& font) noexcept;
 
 // Whether `font` answers every property of the request that a served font
-// has: each object the request holds and the font's facts answer must
-// have a value equal to one of the request's (families and styles ignoring
-// case and blanks, numbers as numbers), its character set must hold the
-// request's, and it must cover one of the request's languages.
+// has: for each fact object the request holds, the font's value must be
+// one of the request's (families and styles ignoring case and blanks,
+// numbers as numbers; a font with no value of it answers none), its
+// character set must hold the request's, and it must cover one of the
+// request's languages.
 bool answersList(const Request& request, const ServedFont& font) noexcept;
 
 // The fonts of `candidates` (indices into `fonts`), nearest first; ties

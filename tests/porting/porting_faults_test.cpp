@@ -175,6 +175,115 @@ TEST_F(PortingUnderFaults, BuildingAndCopyingPatterns) {
     }), 0);
 }
 
+// Every value type a pattern holds, added, removed, filtered and compared:
+// each add leaves the pattern whole, with the value or without it.
+TEST_F(PortingUnderFaults, ValuesOfEveryType) {
+    EXPECT_GT(underEachFailure("FcPatternAdd, AddWeak, AddMatrix, AddLangSet, AddCharSet, Remove", [](FaultPlan plan) {
+        FcPattern* p = parsed("Fixture Sans:bold");
+        FcLangSet* langs = FcLangSetCreate();
+        FcLangSetAdd(langs, text("de"));
+        FcCharSet* chars = FcCharSetCreate();
+        FcCharSetAddChar(chars, 'a');
+        const FcMatrix m{1, 0.2, 0, 1};
+        FcValue own{};
+        own.type = FcTypeString;
+        own.u.s = text("yes");
+        FcBool added[6];
+        {
+            ArmedFaults armed(plan);
+            added[0] = FcPatternAdd(p, "render", own, FcFalse);
+            added[1] = FcPatternAddWeak(p, FC_FAMILY, own, FcTrue);
+            added[2] = FcPatternAddMatrix(p, FC_MATRIX, &m);
+            added[3] = FcPatternAddLangSet(p, FC_LANG, langs);
+            added[4] = FcPatternAddCharSet(p, FC_CHARSET, chars);
+            added[5] = FcPatternRemove(p, FC_FAMILY, 0);  // needs no memory
+        }
+        FcChar8* s = nullptr;
+        FcMatrix* heldMatrix = nullptr;
+        FcLangSet* heldLangs = nullptr;
+        FcCharSet* heldChars = nullptr;
+        const bool answered =
+            added[0] == (FcPatternGetString(p, "render", 0, &s) == FcResultMatch) &&
+            added[2] == (FcPatternGetMatrix(p, FC_MATRIX, 0, &heldMatrix) == FcResultMatch) &&
+            (!added[2] || FcMatrixEqual(heldMatrix, &m)) &&
+            added[3] == (FcPatternGetLangSet(p, FC_LANG, 0, &heldLangs) == FcResultMatch) &&
+            (!added[3] || FcLangSetEqual(heldLangs, langs)) &&
+            added[4] == (FcPatternGetCharSet(p, FC_CHARSET, 0, &heldChars) == FcResultMatch) && added[5] &&
+            // The family left: the weak one where it was added, else none.
+            (added[1] ? FcPatternGetString(p, FC_FAMILY, 0, &s) == FcResultMatch && std::strcmp(reinterpret_cast<char*>(s), "yes") == 0
+                      : FcPatternGetString(p, FC_FAMILY, 0, &s) == FcResultNoMatch);
+        FcLangSetDestroy(langs);
+        FcCharSetDestroy(chars);
+        FcPatternDestroy(p);
+        return answered;
+    }), 0);
+    EXPECT_GT(underEachFailure("FcPatternFilter, FcPatternHash, FcPatternEqual, FcDefaultSubstitute", [](FaultPlan plan) {
+        FcPattern* p = parsed("Fixture Sans,Nowhere-10:bold:zap=1");
+        FcPattern* same = parsed("Fixture Sans,Nowhere-10:bold:zap=1");
+        FcObjectSet* families = FcObjectSetBuild(FC_FAMILY, static_cast<char*>(nullptr));
+        FcPattern* filtered;
+        FcChar32 hash, sameHash;
+        FcBool equal;
+        {
+            ArmedFaults armed(plan);
+            filtered = FcPatternFilter(p, families);
+            hash = FcPatternHash(p);
+            sameHash = FcPatternHash(same);
+            equal = FcPatternEqual(p, same);
+            FcDefaultSubstitute(p);
+        }
+        FcChar8* s = nullptr;
+        int weight = 0;
+        double size = 0;
+        // A hash or a comparison that memory cut short gives 0 or FcFalse;
+        // a filter, null or the whole copy; the substitution, each value it
+        // could add, and the pattern's own values kept.
+        const bool answered =
+            (!filtered || (FcPatternGetString(filtered, FC_FAMILY, 1, &s) == FcResultMatch &&
+                           FcPatternGetInteger(filtered, FC_WEIGHT, 0, &weight) == FcResultNoMatch)) &&
+            (hash == 0 || sameHash == 0 || hash == sameHash) &&
+            FcPatternGetInteger(p, FC_WEIGHT, 0, &weight) == FcResultMatch && weight == FC_WEIGHT_BOLD &&
+            FcPatternGetDouble(p, FC_SIZE, 0, &size) == FcResultMatch && size == 10;
+        (void)equal;
+        FcPatternDestroy(filtered);
+        FcObjectSetDestroy(families);
+        FcPatternDestroy(same);
+        FcPatternDestroy(p);
+        return answered;
+    }), 0);
+}
+
+// Over the system set, the set calls give null (said to be for want of
+// memory), or the answer the served fonts' calls give.
+TEST_F(PortingUnderFaults, FontSetCalls) {
+    FcFontSet* system = FcConfigGetFonts(nullptr, FcSetSystem);
+    ASSERT_NE(system, nullptr);
+    EXPECT_GT(underEachFailure("FcFontSetList, FcFontSetMatch, FcFontSetSort", [&](FaultPlan plan) {
+        FcPattern* request = parsed("Fixture Sans:bold");
+        FcResult matched = FcResultMatch, sortedResult = FcResultMatch;
+        FcPattern* match;
+        FcFontSet *sorted, *listed;
+        FcCharSet* covered = nullptr;
+        {
+            ArmedFaults armed(plan);
+            match = FcFontSetMatch(nullptr, &system, 1, request, &matched);
+            sorted = FcFontSetSort(nullptr, &system, 1, request, FcTrue, &covered, &sortedResult);
+            listed = FcFontSetList(nullptr, &system, 1, request, nullptr);
+        }
+        const bool answered =
+            (match ? matched == FcResultMatch && fileName(match) == "sans-bold.ttf" : matched == FcResultOutOfMemory) &&
+            (sorted ? sortedResult == FcResultMatch && covered && fileNames(sorted).front() == "sans-bold.ttf"
+                    : sortedResult == FcResultOutOfMemory && !covered) &&
+            (!listed || fileNames(listed) == std::vector<std::string>{"sans-bold.ttf"});
+        FcCharSetDestroy(covered);
+        FcFontSetDestroy(listed);
+        FcFontSetDestroy(sorted);
+        FcPatternDestroy(match);
+        FcPatternDestroy(request);
+        return answered;
+    }), 0);
+}
+
 TEST_F(PortingUnderFaults, MatchingListingAndSorting) {
     // The first registered family of the list is Fixture Mono, which has no
     // bold face: a list of it that memory cut short must not pass it over

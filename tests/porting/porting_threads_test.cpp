@@ -1,6 +1,7 @@
 // The implicit start from many threads: a program whose first calls come
 // from several threads at once, none of which called FcInit, gets one
-// start-up of the library and the same answers in every thread. Run in the
+// start-up of the library, one view of the served fonts, and the same
+// answers in every thread. Run in the
 // native build and, by scripts/test, under ThreadSanitizer.
 #include "ported_profile.hpp"
 
@@ -45,6 +46,23 @@ std::string currentConfigurationFonts() {
     return fonts ? std::to_string(fonts->nfont) + " fonts" : "<no fonts>";
 }
 
+// A sort, and every sorted font's character set read: the served fonts'
+// view is made by one thread and read by all.
+std::string sortedCoverage() {
+    FcPattern* request = FcNameParse(reinterpret_cast<const FcChar8*>("Serif Family"));
+    FcResult result = FcResultNoMatch;
+    FcFontSet* sorted = FcFontSort(nullptr, request, FcFalse, nullptr, &result);
+    std::string files;
+    for (int i = 0; sorted && i < sorted->nfont; ++i) {
+        FcCharSet* chars = nullptr;
+        FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &chars);
+        files += fileName(sorted->fonts[i]) + " " + std::to_string(FcCharSetCount(chars)) + "\n";
+    }
+    FcFontSetDestroy(sorted);
+    FcPatternDestroy(request);
+    return files;
+}
+
 class PortingThreads : public ::testing::TestWithParam<FirstCall> {};
 
 TEST_P(PortingThreads, StartsOnce) {
@@ -73,7 +91,8 @@ TEST_P(PortingThreads, StartsOnce) {
 
 INSTANTIATE_TEST_SUITE_P(FirstCalls, PortingThreads,
                          ::testing::Values(FirstCall{"FcFontMatch", matchBold},
-                                           FirstCall{"FcConfigGetCurrent", currentConfigurationFonts}),
+                                           FirstCall{"FcConfigGetCurrent", currentConfigurationFonts},
+                                           FirstCall{"FcFontSort", sortedCoverage}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
