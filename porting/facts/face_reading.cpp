@@ -5,6 +5,7 @@
 #include "facts/language_table.hpp"
 #include "facts/weights.hpp"
 #include "font_file/freetype_reading.hpp"
+#include "font_file/linked_freetype.hpp"
 #include "font_file/read_at.hpp"
 #include "name_text/style_words.hpp"
 
@@ -411,6 +412,21 @@ CodePages charsetOfFace(FT_FaceRec_* face) {
     return pages;
 }
 
+std::unique_ptr<FontFacts> readFaceOfFile(const char* path, int index, int* faces) {
+    if (faces) *faces = 0;
+    if (!path) return nullptr;
+    struct Library {
+        FT_Library library = font_file::startFreeType(font_file::LinkedFreeType{});
+        ~Library() {
+            if (library) FT_Done_Library(library);
+        }
+    } freeType;
+    if (!freeType.library) throw std::bad_alloc();
+    std::unique_ptr<FontFacts> facts = readFontFile(freeType.library, path, index, faces);
+    if (facts && !facts->isFont) return nullptr;
+    return facts;
+}
+
 unsigned glyphOfFace(FT_FaceRec_* face, std::uint32_t code) noexcept {
     if (!face) return 0;
     const ChosenMap chosen = chooseMap(face);
@@ -432,7 +448,8 @@ std::optional<FileVersion> fileVersion(const char* path) noexcept {
     return FileVersion{version.size, version.modified};
 }
 
-std::unique_ptr<FontFacts> readFontFile(FT_Library library, const char* path) {
+std::unique_ptr<FontFacts> readFontFile(FT_Library library, const char* path, int index, int* faces) {
+    if (faces) *faces = 0;
     const font_file::Descriptor file(::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     struct stat status;
     if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
@@ -451,7 +468,7 @@ std::unique_ptr<FontFacts> readFontFile(FT_Library library, const char* path) {
     const unsigned long before = font_file::allocationFailures();
     FT_Face face = nullptr;
     const FT_Open_Args args = stream.openArgs();
-    const FT_Error error = FT_Open_Face(library, &args, 0, &face);
+    const FT_Error error = FT_Open_Face(library, &args, index, &face);
     struct FaceCloser {
         FT_Face face;
         ~FaceCloser() {
@@ -460,6 +477,17 @@ std::unique_ptr<FontFacts> readFontFile(FT_Library library, const char* path) {
     } closer{error ? nullptr : face};
     if (FT_ERROR_BASE(error) == FT_Err_Out_Of_Memory || font_file::allocationFailures() != before)
         throw std::bad_alloc();
+    if (faces && !error) {
+        *faces = static_cast<int>(face->num_faces);
+    } else if (faces && index != 0) {
+        // Another face than the file has: FreeType still counts them (a
+        // negative index asks for the count alone).
+        FT_Face counted = nullptr;
+        if (FT_Open_Face(library, &args, -1, &counted) == 0) {
+            *faces = static_cast<int>(counted->num_faces);
+            FT_Done_Face(counted);
+        }
+    }
     if (!error) {
         FontFacts read = readFace(face);
         if (font_file::allocationFailures() != before) throw std::bad_alloc();

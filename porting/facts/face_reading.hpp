@@ -31,6 +31,11 @@ std::optional<FileVersion> fileVersion(const char* path) noexcept;
 // blocking, so a FIFO gives null at once. Throws std::bad_alloc when memory
 // runs out, FreeType's included (a face read short of memory may lack what
 // the file holds).
-std::unique_ptr<FontFacts> readFontFile(FT_LibraryRec_* library, const char* path);
+//
+// `index` chooses another face (FcFreeTypeQuery's), and `faces`, when
+// given, receives the number of faces the file holds, 0 when FreeType does
+// not open it.
+std::unique_ptr<FontFacts> readFontFile(FT_LibraryRec_* library, const char* path, int index = 0,
+                                        int* faces = nullptr);
 
 }  // namespace quelldex::facts

@@ -2,7 +2,8 @@
  * Quelldex porting library: <fontconfig/fcfreetype.h>, the wider
  * Fontconfig interface's calls on FreeType faces, for programs that draw
  * with FreeType themselves (cairo, Xft, Pango): a face's glyph for a code
- * point, its character set, and the "ftface" object that hands an open
+ * point, its character set, a pattern of what a face or a file says of
+ * itself, and the "ftface" object that hands an open
  * face from one caller to another. docs/porting.md says what each call
  * does.
  *
@@ -38,6 +39,14 @@ FT_UInt FcFreeTypeCharIndex(FT_Face face, FcChar32 ucs4) FcNothrow;
  * `blanks` is ignored. */
 FcCharSet *FcFreeTypeCharSetAndSpacing(FT_Face face, FcBlanks *blanks, int *spacing) FcNothrow;
 FcCharSet *FcFreeTypeCharSet(FT_Face face, FcBlanks *blanks) FcNothrow;
+
+/* Patterns of what a face says of itself: a face a program opened, face
+ * `id` of a file (and in `count` the faces it holds), or every face of a
+ * file (`id` -1) into `set`; `blanks` is ignored. */
+FcPattern *FcFreeTypeQueryFace(const FT_Face face, const FcChar8 *file, unsigned int id, FcBlanks *blanks) FcNothrow;
+FcPattern *FcFreeTypeQuery(const FcChar8 *file, unsigned int id, FcBlanks *blanks, int *count) FcNothrow;
+unsigned int FcFreeTypeQueryAll(const FcChar8 *file, unsigned int id, FcBlanks *blanks, int *count,
+                                FcFontSet *set) FcNothrow;
 
 /* The "ftface" object (FC_FT_FACE): an open face that the pattern points
  * to and does not own. */

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -133,6 +134,14 @@ FontFacts factsOfFace(FT_FaceRec_* face);
 // The code points of `face`'s character map, as FontFacts::charset. Throws
 // std::bad_alloc.
 CodePages charsetOfFace(FT_FaceRec_* face);
+
+// The facts of face `index` of the file at `path`, read now with a FreeType
+// instance of their own and not kept (a program's FcFreeTypeQuery: any
+// file, any face), and in `faces`, when given, the number of faces the file
+// holds, 0 when FreeType does not open it. Null for null, a path that is no
+// regular file or cannot be opened, a face FreeType cannot open, and a
+// file that changed while it was read. Throws std::bad_alloc.
+std::unique_ptr<FontFacts> readFaceOfFile(const char* path, int index, int* faces);
 
 // The glyph of `face` for `code`, found by the rule charsetOfFace reads the
 // map by, so that every code point of the charset has one: 0 when there is
