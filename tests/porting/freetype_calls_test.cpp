@@ -137,15 +137,87 @@ TEST_F(FreeTypeFaces, ARealFontsSetAgreesWithItsGlyphs) {
     FcCharSetDestroy(set);
 }
 
-TEST(FreeTypeFace, APatternGivesTheFaceItHoldsAndNoOtherType) {
+std::string text(const FcPattern* p, const char* object, int id = 0) {
+    FcChar8* s = nullptr;
+    return FcPatternGetString(p, object, id, &s) == FcResultMatch ? reinterpret_cast<const char*>(s) : "<none>";
+}
+
+int integer(const FcPattern* p, const char* object) {
+    int i = -1;
+    return FcPatternGetInteger(p, object, 0, &i) == FcResultMatch ? i : -1;
+}
+
+TEST_F(FreeTypeFaces, QueriesDescribeAFaceAsItSaysItself) {
+    const std::string collection = folder_ + "/pair.ttc";
+    writeFile(collection, makeCollection({{"Fixture Pair", "Bold"}, {"Fixture Pair", "Italic"}}));
+    const auto file = reinterpret_cast<const FcChar8*>(collection.c_str());
+    int count = -1;
+    FcPattern* second = FcFreeTypeQuery(file, 1, nullptr, &count);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(text(second, FC_FAMILY), "Fixture Pair");  // as the font names it
+    EXPECT_EQ(text(second, FC_STYLE), "Italic");
+    EXPECT_EQ(text(second, FC_FILE), collection);
+    EXPECT_EQ(integer(second, FC_INDEX), 1);
+    EXPECT_EQ(integer(second, FC_SLANT), FC_SLANT_ITALIC);
+    FcBool outline = FcFalse;
+    EXPECT_EQ(FcPatternGetBool(second, FC_OUTLINE, 0, &outline), FcResultMatch);
+    EXPECT_TRUE(outline);
+    FcCharSet* charset = nullptr;
+    EXPECT_EQ(FcPatternGetCharSet(second, FC_CHARSET, 0, &charset), FcResultMatch);
+    FcPatternDestroy(second);
+
+    FcFontSet* set = FcFontSetCreate();
+    EXPECT_EQ(FcFreeTypeQueryAll(file, static_cast<unsigned>(-1), nullptr, &count, set), 2u);
+    ASSERT_EQ(set->nfont, 2);
+    EXPECT_EQ(text(set->fonts[0], FC_STYLE), "Bold");
+    EXPECT_EQ(integer(set->fonts[0], FC_WEIGHT), FC_WEIGHT_BOLD);
+    EXPECT_EQ(text(set->fonts[1], FC_STYLE), "Italic");
+    EXPECT_EQ(FcFreeTypeQueryAll(file, 0, nullptr, &count, set), 1u);
+    EXPECT_EQ(set->nfont, 3);
+    FcFontSetDestroy(set);
+
+    // A face the file lacks, a file that is no font, and no file.
+    EXPECT_EQ(FcFreeTypeQuery(file, 5, nullptr, &count), nullptr);
+    EXPECT_EQ(count, 2);
+    const std::string notAFont = folder_ + "/notes.txt";
+    writeFile(notAFont, {'n', 'o', 't', 'e', 's'});
+    EXPECT_EQ(FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(notAFont.c_str()), 0, nullptr, &count), nullptr);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(FcFreeTypeQuery(reinterpret_cast<const FcChar8*>((folder_ + "/absent.ttf").c_str()), 0, nullptr,
+                              &count),
+              nullptr);
+
+    // A face the program opened: its own characters and spacing.
+    FT_Face face = fixture({{0x41, 600}, {0x42, 600}});
+    FcPattern* opened = FcFreeTypeQueryFace(face, reinterpret_cast<const FcChar8*>("mine.ttf"), 0, nullptr);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(FcPatternGetCharSet(opened, FC_CHARSET, 0, &charset), FcResultMatch);
+    EXPECT_EQ(FcCharSetCount(charset), 2u);
+    EXPECT_EQ(integer(opened, FC_SPACING), FC_MONO);
+    EXPECT_EQ(text(opened, FC_FILE), "mine.ttf");
+    FcPatternDestroy(opened);
+    EXPECT_EQ(FcFreeTypeQueryFace(nullptr, file, 0, nullptr), nullptr);
+}
+
+TEST_F(FreeTypeFaces, APatternGivesTheFaceItHoldsAndNoOtherType) {
+    FT_Face face = fixture({{0x41}});
     FcPattern* p = FcPatternCreate();
     ASSERT_TRUE(FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>("Sans")));
-    FT_Face face = nullptr;
-    EXPECT_EQ(FcPatternGetFTFace(p, FC_FT_FACE, 0, &face), FcResultNoMatch);
-    EXPECT_EQ(FcPatternGetFTFace(p, FC_FAMILY, 0, &face), FcResultTypeMismatch);
-    EXPECT_EQ(FcPatternGetFTFace(nullptr, FC_FT_FACE, 0, &face), FcResultNoMatch);
-    EXPECT_EQ(face, nullptr);
+    FT_Face got = nullptr;
+    EXPECT_EQ(FcPatternGetFTFace(p, FC_FT_FACE, 0, &got), FcResultNoMatch);
+    EXPECT_EQ(FcPatternGetFTFace(p, FC_FAMILY, 0, &got), FcResultTypeMismatch);
+    EXPECT_EQ(FcPatternGetFTFace(nullptr, FC_FT_FACE, 0, &got), FcResultNoMatch);
+    EXPECT_EQ(got, nullptr);
+    ASSERT_TRUE(FcPatternAddFTFace(p, FC_FT_FACE, face));
+    EXPECT_EQ(FcPatternGetFTFace(p, FC_FT_FACE, 0, &got), FcResultMatch);
+    EXPECT_EQ(got, face);
+    EXPECT_EQ(FcPatternGetFTFace(p, FC_FT_FACE, 1, &got), FcResultNoId);
+    FcPattern* copy = FcPatternDuplicate(p);  // the face is not the pattern's: the copy points at it too
     FcPatternDestroy(p);
+    EXPECT_EQ(FcPatternGetFTFace(copy, FC_FT_FACE, 0, &got), FcResultMatch);
+    EXPECT_EQ(got, face);
+    FcPatternDestroy(copy);
 }
 
 }  // namespace
