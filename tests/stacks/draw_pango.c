@@ -1,5 +1,5 @@
 /* Pango's FreeType backend through the porting library: a line in DejaVu
- * Sans that mixes Latin with Chinese, which DejaVu lacks, so that Pango
+ * Sans 20 (at 96 dpi) that mixes Latin with Chinese, which DejaVu lacks, so that Pango
  * must fall back, through the interface's sorted list, to another
  * registered font for those characters. Checks that the Latin runs are
  * DejaVu Sans, that the Chinese run is another font whose glyphs are all
@@ -12,7 +12,7 @@
 
 #include <string.h>
 
-enum { kWidth = 720, kHeight = 56 };
+enum { kWidth = 720, kHeight = 56, kLeft = 12 };
 
 static const char kText[] = "Pango: DejaVu Sans, and \xE4\xB8\xAD\xE6\x96\x87\xE5\xAD\x97\xE4\xBD\x93 by fallback";
 
@@ -42,10 +42,10 @@ int main(int argc, char **argv)
         return 2;
     }
     map = pango_ft2_font_map_new();
-    pango_ft2_font_map_set_resolution(PANGO_FT2_FONT_MAP(map), 72, 72);
+    pango_ft2_font_map_set_resolution(PANGO_FT2_FONT_MAP(map), 96, 96);
     context = pango_font_map_create_context(map);
     layout = pango_layout_new(context);
-    request = pango_font_description_from_string("DejaVu Sans 22");
+    request = pango_font_description_from_string("DejaVu Sans 20");
     pango_layout_set_font_description(layout, request);
     pango_layout_set_text(layout, kText, -1);
 
@@ -70,8 +70,8 @@ int main(int argc, char **argv)
             pango_layout_index_to_pos(layout,
                                       (int)(g_utf8_prev_char(kText + run->item->offset + run->item->length) - kText),
                                       &last);
-            chinese_x0 = 8 + PANGO_PIXELS(first.x);
-            chinese_x1 = 8 + PANGO_PIXELS(last.x + last.width);
+            chinese_x0 = kLeft + PANGO_PIXELS(first.x);
+            chinese_x1 = kLeft + PANGO_PIXELS(last.x + last.width);
             ++chinese_runs;
         } else {
             picture_expect(strcmp(family, "DejaVu Sans") == 0, "a Latin run is not DejaVu Sans");
@@ -90,7 +90,7 @@ int main(int argc, char **argv)
     bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
     bitmap.buffer = calloc(kWidth, kHeight);
     picture_expect(bitmap.buffer != NULL, "out of memory");
-    pango_ft2_render_layout(&bitmap, layout, 8, 12);
+    pango_ft2_render_layout(&bitmap, layout, kLeft, 10);
     surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
     cairo_surface_flush(surface);
     data = cairo_image_surface_get_data(surface);

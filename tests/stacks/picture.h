@@ -12,7 +12,7 @@
 /* The pixels of `surface` (CAIRO_FORMAT_RGB24 or ARGB32) in the columns
  * [x0, x1) whose green channel is below 128: dark enough to be text on a
  * white ground. */
-static long picture_ink(cairo_surface_t *surface, int x0, int x1)
+static inline long picture_ink(cairo_surface_t *surface, int x0, int x1)
 {
     const unsigned char *data;
     int stride, width, height, x, y;
@@ -35,7 +35,7 @@ static long picture_ink(cairo_surface_t *surface, int x0, int x1)
 }
 
 /* Writes the picture, or ends the program saying why not. */
-static void picture_write(cairo_surface_t *surface, const char *path)
+static inline void picture_write(cairo_surface_t *surface, const char *path)
 {
     cairo_status_t status = cairo_surface_write_to_png(surface, path);
     if (status != CAIRO_STATUS_SUCCESS) {
@@ -45,7 +45,7 @@ static void picture_write(cairo_surface_t *surface, const char *path)
 }
 
 /* Ends the program with a message when `ok` is false. */
-static void picture_expect(int ok, const char *what)
+static inline void picture_expect(int ok, const char *what)
 {
     if (!ok) {
         fprintf(stderr, "%s\n", what);
