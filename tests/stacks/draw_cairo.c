@@ -48,6 +48,7 @@ int main(int argc, char **argv)
     printf("%ld pixels of ink\n", ink);
     picture_expect(ink > 1000, "the line has no ink");
     picture_write(surface, argv[1]);
+    picture_expect_no_interface_library();
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
     cairo_debug_reset_static_data();

@@ -107,6 +107,7 @@ int main(int argc, char **argv)
     printf(" %ld pixels of ink, %ld of them Chinese\n", ink, chinese_ink);
     picture_expect(ink - chinese_ink > 1000 && chinese_ink > 300, "a part of the line has no ink");
     picture_write(surface, argv[1]);
+    picture_expect_no_interface_library();
 
     cairo_surface_destroy(surface);
     free(bitmap.buffer);

@@ -76,6 +76,7 @@ int main(int argc, char **argv)
     printf("%ld pixels of ink\n", ink);
     picture_expect(ink > 1000, "the line has no ink");
     picture_write(surface, argv[1]);
+    picture_expect_no_interface_library();
 
     cairo_surface_destroy(surface);
     XDestroyImage(image);

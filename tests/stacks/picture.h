@@ -8,6 +8,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 /* The pixels of `surface` (CAIRO_FORMAT_RGB24 or ARGB32) in the columns
  * [x0, x1) whose green channel is below 128: dark enough to be text on a
@@ -51,6 +52,23 @@ static inline void picture_expect(int ok, const char *what)
         fprintf(stderr, "%s\n", what);
         exit(1);
     }
+}
+
+/* Ends the program when a font-configuration library is mapped into it:
+ * ldd sees what a program needs, this also what it loaded on the way
+ * (dlopen included). Reads /proc/self/maps. */
+static inline void picture_expect_no_interface_library(void)
+{
+    char line[4096];
+    FILE *maps = fopen("/proc/self/maps", "r");
+
+    picture_expect(maps != NULL, "cannot read /proc/self/maps");
+    while (fgets(line, sizeof line, maps))
+        if (strstr(line, "libfontconfig")) {
+            fprintf(stderr, "a font-configuration library is loaded: %s", line);
+            exit(1);
+        }
+    fclose(maps);
 }
 
 #endif
