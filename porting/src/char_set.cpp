@@ -106,13 +106,12 @@ FcChar32 pageFrom(const FcCharSet* a, FcChar32 map[FC_CHARSET_MAP_SIZE], FcChar3
 }  // namespace
 
 void retainCharSet(const FcCharSet* set) noexcept {
-    if (set && !own(set)->constant)
-        const_cast<CharSet*>(own(set))->references.fetch_add(1, std::memory_order_relaxed);
+    if (set) const_cast<CharSet*>(own(set))->references.fetch_add(1, std::memory_order_relaxed);
 }
 
 void releaseCharSet(const FcCharSet* set) noexcept {
     CharSet* owned = const_cast<CharSet*>(own(set));
-    if (owned && !owned->constant && owned->references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete owned;
+    if (owned && owned->references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete owned;
 }
 
 FcCharSet* constantCharSet(std::span<const CharPage> pages) noexcept {
@@ -124,10 +123,6 @@ FcCharSet* constantCharSet(std::span<const CharPage> pages) noexcept {
             return handle(set.release());
         },
         static_cast<FcCharSet*>(nullptr));
-}
-
-void freeConstantCharSet(FcCharSet* set) noexcept {
-    if (set && own(set)->constant) delete own(set);
 }
 
 FcCharSet* charSetOfPages(std::span<const CharPage> pages) noexcept {

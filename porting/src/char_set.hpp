@@ -2,8 +2,8 @@
 // text it must show), and a served font's, which the font's facts hold.
 // Reference counted, as in the wider interface, where FcCharSetCopy only
 // counts another reference. A font's set is constant: it borrows the
-// facts' pages, no call changes it, and references never free it (the
-// served fonts' view does, at FcFini).
+// facts' pages and no call changes it; the served fonts' view holds a
+// reference to it until FcFini.
 #pragma once
 
 #include "facts/font_facts.hpp"
@@ -26,11 +26,12 @@ using CharPage = facts::CodePage;
 void retainCharSet(const FcCharSet* set) noexcept;
 void releaseCharSet(const FcCharSet* set) noexcept;
 
-// A constant set over `pages` (ascending index, none empty), which must
-// outlive it; freed with freeConstantCharSet, never by references. Null
-// when memory runs out.
+// A constant set over `pages` (ascending index, none empty), with one
+// reference, its maker's. Its references are counted as any set's, so that
+// a program may drop one it took after the maker dropped its own (after
+// FcFini); its pages must be read only while they live. Null when memory
+// runs out.
 FcCharSet* constantCharSet(std::span<const CharPage> pages) noexcept;
-void freeConstantCharSet(FcCharSet* set) noexcept;
 
 // A new set of a program's holding `pages` (ascending index, none empty),
 // copied or taken; null when memory runs out.

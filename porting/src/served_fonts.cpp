@@ -27,7 +27,7 @@ struct View {
     View& operator=(const View&) = delete;
     ~View() {
         for (ServedFont& font : fonts.fonts) {
-            freeConstantCharSet(font.charSet);
+            releaseCharSet(font.charSet);
             FcLangSetDestroy(font.langSet);
         }
         FcFontSetDestroy(listed);

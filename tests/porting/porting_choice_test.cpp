@@ -310,6 +310,26 @@ TEST_F(Choosing, WhatAProgramAddsToAFontReplacesTheFontsValue) {
     FcPatternDestroy(request);
 }
 
+// A font's character set that a program took a reference to, or added to
+// a pattern of its own, may be dropped after FcFini, as the program's exit
+// handlers may drop it.
+TEST_F(Choosing, AFontsSetMayBeDroppedAfterFcFini) {
+    FcPattern* request = prepared("Han Sans");
+    FcResult result;
+    FcPattern* font = FcFontMatch(nullptr, request, &result);
+    FcCharSet* chars = nullptr;
+    ASSERT_EQ(FcPatternGetCharSet(font, FC_CHARSET, 0, &chars), FcResultMatch);
+    FcCharSet* kept = FcCharSetCopy(chars);
+    FcPattern* mine = FcPatternCreate();
+    ASSERT_TRUE(FcPatternAddCharSet(mine, FC_CHARSET, chars));
+    EXPECT_TRUE(FcCharSetHasChar(kept, 0x3042));
+    FcPatternDestroy(font);
+    FcPatternDestroy(request);
+    FcFini();
+    FcPatternDestroy(mine);
+    FcCharSetDestroy(kept);
+}
+
 // Each finds the font whose own facts answer its request.
 TEST_F(Choosing, ProgramsFindTheFontTheirRequestsDescribe) {
     const std::pair<std::string, std::string> cases[] = {
