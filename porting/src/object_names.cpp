@@ -22,8 +22,9 @@ struct Known {
 
 // The interface's objects, numbered by their place here: first those the
 // object:: numbers name, in that order, then the rest of the text form's
-// objects (name_text/vocabulary.cpp lists the same with the same types; a
-// test keeps the two in step).
+// objects (name_text/vocabulary.cpp lists the same with the same types; the
+// test PortingWithoutFonts.EachObjectTakesTheValuesOfItsType keeps the two
+// in step).
 constexpr Known kKnown[] = {
     {"family", FcTypeString},       {"style", FcTypeString},        {"fullname", FcTypeString},
     {"postscriptname", FcTypeString}, {"fontformat", FcTypeString}, {"file", FcTypeString},
@@ -75,7 +76,6 @@ constexpr std::size_t kMostOwn = 60000;
 struct Own {
     std::mutex lock;
     std::deque<std::string> names;
-    std::deque<FcType> types;
     std::unordered_map<std::string_view, ObjectId> byName;
 };
 
@@ -105,15 +105,8 @@ std::optional<ObjectId> internObject(const char* name) noexcept {
         const auto id = static_cast<ObjectId>(kKnownCount + table.names.size());
         table.names.emplace_back(name);
         try {
-            table.types.push_back(FcTypeVoid);
-        } catch (...) {
-            table.names.pop_back();
-            throw;
-        }
-        try {
             table.byName.emplace(table.names.back(), id);
         } catch (...) {
-            table.types.pop_back();
             table.names.pop_back();
             throw;
         }
@@ -131,22 +124,6 @@ const char* objectName(ObjectId id) noexcept {
     return at < table.names.size() ? table.names[at].c_str() : "";
 }
 
-FcType declaredType(ObjectId id) noexcept {
-    if (id < kKnownCount) return kKnown[id].type;
-    Own& table = own();
-    std::lock_guard hold(table.lock);
-    const std::size_t at = id - kKnownCount;
-    return at < table.types.size() ? table.types[at] : FcTypeVoid;
-}
-
-bool declareType(const char* name, FcType type) noexcept {
-    if (!name || findKnown(name)) return false;
-    const std::optional<ObjectId> id = internObject(name);
-    if (!id) return false;
-    Own& table = own();
-    std::lock_guard hold(table.lock);
-    table.types[*id - kKnownCount] = type;
-    return true;
-}
+FcType declaredType(ObjectId id) noexcept { return id < kKnownCount ? kKnown[id].type : FcTypeVoid; }
 
 }  // namespace quelldex::porting

@@ -48,9 +48,4 @@ const char* objectName(ObjectId id) noexcept;
 // also takes doubles, and a double object integers, as in the interface.
 FcType declaredType(ObjectId id) noexcept;
 
-// Gives a program's own object a type (FcNameRegisterObjectTypes): false for
-// an object of the interface's, whose type is fixed, and when memory runs
-// out.
-bool declareType(const char* name, FcType type) noexcept;
-
 }  // namespace quelldex::porting

@@ -5,6 +5,8 @@
 #include "ported_profile.hpp"
 #include "vap_build.h"
 
+#include "name_text/vocabulary.hpp"
+
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
@@ -652,6 +654,46 @@ TEST_F(PortingWithoutFonts, SetsAreFreedByTheLibrary) {
     FcObjectSetDestroy(built);
     FcObjectSetDestroy(nullptr);
     FcFontSetDestroy(nullptr);
+}
+
+// Every object of the text form takes values of the type its vocabulary
+// gives it and refuses another (a pattern's own table of the interface's
+// objects, kept in step with the text form's).
+TEST_F(PortingWithoutFonts, EachObjectTakesTheValuesOfItsType) {
+    using name_text::ValueType;
+    FcMatrix matrix;
+    FcMatrixInit(&matrix);
+    FcCharSet* chars = FcCharSetCreate();
+    FcLangSet* langs = FcLangSetCreate();
+    const auto valueOf = [&](ValueType type) {
+        FcValue v{};
+        switch (type) {
+            case ValueType::Text: v.type = FcTypeString; v.u.s = reinterpret_cast<const FcChar8*>("x"); break;
+            case ValueType::Integer: v.type = FcTypeInteger; v.u.i = 1; break;
+            case ValueType::Double: v.type = FcTypeDouble; v.u.d = 1.5; break;
+            case ValueType::Bool: v.type = FcTypeBool; v.u.b = FcTrue; break;
+            case ValueType::Matrix: v.type = FcTypeMatrix; v.u.m = &matrix; break;
+            case ValueType::CharSet: v.type = FcTypeCharSet; v.u.c = chars; break;
+            case ValueType::LangSet: v.type = FcTypeLangSet; v.u.l = langs; break;
+            case ValueType::FTFace: v.type = FcTypeFTFace; v.u.f = &matrix; break;
+        }
+        return v;
+    };
+    for (std::string_view name : name_text::objectNames()) {
+        const std::string object(name);
+        SCOPED_TRACE(object);
+        const ValueType type = *name_text::objectType(name);
+        FcPattern* p = FcPatternCreate();
+        EXPECT_TRUE(FcPatternAdd(p, object.c_str(), valueOf(type), FcTrue));
+        FcValue got;
+        EXPECT_EQ(FcPatternGet(p, object.c_str(), 0, &got), FcResultMatch);
+        EXPECT_FALSE(FcPatternAdd(p, object.c_str(), valueOf(type == ValueType::Matrix ? ValueType::Bool : ValueType::Matrix),
+                                  FcTrue));
+        EXPECT_EQ(FcPatternGet(p, object.c_str(), 1, &got), FcResultNoId);
+        FcPatternDestroy(p);
+    }
+    FcLangSetDestroy(langs);
+    FcCharSetDestroy(chars);
 }
 
 TEST_F(PortingWithoutFonts, SetsHoldCodePointsAndCombine) {
