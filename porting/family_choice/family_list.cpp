@@ -44,10 +44,15 @@ bool familyRegistered(const std::string& family) {
 }
 
 FamilyChoice chooseFamily(const std::vector<std::string>& families) {
+    return chooseFamily(families, [](const std::string& family) { return familyRegistered(family); });
+}
+
+FamilyChoice chooseFamily(const std::vector<std::string>& families,
+                          const std::function<bool(const std::string&)>& registered) {
     if (families.size() <= 1)
         return {families.empty() ? std::nullopt : std::optional(families.front()), Reason::Alone};
     for (const std::string& family : families)
-        if (familyRegistered(family))
+        if (registered(family))
             return {family, &family == &families.front() ? Reason::FirstOfList : Reason::Registered};
     for (const std::string& family : families)
         if (genericFamily(family)) return {family, Reason::Generic};

@@ -3,6 +3,7 @@
 #include "char_set.hpp"
 #include "generic_classes.hpp"
 
+#include "family_choice/family_list.hpp"
 #include "name_text/style_words.hpp"
 #include "name_text/vocabulary.hpp"
 
@@ -140,12 +141,8 @@ bool hasWord(std::string_view name, std::string_view word) {
 // fonts or names a monospaced generic family; sans-serif when that family
 // has SANS or SWISS in its name; else serif.
 std::string_view fallbackGeneric(const Request& request, const ServedFonts& fonts) {
-    const std::string* asked = nullptr;
-    for (const std::string& family : request.families)
-        if (!asked && fonts.familyIds.count(nameKey(family))) asked = &family;
-    for (const std::string& family : request.families)
-        if (!asked && genericClassOf(family)) asked = &family;
-    if (!asked && !request.families.empty()) asked = &request.families.front();
+    const auto served = [&](const std::string& family) { return fonts.familyIds.count(nameKey(family)) > 0; };
+    const std::optional<std::string> asked = family_choice::chooseFamily(request.families, served).family;
     const bool monospaced = request.spacing == FC_MONO || request.spacing == FC_CHARCELL ||
                             (asked && genericClassOf(*asked) == GenericClass::Monospace);
     if (monospaced) return "monospace";

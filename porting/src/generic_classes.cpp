@@ -101,7 +101,8 @@ void rankClasses(ServedFonts& fonts) {
             FamilyRank& rank = families[font.familyKey];
             rank.monospaced = rank.monospaced && (font.classes & classBit(GenericClass::Monospace));
             rank.regularity = std::min(rank.regularity, irregularity(font));
-            if (std::make_pair(font.languages.size(), font.codePoints) > std::make_pair(rank.languages, rank.codePoints)) {
+            const auto coverage = std::make_pair(font.languages.size(), font.codePoints);
+            if (coverage > std::make_pair(rank.languages, rank.codePoints)) {
                 rank.languages = font.languages.size();
                 rank.codePoints = font.codePoints;
             }

@@ -485,7 +485,8 @@ TEST_F(Porting, RenderPrepareTakesTheFontAndWhatTheRequestAsked) {
 TEST_F(Porting, NamesParseIntoRequestsAndPrintBack) {
     const std::pair<const char*, const char*> cases[] = {
         {"Fixture Sans,Nowhere-10:style=Bold:weight=200", "Fixture Sans,Nowhere-10:style=Bold:weight=200"},
-        {"a\\-b:italic:mono:pixelsize=9.5:dpi=96:foundry=x", "a\\-b:slant=100:spacing=100:pixelsize=9.5:dpi=96:foundry=x"},
+        {"a\\-b:italic:mono:pixelsize=9.5:dpi=96:foundry=x",
+         "a\\-b:slant=100:spacing=100:pixelsize=9.5:dpi=96:foundry=x"},
         // Every object of the text form, each with all its values.
         {"Sans:style=Regular,Roman:width=condensed:lang=de|fr:fontformat=TrueType:antialias=off:hinting"
          ":matrix=1 0.2 0 1:charset=20-7e 4e00:zap=1",
@@ -687,8 +688,8 @@ TEST_F(PortingWithoutFonts, EachObjectTakesTheValuesOfItsType) {
         EXPECT_TRUE(FcPatternAdd(p, object.c_str(), valueOf(type), FcTrue));
         FcValue got;
         EXPECT_EQ(FcPatternGet(p, object.c_str(), 0, &got), FcResultMatch);
-        EXPECT_FALSE(FcPatternAdd(p, object.c_str(), valueOf(type == ValueType::Matrix ? ValueType::Bool : ValueType::Matrix),
-                                  FcTrue));
+        const ValueType other = type == ValueType::Matrix ? ValueType::Bool : ValueType::Matrix;
+        EXPECT_FALSE(FcPatternAdd(p, object.c_str(), valueOf(other), FcTrue));
         EXPECT_EQ(FcPatternGet(p, object.c_str(), 1, &got), FcResultNoId);
         FcPatternDestroy(p);
     }

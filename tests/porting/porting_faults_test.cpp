@@ -210,14 +210,16 @@ TEST_F(PortingUnderFaults, ValuesOfEveryType) {
             (!added[3] || FcLangSetEqual(heldLangs, langs)) &&
             added[4] == (FcPatternGetCharSet(p, FC_CHARSET, 0, &heldChars) == FcResultMatch) && added[5] &&
             // The family left: the weak one where it was added, else none.
-            (added[1] ? FcPatternGetString(p, FC_FAMILY, 0, &s) == FcResultMatch && std::strcmp(reinterpret_cast<char*>(s), "yes") == 0
+            (added[1] ? FcPatternGetString(p, FC_FAMILY, 0, &s) == FcResultMatch &&
+                            std::strcmp(reinterpret_cast<char*>(s), "yes") == 0
                       : FcPatternGetString(p, FC_FAMILY, 0, &s) == FcResultNoMatch);
         FcLangSetDestroy(langs);
         FcCharSetDestroy(chars);
         FcPatternDestroy(p);
         return answered;
     }), 0);
-    EXPECT_GT(underEachFailure("FcPatternFilter, FcPatternHash, FcPatternEqual, FcDefaultSubstitute", [](FaultPlan plan) {
+    const char* calls = "FcPatternFilter, FcPatternHash, FcPatternEqual, FcDefaultSubstitute";
+    EXPECT_GT(underEachFailure(calls, [](FaultPlan plan) {
         FcPattern* p = parsed("Fixture Sans,Nowhere-10:bold:zap=1");
         FcPattern* same = parsed("Fixture Sans,Nowhere-10:bold:zap=1");
         FcObjectSet* families = FcObjectSetBuild(FC_FAMILY, static_cast<char*>(nullptr));

@@ -6,6 +6,7 @@
 // Asked through the public interface alone: the library must be started.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,5 +37,10 @@ struct FamilyChoice {
 // one is asked as it is, without asking the library. Throws std::bad_alloc
 // when memory runs out.
 FamilyChoice chooseFamily(const std::vector<std::string>& families);
+
+// The same rule with `registered` telling whether a font's family is the
+// given one (the porting library asks its view of the served fonts).
+FamilyChoice chooseFamily(const std::vector<std::string>& families,
+                          const std::function<bool(const std::string&)>& registered);
 
 }  // namespace quelldex::family_choice
