@@ -1,7 +1,7 @@
 # Writes the porting guide as it is installed: docs/porting.md with the
-# tables of porting/calls.tsv and porting/objects.tsv in place of the lines
-# that name them ("<!-- table: porting/calls.tsv -->"), so that each table
-# has one copy, the .tsv that check-client reads.
+# tables of porting/routed.tsv, porting/calls.tsv and porting/objects.tsv in
+# place of the lines that name them ("<!-- table: porting/calls.tsv -->"), so
+# that each table has one copy, the .tsv that check-client reads.
 #   cmake -DGUIDE=docs/porting.md -DSOURCE_DIR=<tree> -DOUTPUT=<file> -P WritePortingGuide.cmake
 cmake_minimum_required(VERSION 3.20)
 
@@ -29,13 +29,15 @@ function(markdown_table file header named out)
 endfunction()
 
 file(READ ${GUIDE} guide)
-foreach(table IN ITEMS calls objects)
+foreach(table IN ITEMS routed calls objects)
     set(marker "<!-- table: porting/${table}.tsv -->")
     string(FIND "${guide}" "${marker}" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "${GUIDE} has no line ${marker}")
     endif()
-    if(table STREQUAL "calls")
+    if(table STREQUAL "routed")
+        markdown_table(${SOURCE_DIR}/porting/routed.tsv "| call of the library | how | what a program gets |" 1 rows)
+    elseif(table STREQUAL "calls")
         markdown_table(${SOURCE_DIR}/porting/calls.tsv "| call | how | what a program gets |" 1 rows)
     else()
         markdown_table(${SOURCE_DIR}/porting/objects.tsv "| object | call | what it gives |" 2 rows)

@@ -5,14 +5,15 @@
 #     NAME<tab>HOW<tab>TEXT with HOW full, partial or inert;
 #   - porting/objects.tsv rows are OBJECT<tab>CALL<tab>TEXT, CALL a call of
 #     calls.tsv or one the header routes;
-#   - the header routes exactly the calls whose wrappers the library defines;
-#   - docs/porting.md names the routed calls, and holds the two tables only
-#     as the lines the build replaces with them (no copy kept by hand);
-#   - the guide the build writes from it (GUIDE) carries both tables row
-#     for row, in the same order;
+#   - the header routes exactly the calls whose wrappers the library defines,
+#     and porting/routed.tsv lists exactly those, as calls.tsv lists its own;
+#   - docs/porting.md holds the three tables only as the lines the build
+#     replaces with them (no copy kept by hand);
+#   - the guide the build writes from it (GUIDE) carries the three tables
+#     row for row, in the same order;
 #   - the shared library, where there is one, exports exactly those calls
 #     and the routed calls' definitions, under its SONAME.
-#   cmake -DCALLS=... -DOBJECTS=... -DDOC=... -DGUIDE=... -DHEADERS=DIR -DLIBRARY=...
+#   cmake -DCALLS=... -DROUTED=... -DOBJECTS=... -DDOC=... -DGUIDE=... -DHEADERS=DIR -DLIBRARY=...
 #         [-DSHARED_LIBRARY=... -DSONAME=...] -DNM=... -DOBJDUMP=... -P check_calls_table.cmake
 cmake_minimum_required(VERSION 3.20)
 include(${CMAKE_CURRENT_LIST_DIR}/../packaging/packaging_checks.cmake)
@@ -51,24 +52,32 @@ macro(split_row row first second third)
     list(GET fields 2 ${third})
 endmacro()
 
-# ---- calls.tsv --------------------------------------------------------------
-read_table(${CALLS} call_rows)
-set(call_names "")
-set(doc_call_rows_expected "")
-foreach(row IN LISTS call_rows)
-    split_row("${row}" name how text)
-    if(NOT name MATCHES "^Fc[A-Za-z0-9]+$")
-        problem("${CALLS}: not a call's name: ${name}")
-    endif()
-    if(NOT how MATCHES "^(full|partial|inert)$")
-        problem("${CALLS}: ${name}: HOW is ${how}, not full, partial or inert")
-    endif()
-    if(name IN_LIST call_names)
-        problem("${CALLS}: ${name} is listed twice")
-    endif()
-    list(APPEND call_names ${name})
-    list(APPEND doc_call_rows_expected "| `${name}` | ${how} | ${text} |")
-endforeach()
+# ---- calls.tsv and routed.tsv ---------------------------------------------------
+# Rows NAME<tab>HOW<tab>TEXT: the names into <prefix>_names, the guide's rows
+# into doc_<prefix>_rows_expected.
+function(read_calls file prefix)
+    read_table(${file} rows)
+    set(names "")
+    set(doc_rows "")
+    foreach(row IN LISTS rows)
+        split_row("${row}" name how text)
+        if(NOT name MATCHES "^Fc[A-Za-z0-9]+$")
+            problem("${file}: not a call's name: ${name}")
+        endif()
+        if(NOT how MATCHES "^(full|partial|inert)$")
+            problem("${file}: ${name}: HOW is ${how}, not full, partial or inert")
+        endif()
+        if(name IN_LIST names)
+            problem("${file}: ${name} is listed twice")
+        endif()
+        list(APPEND names ${name})
+        list(APPEND doc_rows "| `${name}` | ${how} | ${text} |")
+    endforeach()
+    set(${prefix}_names "${names}" PARENT_SCOPE)
+    set(doc_${prefix}_rows_expected "${doc_rows}" PARENT_SCOPE)
+endfunction()
+read_calls(${CALLS} call)
+read_calls(${ROUTED} route)
 
 # ---- The library's symbols ------------------------------------------------------
 execute_process(COMMAND ${NM} --defined-only -g ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
@@ -129,6 +138,7 @@ expect_same_list("${call_names}" "${declared}" "calls.tsv against the calls the 
 expect_same_list("${routed}" "${wrapper_declarations}" "the calls the header routes against the wrappers it declares")
 expect_same_list("${routed}" "${defined_wrappers}"
     "the calls the header routes against the wrappers the library defines")
+expect_same_list("${routed}" "${route_names}" "routed.tsv against the calls the header routes")
 
 # ---- objects.tsv ----------------------------------------------------------------------
 read_table(${OBJECTS} object_rows)
@@ -150,46 +160,52 @@ foreach(row IN LISTS object_rows)
 endforeach()
 
 # ---- docs/porting.md and the guide written from it ----------------------------------
-# The rows of a page's two tables, and the calls of its table of routed ones.
+# The rows of a page's three tables: a call's row is the routed calls' when
+# it names a routed call.
 function(read_page file)
     file(STRINGS ${file} lines ENCODING UTF-8)
     set(calls "")
-    set(objects "")
     set(routes "")
+    set(objects "")
     set(markers "")
     foreach(line IN LISTS lines)
-        if(line MATCHES "^\\| `Fc[A-Za-z0-9]+` \\| (full|partial|inert) \\| ")
-            list(APPEND calls "${line}")
+        if(line MATCHES "^\\| `(Fc[A-Za-z0-9]+)` \\| ")
+            if(CMAKE_MATCH_1 IN_LIST routed)
+                list(APPEND routes "${line}")
+            else()
+                list(APPEND calls "${line}")
+            endif()
         elseif(line MATCHES "^\\| `[a-z]+` \\| `Fc[A-Za-z0-9]+` \\| ")
             list(APPEND objects "${line}")
-        elseif(line MATCHES "^\\| `(Fc[A-Za-z0-9]+)` \\| [^|]+ \\|$")
-            list(APPEND routes ${CMAKE_MATCH_1})
-        elseif(line MATCHES "^<!-- table: porting/(calls|objects)\\.tsv -->$")
+        elseif(line MATCHES "^<!-- table: porting/(routed|calls|objects)\\.tsv -->$")
             list(APPEND markers ${CMAKE_MATCH_1})
         endif()
     endforeach()
     set(page_call_rows "${calls}" PARENT_SCOPE)
+    set(page_route_rows "${routes}" PARENT_SCOPE)
     set(page_object_rows "${objects}" PARENT_SCOPE)
-    set(page_routed "${routes}" PARENT_SCOPE)
     set(page_markers "${markers}" PARENT_SCOPE)
 endfunction()
 
+set(table_file_call calls)
+set(table_file_route routed)
+set(table_file_object objects)
 read_page(${DOC})
-foreach(table IN ITEMS call object)
+foreach(table IN ITEMS route call object)
     if(page_${table}_rows)
         list(GET page_${table}_rows 0 first)
-        problem("${DOC} holds rows of the ${table}s' table by hand (${first}): the build writes that table "
-                "from porting/${table}s.tsv in place of the line <!-- table: porting/${table}s.tsv -->")
+        problem("${DOC} holds rows of a table by hand (${first}): the build writes that table "
+                "from porting/${table_file_${table}}.tsv in place of the line "
+                "<!-- table: porting/${table_file_${table}}.tsv -->")
     endif()
 endforeach()
-if(NOT page_markers STREQUAL "calls;objects")
-    problem("${DOC} must hold the lines <!-- table: porting/calls.tsv --> and <!-- table: porting/objects.tsv -->, "
-            "once each and in that order, where the build writes the tables")
+if(NOT page_markers STREQUAL "routed;calls;objects")
+    problem("${DOC} must hold the lines <!-- table: porting/routed.tsv -->, <!-- table: porting/calls.tsv --> and "
+            "<!-- table: porting/objects.tsv -->, once each and in that order, where the build writes the tables")
 endif()
-expect_same_list("${routed}" "${page_routed}" "docs/porting.md's routed calls against the header's")
 
 read_page(${GUIDE})
-foreach(table IN ITEMS call object)
+foreach(table IN ITEMS route call object)
     if(NOT "${page_${table}_rows}" STREQUAL "${doc_${table}_rows_expected}")
         expect_same_list("${doc_${table}_rows_expected}" "${page_${table}_rows}"
             "the written guide's ${table} rows against the ${table}s' table")

@@ -101,6 +101,17 @@ TEST(PortingTables, TheEmbeddedTablesAreWellFormed) {
         EXPECT_TRUE(row[1] == "full" || row[1] == "partial" || row[1] == "inert") << row[0] << ": " << row[1];
         EXPECT_NE(row[2].back(), '.') << row[0] << ": the text has no final full stop";
         EXPECT_EQ(tool::portingCall(row[0])->how, row[1]);
+        EXPECT_EQ(tool::routedCall(row[0]), nullptr) << row[0] << " is both added and routed";
+    }
+    // The routed calls are the library's own; a ported program reaches
+    // the porting library's definitions of them.
+    const auto routed = tool::tableRows(tool::portingRoutedText(), 3, &malformed);
+    EXPECT_EQ(malformed, 0u);
+    EXPECT_FALSE(routed.empty());
+    for (const auto& row : routed) {
+        EXPECT_TRUE(row[1] == "full" || row[1] == "partial" || row[1] == "inert") << row[0] << ": " << row[1];
+        EXPECT_NE(row[2].back(), '.') << row[0] << ": the text has no final full stop";
+        EXPECT_EQ(tool::portingAnswer(row[0]), tool::routedCall(row[0]));
     }
     const auto objects = tool::tableRows(tool::portingObjectsText(), 3, &malformed);
     EXPECT_EQ(malformed, 0u);

@@ -9,6 +9,9 @@ namespace {
 constexpr std::string_view kCallsText =
 #include "porting_calls.inc"
     ;
+constexpr std::string_view kRoutedText =
+#include "porting_routed.inc"
+    ;
 constexpr std::string_view kObjectsText =
 #include "porting_objects.inc"
     ;
@@ -24,6 +27,17 @@ template <typename Row> std::vector<Row> rowsOf(std::string_view text) {
 const std::vector<PortingCall>& calls() {
     static const std::vector<PortingCall> rows = rowsOf<PortingCall>(kCallsText);
     return rows;
+}
+
+const std::vector<PortingCall>& routedCalls() {
+    static const std::vector<PortingCall> rows = rowsOf<PortingCall>(kRoutedText);
+    return rows;
+}
+
+const PortingCall* rowOf(const std::vector<PortingCall>& rows, std::string_view name) {
+    for (const PortingCall& call : rows)
+        if (call.name == name) return &call;
+    return nullptr;
 }
 
 const std::vector<PortingObject>& objects() {
@@ -58,12 +72,15 @@ std::vector<std::vector<std::string>> tableRows(std::string_view text, std::size
 }
 
 std::string_view portingCallsText() { return kCallsText; }
+std::string_view portingRoutedText() { return kRoutedText; }
 std::string_view portingObjectsText() { return kObjectsText; }
 
-const PortingCall* portingCall(std::string_view name) {
-    for (const PortingCall& call : calls())
-        if (call.name == name) return &call;
-    return nullptr;
+const PortingCall* portingCall(std::string_view name) { return rowOf(calls(), name); }
+const PortingCall* routedCall(std::string_view name) { return rowOf(routedCalls(), name); }
+
+const PortingCall* portingAnswer(std::string_view name) {
+    const PortingCall* routed = routedCall(name);
+    return routed ? routed : portingCall(name);
 }
 
 const PortingObject* portingObject(std::string_view object, std::string_view call) {

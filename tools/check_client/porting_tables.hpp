@@ -1,8 +1,9 @@
 // What the porting library provides, as its own tables say: the calls of
-// the wider interface it adds (porting/calls.tsv) and the objects whose
-// answer its wrappers change (porting/objects.tsv). The build embeds both
-// files as they are; they are read here, so that their format has one
-// reader.
+// the wider interface it adds (porting/calls.tsv), the library's calls its
+// header routes to definitions of its own (porting/routed.tsv), and the
+// objects whose answer its wrappers change (porting/objects.tsv). The build
+// embeds the files as they are; they are read here, so that their format
+// has one reader.
 #pragma once
 
 #include <string>
@@ -30,10 +31,19 @@ std::vector<std::vector<std::string>> tableRows(std::string_view text, std::size
 
 // The embedded tables; empty when the build found no file.
 std::string_view portingCallsText();
+std::string_view portingRoutedText();
 std::string_view portingObjectsText();
 
 // The row for a call, or null when the porting library has no equivalent.
 const PortingCall* portingCall(std::string_view name);
+// The row for one of the library's calls that the porting header routes to
+// the definition named kRoutedPrefix and the call's name, or null when it
+// is not routed (a ported program then calls the library's own).
+const PortingCall* routedCall(std::string_view name);
+inline constexpr std::string_view kRoutedPrefix = "quelldex_porting_";
+// What the porting library answers for a call a ported program makes: the
+// routed row, else the row of calls.tsv; null for neither.
+const PortingCall* portingAnswer(std::string_view name);
 // The row for an object read or set through a call, or null when the
 // porting library answers it as libquelldex does.
 const PortingObject* portingObject(std::string_view object, std::string_view call);
