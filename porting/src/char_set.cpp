@@ -26,6 +26,7 @@ struct CharSet {
     bool constant = false;
     std::vector<CharPage> own;           // a program's set: ascending, no empty page
     std::span<const CharPage> borrowed;  // a constant set's
+    std::uint64_t hash = 0;              // a constant set's charSetHash()
 
     std::span<const CharPage> pages() const { return constant ? borrowed : std::span<const CharPage>(own); }
 };
@@ -103,6 +104,15 @@ FcChar32 pageFrom(const FcCharSet* a, FcChar32 map[FC_CHARSET_MAP_SIZE], FcChar3
     return base;
 }
 
+std::uint64_t hashOfPages(std::span<const CharPage> pages) {
+    std::uint64_t hash = 14695981039346656037u;  // FNV-1a over the words
+    for (const CharPage& page : pages) {
+        hash = (hash ^ page.index) * 1099511628211u;
+        for (std::uint32_t word : page.bits) hash = (hash ^ word) * 1099511628211u;
+    }
+    return hash;
+}
+
 }  // namespace
 
 void retainCharSet(const FcCharSet* set) noexcept {
@@ -120,6 +130,7 @@ FcCharSet* constantCharSet(std::span<const CharPage> pages) noexcept {
             auto set = std::make_unique<CharSet>();
             set->constant = true;
             set->borrowed = pages;
+            set->hash = hashOfPages(pages);
             return handle(set.release());
         },
         static_cast<FcCharSet*>(nullptr));
@@ -145,13 +156,15 @@ std::span<const CharPage> pagesOf(const FcCharSet* set) noexcept {
     return set ? own(set)->pages() : std::span<const CharPage>();
 }
 
+std::uint64_t charSetHash(const FcCharSet* set) noexcept {
+    if (set && own(set)->constant) return own(set)->hash;
+    return hashOfPages(pagesOf(set));
+}
+
 std::uint32_t missingFrom(const FcCharSet* a, std::span<const CharPage> b) noexcept {
     return countOver(pagesOf(a), b, [](FcChar32 x, FcChar32 y) { return x & ~y; });
 }
 
-FcChar32 missingFromCharSet(const FcCharSet* set, std::span<const CharPage> pages) noexcept {
-    return countOver(pages, pagesOf(set), [](FcChar32 x, FcChar32 y) { return x & ~y; });
-}
 
 }  // namespace quelldex::porting
 

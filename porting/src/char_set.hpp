@@ -41,10 +41,11 @@ FcCharSet* charSetTaking(std::vector<CharPage> pages) noexcept;
 // The pages of `set`, ascending; none for null.
 std::span<const CharPage> pagesOf(const FcCharSet* set) noexcept;
 
+// A hash of the code points `set` holds: alike for equal sets. A constant
+// set's is worked out once, when it is made.
+std::uint64_t charSetHash(const FcCharSet* set) noexcept;
+
 // The code points of `a` that are not in the pages `b`.
 std::uint32_t missingFrom(const FcCharSet* a, std::span<const CharPage> b) noexcept;
-
-// The code points of `pages` that `set` lacks; for null, every one.
-FcChar32 missingFromCharSet(const FcCharSet* set, std::span<const CharPage> pages) noexcept;
 
 }  // namespace quelldex::porting

@@ -6,9 +6,9 @@
 #include "start.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -81,14 +81,7 @@ std::uint64_t valueHash(const FcValue& v) {
             return mix(mix(mix(mix(5, std::hash<double>{}(v.u.m->xx)), std::hash<double>{}(v.u.m->xy)),
                            std::hash<double>{}(v.u.m->yx)),
                        std::hash<double>{}(v.u.m->yy));
-        case FcTypeCharSet: {
-            std::uint64_t hash = 6;
-            for (const CharPage& page : pagesOf(v.u.c)) {
-                hash = mix(hash, page.index);
-                for (std::uint32_t word : page.bits) hash = mix(hash, word);
-            }
-            return hash;
-        }
+        case FcTypeCharSet: return mix(6, charSetHash(v.u.c));
         case FcTypeLangSet: return mix(8, langSetHash(v.u.l));
         default: return mix(static_cast<std::uint64_t>(v.type), reinterpret_cast<std::uintptr_t>(v.u.f));
     }
