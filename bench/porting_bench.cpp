@@ -1,28 +1,28 @@
 // The porting library's lists and sorts on the distribution's fonts
-// (real_fonts.hpp), warm (the served fonts' view made), timed by turns with
-// a floor that reads the same fonts' facts from the facts store:
+// (real_fonts.hpp), warm (the served fonts' view made), beside a floor that
+// reads the same fonts' facts from the facts store:
 // - porting_list: FcFontList of every font, each a pattern of its facts;
 // - porting_sort: FcFontSort of every font for a generic family, each font
 //   weighed and the whole list ordered.
-// And the heap a listed font's pattern holds, beside the facts the store
-// gives it (the row "pattern/font"; its target is in bytes).
-//
-// The calls are the porting library's, as a ported program makes them: this
-// file alone reads the porting header.
+// And the heap a listed font's pattern holds (the row "pattern/font"; its
+// target is in bytes). The calls are made by a program of their own,
+// porting_child.cpp, built as a ported program is: this process holds the
+// library's insides, which a ported program's calls must not meet.
 #include "bench_case.hpp"
 #include "paired_times.hpp"
 #include "real_fonts.hpp"
 
-#include "../porting/include/fontconfig/fontconfig.h"
-#include "facts/facts_store.hpp"
-
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <malloc.h>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace quelldex::bench {
 
@@ -31,63 +31,53 @@ namespace {
 // What a listed font's pattern may hold of the heap, in bytes: a record that
 // points at the font's facts, and its place in the set.
 constexpr double kPatternMemoryLimit = 96;
+// Turns of a case and its floor that one child times.
+constexpr int kTurnsPerChild = 20;
 
-// The real profile of size n, with the porting library started on it and its
-// view of the served fonts made.
-std::string startedOn(int n) {
-    useRealProfile(n);
-    FcFini();
-    FcPattern* everything = FcPatternCreate();
-    FcFontSet* all = FcFontList(nullptr, everything, nullptr);
-    if (!all) throw std::runtime_error("the porting library lists no fonts");
-    FcFontSetDestroy(all);
-    FcPatternDestroy(everything);
-    return facts::storePathFor(realFonts().profile(n));
+// Runs the child with `arguments` and gives what it printed. Throws unless
+// it exits with 0.
+std::string childOutput(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv{const_cast<char*>(QUELLDEX_PORTING_CHILD)};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0) throw std::runtime_error("no pipe");
+    const pid_t child = fork();
+    if (child < 0) throw std::runtime_error("cannot fork");
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        execve(argv[0], argv.data(), environ);
+        _exit(127);
+    }
+    close(out[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(got));
+    close(out[0]);
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error(std::string(QUELLDEX_PORTING_CHILD) + " failed");
+    return text;
 }
 
-void readStoreFloor(const std::string& store) { benchmark::DoNotOptimize(facts::readStore(store)); }
-
-void portingList(benchmark::State& state) {
-    const std::string store = startedOn(static_cast<int>(state.range(0)));
-    FcPattern* everything = FcPatternCreate();
-    PairedTimes times(1);
-    for (auto _ : state)
-        times.turn(
-            [&] {
-                FcFontSet* all = FcFontList(nullptr, everything, nullptr);
-                benchmark::DoNotOptimize(all);
-                FcFontSetDestroy(all);
-            },
-            [&] { readStoreFloor(store); });
+void portingCase(benchmark::State& state, const char* mode) {
+    useRealProfile(static_cast<int>(state.range(0)));
+    PairedTimes times(kTurnsPerChild);
+    for (auto _ : state) {
+        double caseNs = 0, floorNs = 0;
+        const std::string printed = childOutput({mode, std::to_string(kTurnsPerChild)});
+        if (std::sscanf(printed.c_str(), "%lf %lf", &caseNs, &floorNs) != 2)
+            throw std::runtime_error("the porting child printed no times");
+        times.turnMeasured([&] { return caseNs; }, [&] { return floorNs; });
+    }
     times.report(state);
-    FcPatternDestroy(everything);
-    FcFini();
 }
 
-void portingSort(benchmark::State& state) {
-    const std::string store = startedOn(static_cast<int>(state.range(0)));
-    FcPattern* request = FcNameParse(reinterpret_cast<const FcChar8*>("sans\\-serif"));
-    FcConfigSubstitute(nullptr, request, FcMatchPattern);
-    FcDefaultSubstitute(request);
-    PairedTimes times(1);
-    for (auto _ : state)
-        times.turn(
-            [&] {
-                FcResult result;
-                FcFontSet* sorted = FcFontSort(nullptr, request, FcFalse, nullptr, &result);
-                benchmark::DoNotOptimize(sorted);
-                FcFontSetDestroy(sorted);
-            },
-            [&] { readStoreFloor(store); });
-    times.report(state);
-    FcPatternDestroy(request);
-    FcFini();
-}
-
-double heapInUse() {
-    const struct mallinfo2 info = mallinfo2();
-    return static_cast<double>(info.uordblks + info.hblkhd);
-}
+void portingList(benchmark::State& state) { portingCase(state, "list"); }
+void portingSort(benchmark::State& state) { portingCase(state, "sort"); }
 
 }  // namespace
 
@@ -97,20 +87,13 @@ void registerPortingBenchmarks() {
 }
 
 double reportPatternMemory() {
-    const int n = kRealSizes[2];
-    const std::string store = startedOn(n);
-    FcPattern* everything = FcPatternCreate();
-    const double before = heapInUse();
-    FcFontSet* all = FcFontList(nullptr, everything, nullptr);
-    const double perFont = (heapInUse() - before) / all->nfont;
-    const double factsPerFont = static_cast<double>(facts::readStore(store).size()) > 0
-                                    ? static_cast<double>(std::filesystem::file_size(store)) / all->nfont
-                                    : 0;
-    std::printf("%-14s %5d %12.0f B %12.0f B %7.2f\n", "pattern/font", all->nfont, perFont, factsPerFont,
-                factsPerFont > 0 ? perFont / factsPerFont : 0);
-    FcFontSetDestroy(all);
-    FcPatternDestroy(everything);
-    FcFini();
+    useRealProfile(kRealSizes[2]);
+    double perFont = 0;
+    int fonts = 0;
+    if (std::sscanf(childOutput({"memory"}).c_str(), "%lf %d", &perFont, &fonts) != 2)
+        throw std::runtime_error("the porting child printed no memory");
+    std::printf("%-14s %5d %12.0f B %12.0f B %7.2f\n", "pattern/font", fonts, perFont, kPatternMemoryLimit,
+                perFont / kPatternMemoryLimit);
     return perFont;
 }
 
