@@ -250,8 +250,8 @@ bool nearer(const ServedFont* a, const Distance& da, const ServedFont* b, const 
     return a->order < b->order;
 }
 
-// The code points of `font` that `covered` (a bitmap of every page) lacks;
-// with `add`, they are added to it.
+// Whether `font` has a code point that `covered` (a bitmap of every page)
+// lacks; its code points are added to it.
 bool addsCoverage(std::vector<std::array<std::uint32_t, FC_CHARSET_MAP_SIZE>>& covered, const ServedFont& font) {
     bool adds = false;
     for (const CharPage& page : font.pages) {
@@ -285,7 +285,9 @@ std::vector<const ServedFont*> sortFonts(const Request& request, std::vector<con
     if (trim) covered.resize(0x110000 >> 8);
     for (const Weighed& entry : weighed) {
         const ServedFont* font = entry.font;
-        if (trim && font->hasCharSet && !addsCoverage(covered, *font)) continue;
+        // The first stays whatever it covers: it is the match.
+        const bool adds = trim && font->hasCharSet ? addsCoverage(covered, *font) : true;
+        if (!adds && !sorted.empty()) continue;
         sorted.push_back(font);
     }
     return sorted;

@@ -67,9 +67,9 @@ Distance distance(const Request& request, const ServedFont& font) noexcept;
 // request's languages.
 bool answersList(const Request& request, const ServedFont& font) noexcept;
 
-// The fonts of `candidates` (indices into `fonts`), nearest first; ties
-// keep their order. With `trim`, a font that covers no code point the
-// fonts before it do not is left out. Throws std::bad_alloc.
+// The fonts of `candidates`, nearest first; ties keep their order. With
+// `trim`, a font after the first that covers no code point the fonts before
+// it do not is left out. Throws std::bad_alloc.
 std::vector<const ServedFont*> sortFonts(const Request& request, std::vector<const ServedFont*> candidates,
                                          bool trim);
 

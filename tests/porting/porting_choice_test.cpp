@@ -68,6 +68,7 @@ std::vector<FixtureFont> fixtureFonts() {
         {"han.ttf", "Han Sans", "Regular", withLanguages({"ja", "zh-cn"}), false, kSansClass},
         {"script.ttf", "Hand Script", "Regular", latin1(), false, kScriptClass},
         {"deco.ttf", "Deco Display", "Regular", latin1(), false, 0, panoseKind(kPanoseDecorative)},
+        {"blank.ttf", "Blank Face", "Regular", {}, false, kSansClass},  // maps no character
     };
 }
 
@@ -201,7 +202,7 @@ TEST_F(Choosing, ListsKeepTheFontsThatAnswerEveryPropertyNamed) {
         EXPECT_EQ(FcPatternGetString(byFamily->fonts[i], FC_FILE, 0, &file), FcResultNoMatch);  // not asked for
     }
     EXPECT_EQ(names, (std::vector<std::string>{"Fixture Bitmap", "Latin Sans", "Latin Serif", "Latin Mono",
-                                                "Han Sans", "Hand Script", "Deco Display"}));
+                                                "Han Sans", "Hand Script", "Deco Display", "Blank Face"}));
     FcObjectSetDestroy(families);
     FcPatternDestroy(everything);
 }
@@ -232,6 +233,13 @@ TEST_F(Choosing, ATrimmedSortKeepsWhatAddsCoverage) {
     EXPECT_FALSE(FcCharSetAddChar(own, 0x0410));
     FcCharSetDestroy(both);
     FcCharSetDestroy(covered);
+    FcPatternDestroy(request);
+
+    // The first font stays, whatever it covers: it is the match (then the
+    // serif fallback's, and what adds coverage).
+    request = prepared("Blank Face");
+    const Set blankFirst(FcFontSort(nullptr, request, FcTrue, nullptr, &result));
+    EXPECT_EQ(fileNames(blankFirst.get()), (std::vector<std::string>{"blank.ttf", "serif.ttf", "han.ttf"}));
     FcPatternDestroy(request);
 }
 
