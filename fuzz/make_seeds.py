@@ -85,9 +85,11 @@ with tempfile.TemporaryDirectory() as scratch:
 # facts_store: stores as porting/facts/facts_store.cpp writes them (a header
 # of 48 bytes, then one entry a font, little-endian, a checksum over all but
 # its own 8 bytes): two fonts and a file that is no font; one entry; none.
+READING_RULES = 2  # facts_store.cpp's kReadingRules
+
 def store(entries, languages=0):
     body = b"".join(entries)
-    header = b"QDXFACTS" + struct.pack("<IIII", 1, len(entries), languages, 1) + struct.pack("<QQQ", 48 + len(body), 0, 0)
+    header = b"QDXFACTS" + struct.pack("<IIII", 1, len(entries), languages, READING_RULES) + struct.pack("<QQQ", 48 + len(body), 0, 0)
     data = header + body
     total, mask = 0x243F6A8885A308D3 ^ len(data), (1 << 64) - 1
     def mix(word):

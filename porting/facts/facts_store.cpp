@@ -32,7 +32,7 @@ constexpr std::uint32_t kFormatVersion = 1;
 // style words, the spacing): a store written under other rules holds facts
 // this reader would not give, and is read as an empty one. Raised with every
 // change to those rules.
-constexpr std::uint32_t kReadingRules = 1;
+constexpr std::uint32_t kReadingRules = 2;
 constexpr std::size_t kHeaderSize = 48;
 constexpr std::uint16_t kFullPage = 0x8000;  // a page record's flag: all 256 code points, no bits follow
 constexpr std::uint32_t kLastPage = 0x10FF;

@@ -209,6 +209,10 @@ TEST(NameTextStyle, ReadsWeightAndSlantFromTheWords) {
         {"SemiBold", 180, {}},        {"Semi Bold", 180, {}},        {"Extra-Light Oblique", 40, 110},
         {"Book Oblique", 75, 110},    {"Black", 210, {}},            {"Roman", {}, 0},
         {"Condensed Medium", 100, {}}, {"Narrow", {}, {}},           {"", {}, {}},
+        // A Type 1 founder's "Demi" is the demibold weight; a prefix that
+        // makes no word with the next one leaves that word as it is.
+        {"Demi", 180, {}},            {"Demi Oblique", 180, 110},    {"Demi Italic", 180, 100},
+        {"Semi Italic", {}, 100},     {"Extra Oblique", {}, 110},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.style);

@@ -44,7 +44,8 @@ PortedProfile::PortedProfile(const std::vector<FixtureFont>& fonts) {
     for (const FixtureFont& font : fonts) {
         // A font with tables of its own is written here, and registered by
         // the tool as it is.
-        if (!font.characters.empty() || font.familyClass || font.panose != std::array<unsigned char, 10>{}) {
+        if (!font.characters.empty() || font.familyClass || font.panose != std::array<unsigned char, 10>{} ||
+            !font.os2) {
             FontGlyphs glyphs;
             for (char32_t c : font.characters)
                 glyphs.glyphs.push_back({c, font.monospaced ? 600u : 300u + 50u * static_cast<unsigned>(c % 9)});
@@ -53,6 +54,7 @@ PortedProfile::PortedProfile(const std::vector<FixtureFont>& fonts) {
             FontClassification classification = styleClassification(font.style);
             classification.familyClass = font.familyClass;
             std::copy(font.panose.begin(), font.panose.end(), classification.panose);
+            classification.os2 = font.os2;
             writeTrueType(path(font.file), {font.family, font.style}, glyphs, classification);
         }
         arguments.push_back(path(font.file));

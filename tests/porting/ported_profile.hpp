@@ -24,6 +24,9 @@ struct FixtureFont {
     bool monospaced = false;
     int familyClass = 0;
     std::array<unsigned char, 10> panose = {};
+    // False: no OS/2 table, as in a Type 1 or bitmap font, so that only the
+    // style's words say its weight and slant.
+    bool os2 = true;
 };
 
 class PortedProfile {

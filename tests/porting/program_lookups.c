@@ -275,3 +275,32 @@ char *fallbackChain(const char *family, const char *text)
     FcPatternDestroy(request);
     return chain;
 }
+
+char *scannedFace(const char *family, int weight, int italic)
+{
+    FcFontSet *fonts = FcConfigGetFonts(NULL, FcSetSystem);
+    int i, best = -1;
+    long bestScore = 0;
+
+    for (i = 0; fonts && i < fonts->nfont; ++i) {
+        FcPattern *font = fonts->fonts[i];
+        FcChar8 *own = NULL;
+        FcBool outline = FcFalse;
+        double fontWeight = 0;
+        int slant = 0;
+        long score;
+        if (FcPatternGetBool(font, FC_OUTLINE, 0, &outline) != FcResultMatch || !outline) continue;
+        if (FcPatternGetString(font, FC_FAMILY, 0, &own) != FcResultMatch ||
+            FcStrCmpIgnoreCase(own, (const FcChar8 *)family) != 0)
+            continue;
+        if (FcPatternGetDouble(font, FC_WEIGHT, 0, &fontWeight) != FcResultMatch ||
+            FcPatternGetInteger(font, FC_SLANT, 0, &slant) != FcResultMatch)
+            continue;
+        score = labs((long)(FcWeightToOpenTypeDouble(fontWeight) + 0.5) - weight) + labs((long)(slant - italic));
+        if (best < 0 || score < bestScore) {
+            best = i;
+            bestScore = score;
+        }
+    }
+    return best < 0 ? NULL : fileOf(fonts->fonts[best]);
+}

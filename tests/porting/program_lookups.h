@@ -47,6 +47,12 @@ char *byLanguageSet(const char *lang);
  * joined by newlines; null when *csp lacks one. */
 char *fallbackChain(const char *family, const char *text);
 
+/* A subtitle renderer's own font database: the family, weight (on
+ * OpenType's scale) and slant of every outline font of FcConfigGetFonts,
+ * and the face of `family` nearest `weight` and `italic` (0, or the
+ * interface's italic slant) by the sum of the differences. */
+char *scannedFace(const char *family, int weight, int italic);
+
 #ifdef __cplusplus
 }
 #endif

@@ -7,9 +7,9 @@
 
 namespace quelldex::name_text {
 
-// "Bold Italic" 200 and 100, "SemiBold" and "Semi Bold" 180, "Book Oblique"
-// 75 and 110, "Condensed" width 75. Other words are passed over; the first
-// word of each kind counts.
+// "Bold Italic" 200 and 100, "SemiBold" and "Semi Bold" 180, "Demi Oblique"
+// 180 and 110, "Book Oblique" 75 and 110, "Condensed" width 75. Other words
+// are passed over; the first word of each kind counts.
 struct StyleReading {
     std::optional<int> weight, slant, width;
 };
