@@ -1,6 +1,8 @@
 // A program file, as check-client reads it: the ELF headers, the section
-// table, the imports, the libraries it loads and the read-only texts, then
-// the findings and the verdict. Whatever the bytes, each read either gives
+// table, the imports, the libraries it loads and the read-only texts (for a
+// program that carries the porting library's mark, the walk of its own code
+// through its symbol table; for one that imports dlopen, the libraries and
+// calls it names), then the findings and the verdict. Whatever the bytes, each read either gives
 // tables that hold together or is refused with ToolError; never a read
 // past what the file holds, a signal, or memory beyond a bound of its size.
 //

@@ -51,11 +51,13 @@ write("interface", "accessors",
       + op(11, 1, b"\x09", i32(0)) + op(13, 1) + op(19, 1, b"\0\1") + op(2, 1, text(b"x" * 40), b"\0"))
 
 # elf: small programs compiled from elf_seed.c (a library that asks for
-# object names and generic families, in 64 and 32 bits) and
-# elf_seed_start.c (an executable that needs it), without the C runtime and
+# object names and generic families, in 64 and 32 bits),
+# elf_seed_start.c (an executable that needs it), elf_seed_ported.c (one as
+# the porting library's static archive leaves it) and elf_seed_loader.c (one
+# that loads the interface with dlopen), without the C runtime and
 # with small pages so that each is a few KiB. They need gcc and, for the
 # 32-bit one, i686-linux-gnu-gcc; where either is missing its seed stays.
-import shutil, subprocess, tempfile
+import os, shutil, subprocess, tempfile
 small = ["-Os", "-fPIC", "-nostdlib", "-Wl,-z,max-page-size=16", "-Wl,-z,common-page-size=16",
          "-Wl,-z,noseparate-code", "-Wl,--build-id=none", "-Wl,--hash-style=gnu", "-Wl,--no-as-needed"]
 with tempfile.TemporaryDirectory() as scratch:
@@ -81,6 +83,27 @@ with tempfile.TemporaryDirectory() as scratch:
                             "-Wl,--allow-shlib-undefined", "elf_seed_start.c", library, "-o", program], check=True)
             subprocess.run(["strip", program], check=True)
             shutil.copy(program, "corpus/elf/program64")
+            # As the porting library's static archive leaves a program: its
+            # mark and its entry points, with the symbol table the walk of
+            # the program's own code reads.
+            quelldex = f"{scratch}/q/libquelldex.so.1"
+            os.makedirs(os.path.dirname(quelldex))
+            subprocess.run([cc, *small, "-shared", "-Wl,-soname,libquelldex.so.1", "-x", "c", "-", "-o", quelldex],
+                           input=b"void *FcFontMatch(void *c, void *p, int *r) { (void)p; (void)r; return c; }\n",
+                           check=True)
+            subprocess.run([cc, *small[:1], "-nostdlib", "-no-pie", *small[3:8], "elf_seed_ported.c", quelldex,
+                            "-o", program], check=True)
+            shutil.copy(program, "corpus/elf/ported64")
+            # A program that opens the interface's library with dlopen (of a
+            # stand-in for the C library) and takes a call with dlsym.
+            libc = f"{scratch}/libc.so.6"
+            subprocess.run([cc, *small, "-shared", "-Wl,-soname,libc.so.6", "-x", "c", "-",
+                            "-o", libc], input=b"void *dlopen(const char *f, int m) { (void)f; (void)m; return 0; }\n"
+                           b"void *dlsym(void *l, const char *n) { (void)l; return (void *)n; }\n", check=True)
+            subprocess.run([cc, *small[:1], "-nostdlib", "-no-pie", *small[3:8], "elf_seed_loader.c", libc, "-o", program],
+                           check=True)
+            subprocess.run(["strip", program], check=True)
+            shutil.copy(program, "corpus/elf/loader64")
 
 # facts_store: stores as porting/facts/facts_store.cpp writes them (a header
 # of 48 bytes, then one entry a font, little-endian, a checksum over all but

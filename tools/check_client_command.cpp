@@ -11,6 +11,7 @@
 #include "client_profile.hpp"
 #include "output/json_output.hpp"
 #include "output/printable.hpp"
+#include "output/words.hpp"
 #include "output/wrapped_lines.hpp"
 
 #include <algorithm>
@@ -38,19 +39,50 @@ void printNames(const std::string& label, const std::vector<std::string>& names)
     printLine(line, label.size() + 4);
 }
 
+// How the program is built against the interface, on a line of its own;
+// empty for a program linked against libquelldex or another
+// implementation.
+std::string linkLine(const ClientReport& report) {
+    switch (report.porting) {
+        case PortingLink::Shared:
+            return "  built with the porting library: " +
+                   (report.portingLibrary.empty() ? "it imports its routed calls" : report.portingLibrary) + " (" +
+                   (report.portingPath.empty() ? "in none of the library folders searched" : report.portingPath) +
+                   "), whose answers apply";
+        case PortingLink::Static:
+            return "  built with the porting library's static archive (" + std::string(kPortingMark) +
+                   report.portingVersion.value_or("") + "), whose answers apply" +
+                   (report.ownUseUnread ? "; what the program's own code asks of it was not read: " +
+                                              *report.ownUseUnread + ", so its calls are its imports alone"
+                                        : "; its calls and names are those of its own code");
+        case PortingLink::None: break;
+    }
+    if (report.loader)
+        return "  loads " + joined(report.loader->libraries, report.loader->libraries.size()) +
+               " with dlopen, and its calls by name with dlsym";
+    return "";
+}
+
 void printText(const ClientReport& report) {
     const std::size_t count = report.interfaceCalls();
     const std::string head = report.file + " (" + report.kind + "): ";
-    if (count == 0) {
-        printLine(head + "imports no interface function" + (report.findings.empty() ? "" : " itself"));
-        if (report.findings.empty()) return;
+    const std::string verb = report.loader ? "takes " : report.porting == PortingLink::Static ? "calls " : "imports ";
+    if (count == 0 && !report.loader && !report.ownUseUnread) {
+        printLine(head + "imports no interface function" +
+                  (report.findings.empty() && !report.ported ? "" : " itself"));
+        if (report.findings.empty() && !report.ported) return;
+    } else if (report.ownUseUnread) {
+        // Its own calls of the archive are not seen; its imports are.
+        printLine(head + (count == 0 ? "imports no interface function" : "imports " + std::to_string(count) +
+                  " interface function" + (count == 1 ? "" : "s")) + " beside the porting library's" +
+                  (count == 0 ? "" : ", " + std::to_string(report.missing.size()) +
+                                         " not provided by libquelldex or the porting library"));
     } else {
-        printLine(head + "imports " + std::to_string(count) + " interface function" + (count == 1 ? "" : "s") +
-                  ", " + std::to_string(report.missing.size()) + " not provided by libquelldex");
+        printLine(head + verb + std::to_string(count) + " interface function" + (count == 1 ? "" : "s") + ", " +
+                  std::to_string(report.missing.size()) + " not provided by libquelldex" +
+                  (report.ported ? " or the porting library" : ""));
     }
-    if (report.portingVersion)
-        printLine("  built with the porting library (" + std::string(kPortingMark) + *report.portingVersion +
-                  "): its answers apply");
+    if (const std::string line = linkLine(report); !line.empty()) printLine(line);
     for (const MissingCall& call : report.missing)
         printLine("  not provided: " + call.name +
                   (call.porting ? " (porting library, " + call.porting->how + ": " + call.porting->text + ")"
@@ -64,6 +96,27 @@ void printText(const ClientReport& report) {
 
 nlohmann::ordered_json orNull(const std::optional<std::string>& text) {
     return text ? nlohmann::ordered_json(*text) : nlohmann::ordered_json(nullptr);
+}
+
+nlohmann::ordered_json portingJson(const ClientReport& report) {
+    switch (report.porting) {
+        case PortingLink::Shared:
+            return {{"link", "shared"},
+                    {"library", report.portingLibrary.empty() ? nlohmann::ordered_json(nullptr)
+                                                              : nlohmann::ordered_json(report.portingLibrary)},
+                    {"path", report.portingPath.empty() ? nlohmann::ordered_json(nullptr)
+                                                        : nlohmann::ordered_json(report.portingPath)},
+                    {"version", nullptr},
+                    {"own_use_unread", nullptr}};
+        case PortingLink::Static:
+            return {{"link", "static"},
+                    {"library", nullptr},
+                    {"path", nullptr},
+                    {"version", orNull(report.portingVersion)},
+                    {"own_use_unread", orNull(report.ownUseUnread)}};
+        case PortingLink::None: break;
+    }
+    return nullptr;
 }
 
 nlohmann::ordered_json toJson(const ClientReport& report, const ProfileFacts* profile) {
@@ -89,10 +142,16 @@ nlohmann::ordered_json toJson(const ClientReport& report, const ProfileFacts* pr
                              {"needed_by", library.neededBy},
                              {"provided", library.provided},
                              {"not_provided", library.missing}});
-    static constexpr const char* kVerdicts[] = {"libquelldex", "porting library", "source changes"};
+    static constexpr const char* kVerdicts[] = {"libquelldex", "porting library", "source changes", "loader"};
+    nlohmann::ordered_json loader = nullptr;
+    if (report.loader)
+        loader = {{"libraries", report.loader->libraries},
+                  {"calls", report.loader->calls},
+                  {"routed_names", report.loader->routedNames}};
     return {{"file", report.file},
             {"kind", report.kind},
-            {"porting_library", orNull(report.portingVersion)},
+            {"porting_library", portingJson(report)},
+            {"loader", loader},
             {"provided", report.provided},
             {"not_provided", missing},
             {"findings", findings},
@@ -110,7 +169,7 @@ bool readyAsBuilt(const ClientReport& report) {
         return f.inLibrary && f.rank == Rank::FindsNoFont;
     });
     return librariesReady &&
-           (report.verdict == Verdict::Library || (report.verdict == Verdict::Porting && report.portingVersion));
+           (report.verdict == Verdict::Library || (report.verdict == Verdict::Porting && report.ported));
 }
 
 }  // namespace

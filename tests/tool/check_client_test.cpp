@@ -2,6 +2,7 @@
 // imports, which of it the library provides and what the porting library
 // does for the rest, the findings with their ranks, and the verdict; and
 // files it must refuse at once, or read safely while they change.
+#include "check_client/elf_imports.hpp"
 #include "check_client/porting_tables.hpp"
 #include "tool_runner.hpp"
 
@@ -27,6 +28,7 @@ namespace quelldex::testing {
 namespace {
 
 using Json = nlohmann::json;
+namespace fs = std::filesystem;
 
 // COLUMNS for the tool runs of a scope, the width check-client's text is
 // wrapped to; none: the tool's own choice (80 when not a terminal). The
@@ -92,18 +94,17 @@ TEST(CheckClient, EachClientsFindingsRanksAndVerdict) {
         // parses a generic family's name in the text form.
         {QUELLDEX_CLIENT_PARSES_NAMES, 1, "porting library",
          {"note: FcInit", "note: family", "note: FcConfigSubstitute", "note: monospace"}},
-        {QUELLDEX_CLIENT_ASKS_BY_POSTSCRIPT_NAME, 1, "source changes",
+        // The porting library answers and keeps "postscriptname".
+        {QUELLDEX_CLIENT_ASKS_BY_POSTSCRIPT_NAME, 1, "porting library",
          {"finds no font: postscriptname", "finds no font: postscriptname"}},
         {QUELLDEX_CLIENT_SKIPS_BITMAP_FONTS, 1, "source changes",
          {"finds no font: scalable", "finds no font: outline", "finds no font: charset",
           "note: FcInitLoadConfigAndFonts", "note: FcObjectSetBuild"}},
         // "size" shares its bytes with "pixelsize" here: found all the same.
-        {QUELLDEX_CLIENT_REPORTS_FONT_INFO, 1, "source changes",
+        // The porting library answers every one of them.
+        {QUELLDEX_CLIENT_REPORTS_FONT_INFO, 1, "porting library",
          {"finds no font: FcInit", "finds no font: charset", "may pick another face: FcFontSort", "note: size",
           "note: fontformat", "note: lang", "note: FcConfigSubstitute", "note: monospace", "note: slant"}},
-        // Built with the porting library: "file" through FcPatternGet is
-        // answered there, and the program is ready as it is.
-        {QUELLDEX_CLIENT_PORTED, 0, "porting library", {}},
         // Its lookups are in the libraries it loads.
         {QUELLDEX_CLIENT_LOADS_FONT_LIBRARIES, 1, "libquelldex",
          {"finds no font: libquelldex_client_font_helper.so", "note: libquelldex_client_plain_helper.so"}},
@@ -230,10 +231,156 @@ TEST(CheckClient, TheTextSaysTheSameOneLineEach) {
                         "(with the porting library, \"charset\" through FcPatternGetCharSet " + charset->text + ")");
     EXPECT_EQ(lines[11], "  verdict: needs source changes: FcConfigGetSysRoot has no equivalent");
 
-    const ToolRun ported = profile.run({"check-client", QUELLDEX_CLIENT_PORTED});
-    EXPECT_EQ(ported.status, 0);
-    EXPECT_EQ(linesOf(ported.out).at(1),
-              "  built with the porting library (quelldex-porting 1.0.0): its answers apply");
+}
+
+#ifdef QUELLDEX_CLIENTS_PORTED
+// The clients built with the porting library, as a porter builds them:
+// each is judged by what its own code still needs of it, never by the
+// porting library's texts and imports (the static archive's are in the
+// program's file), and the same built shared or static reads the same.
+TEST(CheckClient, PortedProgramsReportOnlyWhatTheyStillNeed) {
+    using Findings = std::vector<std::string>;
+    struct Case {
+        const char* file;
+        const char* staticFile;  // the same client built with the static archive, or null
+        int status;
+        const char* verdict;
+        Findings findings;
+    };
+    constexpr const char* kNothingMore = "needs nothing more: runs on the porting library as it is built";
+    const Case cases[] = {
+        // What it read through FcPatternGet, "file", is answered there.
+        {QUELLDEX_CLIENT_PORTED_READS_FILE_THROUGH_GET, QUELLDEX_CLIENT_STATIC_READS_FILE_THROUGH_GET, 0,
+         kNothingMore, {}},
+        {QUELLDEX_CLIENT_PORTED_USES_THE_INTERFACE, QUELLDEX_CLIENT_STATIC_USES_THE_INTERFACE, 0, kNothingMore, {}},
+        // Its start, its sort, its names and its generic family are all the
+        // porting library's to answer; a configuration is not.
+        {QUELLDEX_CLIENT_PORTED_REPORTS_FONT_INFO, QUELLDEX_CLIENT_STATIC_REPORTS_FONT_INFO, 0, kNothingMore,
+         {"note: FcConfigSubstitute"}},
+        // A call with no equivalent anywhere.
+        {QUELLDEX_CLIENT_PORTED_SKIPS_BITMAP_FONTS, nullptr, 1,
+         "needs source changes: FcConfigGetSysRoot has no equivalent", {}},
+        // It declares its calls itself, so they bypass the porting library.
+        {QUELLDEX_CLIENT_PORTED_PARSES_NAMES, nullptr, 1, "needs source changes: 1 finding finds no font",
+         {"finds no font: FcConfigSubstitute", "note: FcConfigSubstitute"}},
+    };
+    ToolProfile profile;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Json report = checked(profile, c.file, c.status);
+        EXPECT_EQ(report.at("verdict_text"), c.verdict);
+        EXPECT_EQ(findingsOf(report), c.findings);
+        for (const Json& missing : report.at("not_provided")) EXPECT_EQ(missing.at("porting"), nullptr);
+        const Json& porting = report.at("porting_library");
+        ASSERT_TRUE(porting.is_object()) << report;
+        EXPECT_EQ(porting.at("link"), QUELLDEX_PORTING_SHARED ? "shared" : "static");
+        if (QUELLDEX_PORTING_SHARED) {
+            EXPECT_EQ(porting.at("library"), "libquelldex-porting.so.1");
+            EXPECT_EQ(fs::canonical(porting.at("path").get<std::string>()), fs::canonical(QUELLDEX_PORTING_LIBRARY));
+        }
+        if (!c.staticFile) continue;
+        const Json linked = checked(profile, c.staticFile, c.status);
+        EXPECT_EQ(linked.at("porting_library"), (Json{{"link", "static"}, {"library", nullptr}, {"path", nullptr},
+                                                      {"version", QUELLDEX_VERSION}, {"own_use_unread", nullptr}}));
+        for (const char* field : {"provided", "not_provided", "findings", "verdict_text"})
+            EXPECT_EQ(linked.at(field), report.at(field)) << field;
+    }
+    // The text names the library it loads.
+    const Columns wide(kUnwrapped);
+    const ToolRun run = profile.run({"check-client", QUELLDEX_CLIENT_PORTED_USES_THE_INTERFACE});
+    const std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_GE(lines.size(), 2u) << run.out;
+    EXPECT_EQ(lines[0], std::string(QUELLDEX_CLIENT_PORTED_USES_THE_INTERFACE) +
+                            " (executable): imports 8 interface functions, 0 not provided by libquelldex or the "
+                            "porting library");
+    if (QUELLDEX_PORTING_SHARED) {
+        EXPECT_EQ(lines[1].rfind("  built with the porting library: libquelldex-porting.so.1 (", 0), 0u) << lines[1];
+    }
+    EXPECT_EQ(lines.back(), std::string("  verdict: ") + kNothingMore);
+}
+
+// A ported program whose font lookups are in libraries built without the
+// porting library: their calls of the library's own reach libquelldex past
+// it, and each must be ported too, even one that calls nothing more.
+TEST(CheckClient, APortedProgramNamesTheLibrariesStillToPort) {
+    if (!QUELLDEX_PORTING_SHARED) GTEST_SKIP() << "the porting library is built static alone: no program needs it";
+    ToolProfile profile;
+    const Json report = checked(profile, QUELLDEX_CLIENT_PORTED_LOADS_FONT_LIBRARIES, 1);
+    EXPECT_EQ(findingsOf(report), (std::vector<std::string>{"finds no font: libquelldex_client_font_helper.so",
+                                                            "finds no font: libquelldex_client_plain_helper.so"}));
+    EXPECT_EQ(report.at("verdict_text"),
+              "runs on the porting library as it is built; the libraries it loads that call the interface without "
+              "the porting library must be ported too: libquelldex_client_font_helper.so, "
+              "libquelldex_client_plain_helper.so");
+    EXPECT_EQ(report.at("libraries").size(), 2u);  // not the porting library itself, which calls libquelldex
+}
+
+// Stripped of its symbols, a program built with the static archive holds
+// the archive's every object name and imports, and nothing tells its own
+// from them: it says so, and reports none of them.
+TEST(CheckClient, AStrippedStaticBuildSaysWhatItCannotRead) {
+    if (std::string(QUELLDEX_OBJCOPY).empty()) GTEST_SKIP() << "no objcopy to strip a program with";
+    ToolProfile profile;
+    const std::string stripped = profile.pathOf("stripped");
+    const std::string strip = std::string(QUELLDEX_OBJCOPY) + " --strip-all " +
+                              QUELLDEX_CLIENT_STATIC_REPORTS_FONT_INFO + " " + stripped;
+    ASSERT_EQ(std::system(strip.c_str()), 0) << strip;
+    const Json report = checked(profile, stripped, 0);
+    EXPECT_EQ(report.at("porting_library").at("own_use_unread"), "it has no symbol table");
+    EXPECT_EQ(report.at("findings"), Json::array());
+    EXPECT_EQ(report.at("provided"), Json::array());
+    EXPECT_EQ(report.at("verdict_text"), "runs on the porting library as it is built; what it asks of it was not "
+                                         "read: it has no symbol table (a build that keeps its symbols shows it)");
+}
+
+// The porting library's code calls libquelldex's routed calls alone: so
+// in a program built with the static archive, an import of any other
+// call is the program's own.
+TEST(CheckClient, ThePortingLibraryCallsOnlyTheCallsItRoutes) {
+    if (!QUELLDEX_PORTING_SHARED) GTEST_SKIP() << "no shared porting library to read";
+    const tool::ElfFile library(QUELLDEX_PORTING_LIBRARY);
+    const tool::ElfLinkage linkage = tool::readElfLinkage(library);
+    EXPECT_FALSE(linkage.imports.empty());
+    for (const std::string& name : linkage.imports) EXPECT_NE(tool::routedCall(name), nullptr) << name;
+}
+#endif
+
+// A program that opens the interface's library by name and takes its calls
+// with dlsym imports none: its texts name the library and the calls.
+TEST(CheckClient, ProgramsLoadingTheInterfaceAreNamed) {
+    ToolProfile profile;
+    const Json plain = checked(profile, QUELLDEX_CLIENT_LOADS_THE_INTERFACE, 1);
+    const Json calls = {"FcDefaultSubstitute", "FcFontMatch",      "FcInit",          "FcPatternAddString",
+                        "FcPatternCreate",     "FcPatternDestroy", "FcPatternGetString"};
+    EXPECT_EQ(plain.at("loader"), (Json{{"libraries", {"libfontconfig.so.1"}}, {"calls", calls},
+                                        {"routed_names", Json::array()}}));
+    EXPECT_EQ(plain.at("provided"), calls);
+    EXPECT_EQ(plain.at("verdict"), "loader");
+    EXPECT_EQ(findingsOf(plain), std::vector<std::string>{"finds no font: libfontconfig.so.1"});
+    const std::string text = plain.at("findings").at(0).at("text");
+    EXPECT_EQ(text.rfind("loads the interface itself: opens libfontconfig.so.1 with dlopen and takes 7 calls by "
+                         "name (", 0), 0u) << text;
+    EXPECT_NE(text.find("so it gets the library of that name, not Quelldex; point it at libquelldex.so.1, which "
+                        "serves every one of them, or port its loader"), std::string::npos) << text;
+
+    // One call is the wider interface's: no library serves them all under
+    // these names.
+    const Json wider = checked(profile, QUELLDEX_CLIENT_LOADS_THE_INTERFACE_WIDELY, 1);
+    EXPECT_EQ(wider.at("verdict"), "loader");
+    EXPECT_EQ(wider.at("not_provided"),
+              Json::array({{{"function", "FcNameParse"}, {"porting", portingOf("FcNameParse")}}}));
+    EXPECT_NE(wider.at("findings").at(0).at("text").get<std::string>().find(
+                  "libquelldex.so.1 lacks FcNameParse, and the porting library serves them all, the library's own "
+                  "under other names: port its loader: open libquelldex-porting.so.1"),
+              std::string::npos)
+        << wider;
+
+    // Its loader ported: the porting library, the routed calls by their
+    // definitions' names.
+    const Json ported = checked(profile, QUELLDEX_CLIENT_LOADS_THE_PORTING_LIBRARY, 0);
+    EXPECT_EQ(ported.at("verdict_text"), "needs nothing more: runs on the porting library as it is built");
+    EXPECT_EQ(ported.at("findings"), Json::array());
+    EXPECT_EQ(ported.at("loader").at("routed_names"), calls);
 }
 
 // For people at a terminal: the text wrapped at spaces to its width (80
@@ -316,7 +463,8 @@ TEST(CheckClient, RegisteredFontsAnswerFamiliesAndSlants) {
     EXPECT_EQ(slant->at("text"), "asks for a slant: Slanted Sans name their slanted faces Oblique, which a slant "
                                  "request never picks: the upright face comes");
     // Registering fonts mends what is about the fonts, not the verdict.
-    EXPECT_EQ(report.at("verdict_text"), "needs source changes: 1 finding finds no font");
+    const Json verdict = report.at("verdict_text");
+    EXPECT_EQ(verdict, "builds with the porting library (pkg-config quelldex-porting)");
 
     const std::string times = profile.font("times.ttf", {"Times New Roman", "Regular"});
     profile.ok({"register", times});
@@ -326,6 +474,7 @@ TEST(CheckClient, RegisteredFontsAnswerFamiliesAndSlants) {
     EXPECT_EQ(monospace->at("rank"), "note");
     EXPECT_EQ(monospace->at("text"), "asks for the family \"monospace\": gets " + times +
                                          ", of the family Times New Roman");
+    EXPECT_EQ(report.at("verdict_text"), verdict);
 }
 
 // Porters often start from a 32-bit build; it reads the same, the texts

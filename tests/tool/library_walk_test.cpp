@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -107,7 +108,7 @@ void writeObject(const fs::path& path, const Linkage& linkage) {
 // The walk as check-client makes it, from `program`, with the system's
 // folders standing for none.
 std::vector<LoadedLibrary> walk(const fs::path& program, const std::string& environmentPath, LibraryFiles& files) {
-    LibrarySearch search{environmentPath, {"/nonexistent"}};
+    LibrarySearch search{environmentPath, {"/nonexistent"}, std::nullopt};
     return tool::readProgram(program.string(), search, files).libraries;
 }
 
@@ -186,6 +187,47 @@ TEST(LibraryWalk, NamesAndPathsAreReadAsTheLinkerReadsThem) {
     EXPECT_EQ(foundPaths(walk(root / "other", ":", files)), (std::vector<std::string>{"libhere2.so -> ./libhere2.so"}));
     // Unset or empty, it names no folder at all.
     EXPECT_EQ(foundPaths(walk(root / "other", "", files)), (std::vector<std::string>{"libhere2.so -> "}));
+}
+
+// The dynamic linker looks first in each folder's glibc-hwcaps subfolders
+// that the processor can run, the most preferred first, then in the folder
+// itself, and only then in the next folder.
+TEST(LibraryWalk, EachFoldersHwcapsSubfoldersComeFirst) {
+    ToolProfile profile;
+    const fs::path first = fs::path(profile.folder()) / "first", second = fs::path(profile.folder()) / "second";
+    const fs::path v4 = first / "glibc-hwcaps/x86-64-v4", v3 = first / "glibc-hwcaps/x86-64-v3",
+                   v2 = first / "glibc-hwcaps/x86-64-v2";
+    for (const fs::path& folder : {v3, v2, first}) writeObject(folder / "libeach.so", {});
+    writeObject(v2 / "libv2.so", {});
+    writeObject(v4 / "libv4.so", {});  // a level the processor cannot run
+    writeObject(first / "libplain.so", {});
+    writeObject(first / "libfirst.so", {});
+    writeObject(second / "glibc-hwcaps/x86-64-v3/libfirst.so", {});
+    writeObject(second / "glibc-hwcaps/x86-64-v3/libsecond.so", {});
+    const fs::path program = fs::path(profile.folder()) / "program";
+    writeObject(program, {{"libeach.so", "libv2.so", "libv4.so", "libplain.so", "libfirst.so", "libsecond.so"},
+                          first.string() + ":" + second.string(),
+                          std::nullopt});
+    LibraryFiles files;
+    const LibrarySearch search{"", {"/nonexistent"}, std::vector<std::string>{"x86-64-v3", "x86-64-v2"}};
+    EXPECT_EQ(foundPaths(tool::readProgram(program.string(), search, files).libraries),
+              (std::vector<std::string>{
+                  "libeach.so -> " + (v3 / "libeach.so").string(),
+                  "libv2.so -> " + (v2 / "libv2.so").string(),
+                  "libv4.so -> ",
+                  "libplain.so -> " + (first / "libplain.so").string(),
+                  "libfirst.so -> " + (first / "libfirst.so").string(),  // the first folder, before the second's
+                  "libsecond.so -> " + (second / "glibc-hwcaps/x86-64-v3/libsecond.so").string(),
+              }));
+
+    // This machine's levels, as its processor has them.
+    const std::vector<std::string> levels = tool::machineHwcaps(true, EM_X86_64);
+    EXPECT_EQ(tool::machineHwcaps(false, EM_386), std::vector<std::string>{});
+    if (std::find(levels.begin(), levels.end(), "x86-64-v2") == levels.end())
+        GTEST_SKIP() << "this processor runs no x86-64-v2 code (or is no x86-64): its linker searches no level";
+    EXPECT_EQ(levels.back(), "x86-64-v2");  // the least preferred last
+    LibraryFiles machineFiles;
+    EXPECT_EQ(foundPaths(walk(program, "", machineFiles)).at(1), "libv2.so -> " + (v2 / "libv2.so").string());
 }
 
 // One library under 512 names, each of which needs all 512, with a search

@@ -22,54 +22,19 @@ private:
     const std::vector<std::uint64_t>& sorted_;
 };
 
-std::int32_t signed32(const unsigned char* at) {  // x86 operands are little-endian
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
-                                     static_cast<std::uint32_t>(at[2]) << 16 |
-                                     static_cast<std::uint32_t>(at[3]) << 24);
-}
-
-// The instructions a compiler loads a text's address with. `at` is the
-// operand's first byte, with at least 4 bytes before it and 4 from it.
-struct CodeForm {
-    std::uint16_t machine;
-    bool positionIndependent;
-    std::uint64_t globalOffsetTable;  // i386: the base of GOT-relative operands
-
-    void check(const unsigned char* at, std::uint64_t address, Targets& targets) const {
-        const std::int32_t operand = signed32(at);
-        const unsigned char opcode = at[-2], modrm = at[-1];
-        if (machine == EM_X86_64) {
-            // lea disp32(%rip), reg: relative to the next instruction's address.
-            if (opcode == 0x8D && (modrm & 0xC7) == 0x05) targets.check(address + 4 + operand);
-            if (positionIndependent) return;
-            // mov $imm32, reg32 and mov $simm32, reg64.
-            if ((modrm >= 0xB8 && modrm <= 0xBF) || (opcode == 0xC7 && (modrm & 0xF8) == 0xC0))
-                targets.check(static_cast<std::uint64_t>(static_cast<std::int64_t>(operand)));
-        } else if (machine == EM_386) {
-            const auto absolute = static_cast<std::uint32_t>(operand);
-            if (positionIndependent) {
-                // lea disp32(%base), reg, the base holding the GOT's address.
-                if (opcode == 0x8D && (modrm & 0xC0) == 0x80 && (modrm & 7) != 4)
-                    targets.check((globalOffsetTable + absolute) & 0xFFFFFFFFu);
-                return;
-            }
-            // push $imm32, mov $imm32, reg; movl $imm32, (%esp) and N(%esp).
-            if (modrm == 0x68 || (modrm >= 0xB8 && modrm <= 0xBF) ||
-                (at[-3] == 0xC7 && opcode == 0x04 && modrm == 0x24) ||
-                (at[-4] == 0xC7 && at[-3] == 0x44 && opcode == 0x24))
-                targets.check(absolute);
-        }
-    }
-};
-
 }  // namespace
+
+AddressOperands AddressOperands::of(const ElfFile& elf) {
+    const ElfSection* got = elf.section(".got.plt");
+    if (!got) got = elf.section(".got");
+    return {elf.machine(), elf.positionIndependent(), got ? got->address : 0};
+}
 
 std::set<std::uint64_t> referencedAddresses(const ElfFile& elf, const std::vector<std::uint64_t>& addresses) {
     if (addresses.empty()) return {};
     Targets targets(addresses);
-    const ElfSection* got = elf.section(".got.plt");
-    if (!got) got = elf.section(".got");
-    const CodeForm code{elf.machine(), elf.positionIndependent(), got ? got->address : 0};
+    const AddressOperands code = AddressOperands::of(elf);
+    const auto check = [&](std::uint64_t address) { targets.check(address); };
     const bool x86 = elf.machine() == EM_X86_64 || elf.machine() == EM_386;
     const unsigned wordBytes = elf.is64() ? 8 : 4;
     std::uint64_t budget = elf.size();
@@ -92,7 +57,7 @@ std::set<std::uint64_t> referencedAddresses(const ElfFile& elf, const std::vecto
             const auto search = [&](const unsigned char* bytes, std::size_t count, std::uint64_t address) {
                 if (count < 8) return;
                 if (!code.positionIndependent) {
-                    for (std::size_t at = 4; at + 4 <= count; ++at) code.check(bytes + at, address + at, targets);
+                    for (std::size_t at = 4; at + 4 <= count; ++at) code.check(bytes + at, address + at, check);
                     return;
                 }
                 // Position-independent code loads addresses with lea alone:
@@ -103,7 +68,7 @@ std::set<std::uint64_t> referencedAddresses(const ElfFile& elf, const std::vecto
                     at = static_cast<const unsigned char*>(std::memchr(at, 0x8D, left));
                     if (!at) break;
                     const std::size_t operand = static_cast<std::size_t>(at - bytes) + 2;
-                    code.check(bytes + operand, address + operand, targets);
+                    code.check(bytes + operand, address + operand, check);
                 }
             };
             elf.readPieces(section, 8, budget, search);

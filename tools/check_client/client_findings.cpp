@@ -20,25 +20,17 @@ constexpr std::string_view kProvided[] = {
 #include "provided_functions.inc"
 };
 
-bool provided(std::string_view name) {
-    return std::find(std::begin(kProvided), std::end(kProvided), name) != std::end(kProvided);
-}
-
-// The interface's names: "Fc" and a capital, as in FcPatternCreate, and a C
-// identifier throughout (a damaged or hostile file's names could hold any
-// byte, and they are printed).
-bool interfaceFunction(std::string_view name) {
-    if (name.size() <= 2 || name.substr(0, 2) != "Fc" || name[2] < 'A' || name[2] > 'Z') return false;
-    return std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-    });
-}
+bool provided(std::string_view name) { return libraryProvides(name); }
 
 // Calls that link and run here but whose effect a program may depend on.
+// A ported program gets the porting library's answer instead (routed.tsv
+// and calls.tsv): nothing to report where it does what the interface
+// documents, its own words where it is inert.
 struct AcceptedCall {
     const char* function;
     Rank rank;
     const char* effect;
+    bool aboutFonts = false;
 };
 constexpr AcceptedCall kAcceptedCalls[] = {
     {"FcFontSort", Rank::OtherFace,
@@ -55,6 +47,13 @@ constexpr AcceptedCall kAcceptedCalls[] = {
      "\"slant\" and \"weight\", whatever the set names"},
     {"FcPatternAddBool", Rank::Note, "returns FcTrue and stores nothing: the rendering advice is fixed"},
     {"FcPatternDel", Rank::Note, "returns FcTrue and removes nothing"},
+    // Fonts of the program's own, which are never served.
+    {"FcConfigAppFontAddFile", Rank::FindsNoFont,
+     "adds fonts of the program's own: only registered fonts are served, so those are not found; register them "
+     "with quelldex register", true},
+    {"FcConfigAppFontAddDir", Rank::FindsNoFont,
+     "adds fonts of the program's own: only registered fonts are served, so those are not found; register them "
+     "with quelldex register", true},
 };
 
 // The wider interface's calls that start it by loading a configuration.
@@ -62,9 +61,13 @@ constexpr AcceptedCall kAcceptedCalls[] = {
 constexpr const char* kStartCalls[] = {"FcInitLoadConfigAndFonts", "FcInitLoadConfig",   "FcConfigGetCurrent",
                                        "FcConfigReference",        "FcConfigCreate",     "FcConfigBuildFonts",
                                        "FcConfigSetCurrent",       "FcInitBringUptoDate"};
-constexpr const char* kImplicitStart = "the library starts on the first call that needs fonts";
-// Calls that add fonts of the program's own, which are never served.
-constexpr const char* kAppFontCalls[] = {"FcConfigAppFontAddFile", "FcConfigAppFontAddDir"};
+
+// "CALL what it does", as the porting library's table says it; empty for a
+// call it has no row for.
+std::string portingText(const PortingCall* row) { return row ? row->name + " " + row->text : ""; }
+std::string portingText(const PortingObject* row) {
+    return row ? doubleQuoted(row->object) + " through " + row->call + " " + row->text : "";
+}
 
 constexpr std::size_t kMostFamiliesNamed = 10;
 constexpr std::size_t kMostCallsNamed = 6;
@@ -78,11 +81,17 @@ std::string fileName(const std::string& path) {
 // one process every call of a name reaches the first library that defines
 // it: with libquelldex loaded, a library's calls of the 24 reach Quelldex,
 // and its other calls reach another implementation, which gets Quelldex's
-// patterns and font sets and knows nothing of them.
+// patterns and font sets and knows nothing of them. A ported program's
+// calls reach the porting library, and a library that is not ported
+// reaches libquelldex's own calls past it: a pattern that passes between
+// the two is read as the other's.
 void callingLibraries(ClientReport& report, const ProgramFacts& facts) {
     for (const LoadedLibrary& library : facts.libraries) {
         const std::string through =
             library.neededBy == facts.file ? "" : ", through " + fileName(library.neededBy);
+        // The libraries of Quelldex itself: the porting library calls
+        // libquelldex's functions on its own behalf.
+        if (library.name.rfind(kPortingLibraryName, 0) == 0) continue;
         if (library.path.empty()) {
             // The library itself calls nothing of the interface; where it is
             // missing the program does not start, which is not this check's
@@ -96,17 +105,43 @@ void callingLibraries(ClientReport& report, const ProgramFacts& facts) {
             continue;
         }
         CallingLibrary calling{library.name, library.path, library.neededBy, {}, {}};
-        for (const std::string& name : library.imports)
-            if (interfaceFunction(name)) (provided(name) ? calling.provided : calling.missing).push_back(name);
+        for (const std::string& name : library.imports) {
+            const std::optional<std::string> call = callOfName(name);
+            if (!call) continue;
+            // A ported library gets the porting library's calls too.
+            const bool served = provided(*call) || (library.ported && portingCall(*call));
+            (served ? calling.provided : calling.missing).push_back(*call);
+        }
         if (calling.provided.empty() && calling.missing.empty()) continue;
         const std::string head = "loads " + library.name + " (" + library.path + through +
                                  "), which calls the interface itself: ";
         const std::string check = "quelldex check-client " + library.path;
-        if (calling.missing.empty())
+        if (library.ported) {
+            // Built with the porting library as well: one porting library
+            // for both.
+            if (!calling.missing.empty())
+                report.findings.push_back(
+                    {Rank::FindsNoFont, library.name, calling.missing, head + "built with the porting library, "
+                     "it calls " + std::to_string(calling.missing.size()) + " function" +
+                     (calling.missing.size() == 1 ? "" : "s") + " neither libquelldex nor the porting library "
+                     "provides (" + joined(calling.missing, kMostCallsNamed) + "); " + check + " says what it "
+                     "needs", "", false, true});
+        } else if (report.ported) {
+            std::vector<std::string> all = calling.provided;
+            all.insert(all.end(), calling.missing.begin(), calling.missing.end());
+            std::sort(all.begin(), all.end());
+            report.findings.push_back(
+                {Rank::FindsNoFont, library.name, all, head + std::to_string(all.size()) + " function" +
+                 (all.size() == 1 ? "" : "s") + " (" + joined(all, kMostCallsNamed) + "), built without the "
+                 "porting library, so in one process with it the library's own calls reach libquelldex past the "
+                 "porting library, and the others whichever library defines them first: patterns pass between "
+                 "implementations that read them as their own, and its font lookups fail or crash; port it as well (" +
+                 check + ")", "", false, true});
+        } else if (calling.missing.empty()) {
             report.findings.push_back(
                 {Rank::Note, library.name, {}, head + "only functions libquelldex provides, which reach Quelldex "
                  "when the program is linked with it; " + check + " says what that library gets", "", false, true});
-        else
+        } else {
             report.findings.push_back(
                 {Rank::FindsNoFont, library.name, calling.missing, head + std::to_string(calling.missing.size()) +
                  " function" + (calling.missing.size() == 1 ? "" : "s") + " libquelldex does not provide (" +
@@ -114,43 +149,43 @@ void callingLibraries(ClientReport& report, const ProgramFacts& facts) {
                  (calling.missing.size() == 1 ? "reaches" : "reach") + " "
                  "another implementation that knows nothing of Quelldex's patterns, so that library's font "
                  "lookups fail or crash; port it as well (" + check + ")", "", false, true});
+        }
         report.libraries.push_back(std::move(calling));
     }
 }
 
 class Diagnosis {
 public:
-    explicit Diagnosis(const ProgramFacts& facts) : facts_(facts) {}
+    Diagnosis(const ProgramFacts& facts, bool ported) : facts_(facts), ported_(ported) {}
 
-    bool imported(std::string_view name) const { return facts_.imports.count(std::string(name)) != 0; }
-    bool builtWithPorting() const { return facts_.portingVersion.has_value(); }
+    bool imported(std::string_view name) const { return facts_.calls.count(std::string(name)) != 0; }
 
     void add(Finding finding) {
-        // A program built with the porting library gets its answers.
-        if (builtWithPorting() && !finding.porting.empty()) return;
+        // A ported program gets the porting library's answers.
+        if (ported_ && !finding.porting.empty()) return;
         findings.push_back(std::move(finding));
     }
 
     void startUp() {
-        if (imported("FcInit") || builtWithPorting()) return;
+        if (imported("FcInit")) return;
+        const std::string implicitStart = portingText(routedCall("FcInit"));
         const auto start = std::find_if(std::begin(kStartCalls), std::end(kStartCalls),
                                         [&](const char* call) { return imported(call); });
         if (start == std::end(kStartCalls)) {
             if (facts_.kind == "executable")
                 add({Rank::FindsNoFont, "FcInit", {}, "never starts the library: it calls neither FcInit nor a call "
                      "that loads a configuration, so with -lquelldex every match fails and every list is empty; "
-                     "call FcInit() first and FcFini() last", kImplicitStart});
+                     "call FcInit() first and FcFini() last", implicitStart});
             else  // a library may rightly leave it to the program that loads it
                 add({Rank::Note, "FcInit", {}, "never calls FcInit: unless the program that loads it calls FcInit, "
                      "nothing starts the library with -lquelldex, so every match fails and every list is empty",
-                     kImplicitStart});
+                     implicitStart});
             return;
         }
         const PortingCall* porting = portingCall(*start);
         add({Rank::Note, *start, {*start}, "starts the library with " + std::string(*start) +
              ", not FcInit, which libquelldex lacks: with -lquelldex, call FcInit() in its place",
-             porting ? std::string(*start) + " " + porting->text
-                     : "there is no " + std::string(*start) + ", but " + kImplicitStart});
+             porting ? portingText(porting) : "there is no " + std::string(*start) + ", but " + implicitStart});
     }
 
     void objectNames() {
@@ -175,10 +210,10 @@ public:
     }
 
     // Answered, but not as the wider interface answers it: a match's
-    // "family" is the family asked for, upper-cased (the porting library
-    // keeps that answer), where the wider interface gives the chosen font's.
-    // Only where the program has the name for no FcPatternAddString: nearly
-    // every program adds a family, and few read one back.
+    // "family" is the family asked for, upper-cased, where the wider
+    // interface gives the chosen font's. Only where the program has the
+    // name for no FcPatternAddString: nearly every program adds a family,
+    // and few read one back.
     void matchedFamily() {
         if (!facts_.texts.count("family") || !imported("FcFontMatch") || !imported(callName(kGetString)) ||
             imported(callName(kAddString)))
@@ -186,23 +221,90 @@ public:
         add({Rank::Note, "family", {callName(kGetString)}, "reads \"family\" with FcPatternGetString: a match "
              "answers the family asked for, upper-cased, not the chosen font's, so a program that compares it with "
              "the family it asked for cannot tell a fallback font from that family, and one that compares letter "
-             "case finds none", ""});
+             "case finds none", portingText(portingObject("family", callName(kGetString)))});
     }
 
     void ignoredCalls() {
         for (const AcceptedCall& call : kAcceptedCalls) {
             if (!imported(call.function)) continue;
-            // The porting library routes some of these through its own
-            // (FcFontSort puts the best match first there).
-            const PortingObject* porting = portingObject("family", call.function);
+            const PortingCall* porting = portingAnswer(call.function);
+            const bool inert = porting && porting->how == "inert";
+            if (ported_ && porting) {
+                // The porting library's own words, where it too does nothing.
+                if (inert)
+                    findings.push_back({call.rank, call.function, {call.function}, portingText(porting), "",
+                                        call.aboutFonts});
+                continue;
+            }
             add({call.rank, call.function, {call.function}, std::string(call.function) + " " + call.effect,
-                 porting ? doubleQuoted(porting->object) + " through " + call.function + " " + porting->text : ""});
+                 inert ? "" : portingText(porting), call.aboutFonts});
         }
-        for (const char* call : kAppFontCalls)
-            if (imported(call))
-                add({Rank::FindsNoFont, call, {call}, "adds fonts of the program's own with " + std::string(call) +
-                     ": only registered fonts are served, so those are not found; register them with quelldex "
-                     "register", "", true});
+    }
+
+    // Built with the shared porting library, but calling some of the
+    // library's routed calls by their own names: that code did not see the
+    // porting header.
+    void plainRouted() {
+        if (facts_.plainRouted.empty()) return;
+        std::vector<std::string> calls(facts_.plainRouted.begin(), facts_.plainRouted.end());
+        findings.push_back(
+            {Rank::FindsNoFont, calls.front(), calls, "calls " + joined(calls, kMostCallsNamed) +
+             " by the library's own name" + (calls.size() == 1 ? "" : "s") + ", past the porting library: code of it "
+             "built without the porting header (or that declares the calls itself) reaches libquelldex's own calls, "
+             "which do not know the porting library's patterns, so those lookups fail or crash; build that code with "
+             "the porting library's flags, its header declaring the calls", ""});
+    }
+
+    // A program that opens the interface's library itself and takes its
+    // calls by name.
+    void loader() {
+        if (!facts_.loader) return;
+        const LoaderFacts& loader = *facts_.loader;
+        std::vector<std::string> calls(loader.calls.begin(), loader.calls.end()), lacking, noEquivalent, plain;
+        for (const std::string& call : calls) {
+            if (!provided(call)) lacking.push_back(call);
+            if (!provided(call) && !portingCall(call)) noEquivalent.push_back(call);
+            if (routedCall(call) && !loader.routedNames.count(call)) plain.push_back(call);
+        }
+        const std::string opens = "opens " + joined(loader.libraries, loader.libraries.size()) +
+                                  " with dlopen and takes " +
+                                  (calls.empty() ? std::string("calls whose names are not among its texts")
+                                                 : std::to_string(calls.size()) + " call" +
+                                                       (calls.size() == 1 ? "" : "s") + " by name (" +
+                                                       joined(calls, kMostCallsNamed) + ")");
+        const std::string portLoader = "port its loader: open libquelldex-porting.so.1 and take the library's own "
+                                       "calls by the names of their definitions there (quelldex_porting_FcFontMatch "
+                                       "for FcFontMatch, ...)";
+        if (ported_) {
+            if (!plain.empty())
+                findings.push_back(
+                    {Rank::FindsNoFont, plain.front(), plain, opens + ": it takes " + joined(plain, kMostCallsNamed) +
+                     " by the library's own name" + (plain.size() == 1 ? "" : "s") + ", which dlsym finds in "
+                     "libquelldex, past the porting library, and libquelldex's calls do not know the porting "
+                     "library's patterns; take " + kRoutedPrefix.data() + plain.front() + " and the like", ""});
+            return;
+        }
+        const bool foreign = std::none_of(loader.libraries.begin(), loader.libraries.end(), [](const std::string& name) {
+            return name.rfind("libquelldex.so", 0) == 0;
+        });
+        std::string advice;
+        if (calls.empty())
+            advice = "point it at libquelldex.so.1, which serves the library's 24 calls, or " + portLoader;
+        else if (lacking.empty())
+            advice = "point it at libquelldex.so.1, which serves every one of them, or port its loader";
+        else if (noEquivalent.empty())
+            advice = "libquelldex.so.1 lacks " + joined(lacking, kMostCallsNamed) + ", and the porting library "
+                     "serves them all, the library's own under other names: " + portLoader;
+        else
+            advice = "no library serves them all: " + joined(noEquivalent, kMostCallsNamed) +
+                     (noEquivalent.size() == 1 ? " has" : " have") + " no equivalent";
+        if (foreign)
+            findings.push_back({Rank::FindsNoFont, loader.libraries.front(), calls, "loads the interface itself: " +
+                                opens + ", so it gets the library of that name, not Quelldex; " + advice, ""});
+        else if (!lacking.empty())
+            findings.push_back({Rank::FindsNoFont, loader.libraries.front(), lacking, "loads the interface itself: " +
+                                opens + ", and dlsym finds none of " + joined(lacking, kMostCallsNamed) +
+                                " there; " + advice, ""});
     }
 
     std::vector<Finding> findings;
@@ -216,13 +318,23 @@ private:
     }
 
     // "reads "style" with FcPatternGetString: NoMatch on every font, so ..."
+    // With the porting library: its row for the object and call, else, for
+    // an add, what the add call does there (it keeps any object).
     void refused(const ObjectAnswer& object, const char* call, const Consequence& consequence, const char* verb,
                  const char* answer) {
         std::string text = std::string(verb) + " " + doubleQuoted(object.name) + " with " + call + ": " + answer;
         if (consequence.effect) text += std::string(", so ") + consequence.effect;
-        const PortingObject* porting = portingObject(object.name, call);
-        add({consequence.rank, object.name, {call}, std::move(text),
-             porting ? doubleQuoted(object.name) + " through " + call + " " + porting->text : ""});
+        std::string porting = portingText(portingObject(object.name, call));
+        if (porting.empty() && std::string_view(verb) == "adds") porting = portingText(routedCall(call));
+        // The porting library's FcPatternGet gives any object a pattern
+        // holds, as its typed call gives it.
+        if (porting.empty() && call == std::string_view(callName(kGet))) {
+            const char* typed = object.reads ? callName(static_cast<Call>(object.reads)) : object.otherRead;
+            if (const PortingObject* row = typed ? portingObject(object.name, typed) : nullptr)
+                porting = doubleQuoted(object.name) + " through " + call + " answers as through " + typed + ", which " +
+                          row->text;
+        }
+        add({consequence.rank, object.name, {call}, std::move(text), std::move(porting)});
     }
     // A read with a call that libquelldex lacks: no font it serves has a
     // value of that type, whatever the call.
@@ -231,20 +343,52 @@ private:
     }
 
     const ProgramFacts& facts_;
+    const bool ported_;
 };
+
+// Whether the program reaches the porting library: linked with it, or
+// loading it, and no other of the interface's libraries, with dlopen.
+bool reachesPorting(const ProgramFacts& facts) {
+    if (facts.porting != PortingLink::None) return true;
+    if (!facts.loader) return false;
+    const std::vector<std::string>& libraries = facts.loader->libraries;
+    return std::all_of(libraries.begin(), libraries.end(), [](const std::string& name) {
+        return name.rfind(kPortingLibraryName, 0) == 0;
+    });
+}
 
 }  // namespace
 
+bool isInterfaceName(std::string_view name) {
+    if (name.size() <= 2 || name.substr(0, 2) != "Fc" || name[2] < 'A' || name[2] > 'Z') return false;
+    // A C identifier throughout: a damaged or hostile file's names could
+    // hold any byte, and they are printed.
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    });
+}
+
+bool libraryProvides(std::string_view name) {
+    return std::find(std::begin(kProvided), std::end(kProvided), name) != std::end(kProvided);
+}
+
+std::optional<std::string> callOfName(std::string_view name) {
+    if (name.substr(0, kRoutedPrefix.size()) == kRoutedPrefix) name.remove_prefix(kRoutedPrefix.size());
+    if (!isInterfaceName(name)) return std::nullopt;
+    return std::string(name);
+}
+
 bool importsInterface(const std::set<std::string>& imports) {
-    return std::any_of(imports.begin(), imports.end(), [](const std::string& name) { return interfaceFunction(name); });
+    return std::any_of(imports.begin(), imports.end(), [](const std::string& name) { return callOfName(name); });
 }
 
 bool asksForSlant(const ProgramFacts& facts) {
-    return facts.texts.count("slant") && facts.imports.count(callName(kAddInteger));
+    return !reachesPorting(facts) && facts.texts.count("slant") && facts.calls.count(callName(kAddInteger));
 }
 
 std::vector<std::string> familiesAsked(const ProgramFacts& facts) {
     std::vector<std::string> names;
+    if (reachesPorting(facts)) return names;  // the porting library's own rule answers them (objects.tsv)
     for (const std::string& name : genericFamilyTexts())
         if (facts.texts.count(name)) names.push_back(name);
     return names;
@@ -267,14 +411,21 @@ ClientReport diagnose(const ProgramFacts& facts) {
     ClientReport report;
     report.file = facts.file;
     report.kind = facts.kind;
+    report.porting = facts.porting;
     report.portingVersion = facts.portingVersion;
-    for (const std::string& name : facts.imports) {
-        if (!interfaceFunction(name)) continue;
-        if (provided(name)) report.provided.push_back(name);
-        else report.missing.push_back({name, portingCall(name)});
+    report.portingLibrary = facts.portingLibrary;
+    report.portingPath = facts.portingPath;
+    report.ownUseUnread = facts.ownUseUnread;
+    report.loader = facts.loader;
+    report.ported = reachesPorting(facts);
+    for (const std::string& name : facts.calls) {
+        if (provided(name) || (report.ported && portingCall(name))) report.provided.push_back(name);
+        else report.missing.push_back({name, report.ported ? nullptr : portingCall(name)});
     }
-    if (report.interfaceCalls() != 0) {
-        Diagnosis diagnosis(facts);
+    if (report.interfaceCalls() != 0 || facts.loader) {
+        Diagnosis diagnosis(facts, report.ported);
+        diagnosis.loader();
+        diagnosis.plainRouted();
         diagnosis.startUp();
         diagnosis.objectNames();
         diagnosis.matchedFamily();
@@ -287,6 +438,9 @@ ClientReport diagnose(const ProgramFacts& facts) {
 
 void addProfileFindings(ClientReport& report, const ProgramFacts& facts, const ProfileFacts* profile) {
     if (report.interfaceCalls() == 0) return;
+    // With the porting library, the families and the slant are chosen by
+    // its rules: what it does is the text of its table.
+    const std::string familyPorting = portingText(portingObject("family", "FcFontMatch"));
     for (const std::string& name : familiesAsked(facts)) {
         const std::string asks = "asks for the family " + doubleQuoted(name) + ": ";
         const std::string fallback = maintenance::standInFamily(name, false);
@@ -297,7 +451,7 @@ void addProfileFindings(ClientReport& report, const ProgramFacts& facts, const P
         if (!profile) {
             report.findings.push_back({Rank::Note, name, {}, asks + "the library knows no generic families, "
                                        "so a request for it gets a font whose family contains " + fallback +
-                                       mono + ", or none", "", true});
+                                       mono + ", or none", familyPorting, true});
             continue;
         }
         const auto answer = std::find_if(profile->answers.begin(), profile->answers.end(),
@@ -309,17 +463,19 @@ void addProfileFindings(ClientReport& report, const ProgramFacts& facts, const P
         else
             report.findings.push_back({Rank::FindsNoFont, name, {}, asks + "no registered font answers it: "
                                        "no family bears that name, and none contains " + fallback +
-                                       ", the library's fallback for it" + mono, "", true});
+                                       ", the library's fallback for it" + mono, familyPorting, true});
     }
     if (!asksForSlant(facts)) return;
     const std::vector<std::string> calls = {callName(kAddInteger)};
+    const std::string slantPorting = portingText(portingObject("slant", "FcFontMatch"));
     if (!profile)
         report.findings.push_back({Rank::Note, "slant", calls, "asks for a slant: a face whose style is named "
-                                   "Oblique is never picked for it, only one named Italic", "", true});
+                                   "Oblique is never picked for it, only one named Italic", slantPorting, true});
     else if (!profile->obliqueFamilies.empty())
         report.findings.push_back({Rank::OtherFace, "slant", calls, "asks for a slant: " +
                                    joined(profile->obliqueFamilies, kMostFamiliesNamed) + " name their slanted faces "
-                                   "Oblique, which a slant request never picks: the upright face comes", "", true});
+                                   "Oblique, which a slant request never picks: the upright face comes", slantPorting,
+                                   true});
 }
 
 void concludeReport(ClientReport& report) {
@@ -341,31 +497,58 @@ void concludeReport(ClientReport& report) {
     std::vector<std::string> noEquivalent;
     for (const MissingCall& call : report.missing)
         if (!call.porting) noEquivalent.push_back(call.name);
+    const bool loadsAnother = report.loader && !report.ported &&
+                              std::none_of(report.loader->libraries.begin(), report.loader->libraries.end(),
+                                           [](const std::string& name) { return name.rfind("libquelldex.so", 0) == 0; });
+    std::vector<std::string> reasons;
+    if (!noEquivalent.empty())
+        reasons.push_back(joined(noEquivalent, noEquivalent.size()) +
+                          (noEquivalent.size() == 1 ? " has" : " have") + " no equivalent");
+    if (blockingWithPorting)
+        reasons.push_back(std::to_string(blockingWithPorting) + " finding" +
+                          (blockingWithPorting == 1 ? " finds" : "s find") + " no font");
 
-    if (report.interfaceCalls() == 0) {
+    if (loadsAnother) {
+        report.verdict = Verdict::Loader;
+        std::vector<std::string> lacking;
+        for (const MissingCall& call : report.missing) lacking.push_back(call.name);
+        report.verdictText = "loads the interface itself with dlopen: " +
+                             std::string(!noEquivalent.empty() ? "port its loader, and change the source where "
+                                                                 "the calls have no equivalent"
+                                         : lacking.empty() ? "point it at libquelldex.so.1, or port its loader"
+                                                           : "port its loader to the porting library");
+    } else if (report.interfaceCalls() == 0 && !report.loader && !report.ported) {
         report.verdict = Verdict::Library;
         report.verdictText = "nothing to change in the program itself";
-    } else if (!report.portingVersion && report.missing.empty() && blocking == 0) {
+    } else if (report.ported) {
+        if (reasons.empty()) {
+            report.verdict = Verdict::Porting;
+            report.verdictText = std::string(report.ownUseUnread || !toPort.empty() ? "" : "needs nothing more: ") +
+                                 "runs on the porting library as it is built";
+            if (report.ownUseUnread)
+                report.verdictText += "; what it asks of it was not read: " + *report.ownUseUnread +
+                                      " (a build that keeps its symbols shows it)";
+        } else {
+            report.verdict = Verdict::SourceChanges;
+            report.verdictText = "needs source changes: " + joined(reasons, reasons.size());
+        }
+    } else if (report.missing.empty() && blocking == 0) {
         report.verdict = Verdict::Library;
-        report.verdictText = "builds with -lquelldex";
-    } else if (noEquivalent.empty() && blockingWithPorting == 0) {
+        report.verdictText = report.loader ? "runs on libquelldex.so.1, which it loads, as it is"
+                                           : "builds with -lquelldex";
+    } else if (reasons.empty()) {
         report.verdict = Verdict::Porting;
         report.verdictText = "builds with the porting library (pkg-config quelldex-porting)";
     } else {
         report.verdict = Verdict::SourceChanges;
-        std::vector<std::string> reasons;
-        if (!noEquivalent.empty())
-            reasons.push_back(joined(noEquivalent, noEquivalent.size()) +
-                              (noEquivalent.size() == 1 ? " has" : " have") + " no equivalent");
-        if (blockingWithPorting)
-            reasons.push_back(std::to_string(blockingWithPorting) + " finding" +
-                              (blockingWithPorting == 1 ? " finds" : "s find") + " no font");
         report.verdictText = "needs source changes: " + joined(reasons, reasons.size());
     }
     if (!toPort.empty())
         report.verdictText += "; the librar" + std::string(toPort.size() == 1 ? "y" : "ies") + " it loads that " +
-                              "call" + (toPort.size() == 1 ? "s" : "") + " the interface beyond libquelldex must "
-                              "be ported too: " + joined(toPort, toPort.size());
+                              "call" + (toPort.size() == 1 ? "s" : "") + " the interface " +
+                              (report.ported ? "without the porting library" : "beyond libquelldex") +
+                              " must be ported too: " +
+                              joined(toPort, toPort.size());
 }
 
 }  // namespace quelldex::tool

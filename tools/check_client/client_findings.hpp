@@ -1,7 +1,9 @@
 // What check-client concludes about one program from what it read of it:
-// which imported calls the library lacks and what the porting library does
+// which of its calls the library lacks and what the porting library does
 // in their place, what will go wrong with the answers the library gives on
-// purpose, ranked, and one verdict.
+// purpose, ranked, and one verdict. A program built with the porting
+// library is judged by what it still needs of it; one that loads the
+// interface with dlopen, by the library it names.
 #pragma once
 
 #include "check_client/loaded_libraries.hpp"
@@ -12,17 +14,50 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quelldex::tool {
 
+// How a program is built against the interface.
+enum class PortingLink {
+    None,    // against libquelldex or another implementation
+    Shared,  // with libquelldex-porting.so: it needs it, and imports the routed calls' definitions
+    Static,  // with the porting library's archive: its code, texts and imports are in the program
+};
+
+// A program that loads the interface with dlopen and takes its calls with
+// dlsym, by the names among its texts.
+struct LoaderFacts {
+    std::vector<std::string> libraries;  // the interface's libraries it names ("libfontconfig.so.1")
+    std::set<std::string> calls;         // the calls it names, by the call's own name
+    std::set<std::string> routedNames;   // of those, the ones it names as the porting library's routed definitions
+};
+
 // What was read of a program.
 struct ProgramFacts {
     std::string file, kind;        // kind: "executable" or "shared library"
-    std::set<std::string> imports; // imported interface functions (ElfLinkage::imports)
-    std::set<std::string> texts;   // object and family names found in its read-only data
-    std::optional<std::string> portingVersion;  // set when it was built with the porting library
-    std::vector<LoadedLibrary> libraries;       // the shared libraries it loads
+    std::set<std::string> imports; // its imports that can be interface functions (ElfLinkage::imports)
+    // The interface's calls the program itself makes, by the calls' own
+    // names: its imports; built with the porting library, those its own
+    // code makes (a routed call's definition for the call); taken with
+    // dlsym, those it names.
+    std::set<std::string> calls;
+    // Built with the shared porting library: the routed calls it imports by
+    // their own names, which reach libquelldex's, past the porting library.
+    std::set<std::string> plainRouted;
+    std::set<std::string> texts;   // object and family names found in its own read-only data
+    PortingLink porting = PortingLink::None;
+    std::optional<std::string> portingVersion;  // the version the static archive's mark gives
+    // The shared porting library it needs, as it names it, and where it was
+    // found (empty: in none of the folders searched).
+    std::string portingLibrary, portingPath;
+    // Built with the static archive, and its own use of the interface could
+    // not be told from the archive's: why (then its calls are its imports
+    // alone, and its texts none).
+    std::optional<std::string> ownUseUnread;
+    std::optional<LoaderFacts> loader;
+    std::vector<LoadedLibrary> libraries;  // the shared libraries it loads
 };
 
 struct Finding {
@@ -46,11 +81,17 @@ struct MissingCall {
     const PortingCall* porting = nullptr;  // null: no equivalent in the porting library
 };
 
-enum class Verdict { Library, Porting, SourceChanges };
+enum class Verdict { Library, Porting, SourceChanges, Loader };
 
 struct ClientReport {
     std::string file, kind;
-    std::optional<std::string> portingVersion;
+    PortingLink porting = PortingLink::None;
+    std::optional<std::string> portingVersion, ownUseUnread;
+    std::string portingLibrary, portingPath;
+    std::optional<LoaderFacts> loader;
+    // Ported: with the porting library (linked, or loaded with dlopen), so
+    // that its answers apply, and what is missing is missing from both.
+    bool ported = false;
     std::vector<std::string> provided;
     std::vector<MissingCall> missing;
     std::vector<Finding> findings;
@@ -60,8 +101,18 @@ struct ClientReport {
     std::size_t interfaceCalls() const { return provided.size() + missing.size(); }
 };
 
-// Whether `imports` hold an interface function ("Fc" and a capital, a C
-// identifier throughout).
+// Whether `name` is an interface function's ("Fc" and a capital, a C
+// identifier throughout), and whether libquelldex provides it.
+bool isInterfaceName(std::string_view name);
+bool libraryProvides(std::string_view name);
+
+// The call a name of `imports` stands for: an interface function's name
+// for itself, the porting library's definition of a routed call
+// (kRoutedPrefix and the call) for that call; none for another name.
+std::optional<std::string> callOfName(std::string_view name);
+
+// Whether `imports` hold an interface function or a routed call's
+// definition.
 bool importsInterface(const std::set<std::string>& imports);
 
 // The object names, in the form the text search takes them; and the
@@ -69,9 +120,12 @@ bool importsInterface(const std::set<std::string>& imports);
 // spacing's), which a program holds for that.
 std::vector<std::string> objectNameTexts();
 std::vector<std::string> genericFamilyTexts();
-// The mark a program built with the porting library carries, its version
-// following.
+// The mark a program built with the porting library's static archive
+// carries, its version following.
 inline constexpr const char* kPortingMark = "quelldex-porting ";
+// The names of the interface's libraries a program may open with dlopen:
+// each followed by nothing or a version (".1", ".1.12.0").
+inline constexpr const char* kInterfaceLibraries[] = {"libfontconfig.so", "libquelldex.so", "libquelldex-porting.so"};
 
 // The findings that the program alone supports: imports, object names,
 // start-up, calls accepted and ignored, the libraries it loads that call

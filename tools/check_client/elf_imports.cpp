@@ -11,8 +11,10 @@ namespace quelldex::tool {
 
 namespace {
 
-// Longer than any name of the interface (the longest is some 30 bytes).
+// Longer than any name of the interface (the longest is some 30 bytes),
+// with the porting library's prefix of a routed call.
 constexpr std::size_t kLongestInterfaceName = 64;
+constexpr std::string_view kRoutedPrefix = "quelldex_porting_Fc";
 
 // No real program imports more symbols; a table that has more undefined
 // ones is damaged, and their names are not gathered on its word.
@@ -28,7 +30,7 @@ const ElfSection* sectionOfType(const ElfFile& elf, std::uint32_t type) {
 // The table is read a piece at a time and the names in order of their
 // offsets, so that neither is held whole (a damaged or sparse file may give
 // either the file's size).
-std::set<std::string> importsOf(const ElfFile& elf, const ElfSection& symbols, ElfStrings& strings) {
+void readImports(const ElfFile& elf, const ElfSection& symbols, ElfStrings& strings, ElfLinkage& linkage) {
     // Entries: the name's offset first; then, in a 64-bit file, the section
     // index at 6, in a 32-bit one at 14.
     const unsigned entrySize = elf.is64() ? 24 : 16, indexAt = elf.is64() ? 6 : 14;
@@ -47,12 +49,15 @@ std::set<std::string> importsOf(const ElfFile& elf, const ElfSection& symbols, E
     });
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
-    std::set<std::string> imports;
     for (const std::uint32_t name : names) {
-        const std::optional<std::string_view> text = strings.text(name, kLongestInterfaceName);
-        if (text && text->substr(0, 2) == "Fc") imports.emplace(*text);
+        const std::optional<std::string_view> text = strings.text(name, kRoutedPrefix.size() + kLongestInterfaceName);
+        if (!text) continue;
+        if ((text->substr(0, 2) == "Fc" && text->size() <= kLongestInterfaceName) ||
+            text->substr(0, kRoutedPrefix.size()) == kRoutedPrefix)
+            linkage.imports.emplace(*text);
+        else if (*text == "dlopen" || *text == "dlmopen")
+            linkage.loadsByName = true;
     }
-    return imports;
 }
 
 ElfDependencies dependenciesOf(const ElfFile& elf, const ElfSection& dynamic, ElfStrings& strings) {
@@ -120,7 +125,7 @@ ElfLinkage readElfLinkage(const ElfFile& elf) {
     std::optional<ElfStrings> symbolNames, dynamicNames;
     if (symbols) symbolNames.emplace(elf, elf.sections()[symbols->link]);
     if (dynamic && !(symbols && dynamic->link == symbols->link)) dynamicNames.emplace(elf, elf.sections()[dynamic->link]);
-    if (symbols) linkage.imports = importsOf(elf, *symbols, *symbolNames);
+    if (symbols) readImports(elf, *symbols, *symbolNames, linkage);
     if (dynamic) linkage.dependencies = dependenciesOf(elf, *dynamic, dynamicNames ? *dynamicNames : *symbolNames);
     return linkage;
 }

@@ -30,10 +30,14 @@ struct ElfDependencies {
 
 struct ElfLinkage {
     // The undefined dynamic symbols that can name an interface function:
-    // "Fc" and no longer than any of the interface's names. Sorted; none
+    // "Fc", or the porting library's "quelldex_porting_Fc" of a routed
+    // call, and no longer than any of the interface's names. Sorted; none
     // for a static executable. Every other import is left unread, so what
     // is kept is bounded by the symbol table's size.
     std::set<std::string> imports;
+    // Whether it imports dlopen (or dlmopen): it may load a library by a
+    // name of its own choosing, and take its calls with dlsym.
+    bool loadsByName = false;
     ElfDependencies dependencies;  // none for a static executable
 };
 

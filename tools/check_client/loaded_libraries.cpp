@@ -4,8 +4,12 @@
 
 #include <elf.h>
 #include <glob.h>
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -62,6 +66,39 @@ std::vector<std::string> systemFolders(bool is64, std::uint16_t machine) {
     result.emplace_back("/usr/lib");
     return result;
 }
+
+#if defined(__x86_64__)
+// The levels of the x86-64 processor-specific ABI: each needs the one below
+// and these instructions, and the state the system saves for them (XCR0).
+unsigned x86Level() {
+    unsigned a, b, c, d;
+    if (!__get_cpuid(1, &a, &b, &c, &d)) return 1;
+    const unsigned leaf1 = c;
+    unsigned leaf7 = 0, extended = 0;
+    if (__get_cpuid_max(0, nullptr) >= 7) {
+        __cpuid_count(7, 0, a, b, c, d);
+        leaf7 = b;
+    }
+    if (__get_cpuid(0x80000001, &a, &b, &c, &d)) extended = c;
+    const auto all = [](unsigned word, std::initializer_list<int> bits) {
+        return std::all_of(bits.begin(), bits.end(), [&](int bit) { return (word >> bit) & 1; });
+    };
+    // CMPXCHG16B, LAHF/SAHF, POPCNT, SSE3, SSE4.1, SSE4.2, SSSE3.
+    if (!all(leaf1, {0, 9, 13, 19, 20, 23}) || !all(extended, {0})) return 1;
+    std::uint64_t saved = 0;
+    if (all(leaf1, {27})) {  // OSXSAVE: XGETBV reads what the system saves
+        unsigned low, high;
+        __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+        saved = static_cast<std::uint64_t>(high) << 32 | low;
+    }
+    // AVX, F16C, FMA, MOVBE; AVX2, BMI1, BMI2; LZCNT; the SSE and AVX state.
+    if (!all(leaf1, {12, 22, 28, 29}) || !all(leaf7, {3, 5, 8}) || !all(extended, {5}) || (saved & 0x6) != 0x6)
+        return 2;
+    // AVX-512 F, DQ, CD, BW, VL; the opmask and ZMM state.
+    if (!all(leaf7, {16, 17, 28, 30, 31}) || (saved & 0xE0) != 0xE0) return 3;
+    return 4;
+}
+#endif
 
 bool isIdentifierCharacter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -123,6 +160,17 @@ struct Pending {
 
 }  // namespace
 
+std::vector<std::string> machineHwcaps([[maybe_unused]] bool is64, [[maybe_unused]] std::uint16_t machine) {
+    std::vector<std::string> folders;
+#if defined(__x86_64__)
+    if (is64 && machine == EM_X86_64) {
+        static const unsigned level = x86Level();
+        for (unsigned each = level; each >= 2; --each) folders.push_back("x86-64-v" + std::to_string(each));
+    }
+#endif
+    return folders;
+}
+
 std::optional<std::string> expandTokens(std::string_view text, std::string_view origin) {
     std::string result;
     result.reserve(text.size());
@@ -142,6 +190,20 @@ std::optional<std::string> expandTokens(std::string_view text, std::string_view 
         }
     }
     return result;
+}
+
+bool isPorted(const ElfLinkage& linkage) {
+    const auto& needed = linkage.dependencies.needed;
+    return std::any_of(needed.begin(), needed.end(),
+                       [](const std::string& name) { return name.rfind(kPortingLibraryName, 0) == 0; }) ||
+           std::any_of(linkage.imports.begin(), linkage.imports.end(),
+                       [](const std::string& name) { return name.rfind("quelldex_porting_", 0) == 0; });
+}
+
+bool LibraryFiles::isFolder(const std::string& path) {
+    if (const auto known = folders_.find(path); known != folders_.end()) return known->second;
+    struct stat status;
+    return folders_[path] = ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 const LibraryFiles::File* LibraryFiles::at(const std::string& path) {
@@ -175,6 +237,7 @@ std::vector<LoadedLibrary> loadedLibraries(const std::string& program, const Lib
     const std::string origin = programOrigin(program);
     const Folders system = search.systemFolders.empty() ? systemFolders(file.is64, file.machine) : search.systemFolders;
     const Folders environment = foldersOf(searchFolders(search.environmentPath, ":;"), origin);
+    const Folders hwcaps = search.hwcaps ? *search.hwcaps : machineHwcaps(file.is64, file.machine);
 
     // Each name is queued once, by the first file that needs it: the
     // dynamic linker loads it once, from where that file has it searched.
@@ -204,7 +267,7 @@ std::vector<LoadedLibrary> loadedLibraries(const std::string& program, const Lib
     while (!pending.empty() && result.size() < kMostLoadedLibraries) {
         const Pending next = std::move(pending.front());
         pending.pop_front();
-        LoadedLibrary library{next.name, next.by->path, "", {}, ""};
+        LoadedLibrary library{next.name, next.by->path, "", {}, false, ""};
         const LibraryFiles::File* found = nullptr;
         const auto tryPath = [&](const std::string& path) {
             const LibraryFiles::File* candidate = files.at(path);
@@ -217,9 +280,17 @@ std::vector<LoadedLibrary> loadedLibraries(const std::string& program, const Lib
             found = candidate;
             library.path = path;
         };
+        // In each folder, first its glibc-hwcaps subfolders, as the dynamic
+        // linker searches them.
         const auto tryIn = [&](const Folders& folders) {
-            for (auto folder = folders.begin(); !found && folder != folders.end(); ++folder)
-                tryPath(*folder + "/" + next.expanded);
+            for (auto folder = folders.begin(); !found && folder != folders.end(); ++folder) {
+                // Most folders have none, and their subfolders need no look.
+                const std::string capabilities = *folder + "/glibc-hwcaps/";
+                if (!hwcaps.empty() && files.isFolder(capabilities))
+                    for (auto level = hwcaps.begin(); !found && level != hwcaps.end(); ++level)
+                        tryPath(capabilities + *level + "/" + next.expanded);
+                if (!found) tryPath(*folder + "/" + next.expanded);
+            }
         };
         if (next.expanded.empty()) {
             // Not to be found on this machine's word.
@@ -233,6 +304,7 @@ std::vector<LoadedLibrary> loadedLibraries(const std::string& program, const Lib
         }
         if (found) {
             library.imports = found->linkage.imports;
+            library.ported = isPorted(found->linkage);
             library.error.clear();
             // A file loaded already by another name is not loaded again.
             if (walked.insert(found->id).second)

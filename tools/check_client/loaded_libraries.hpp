@@ -30,8 +30,17 @@ struct LoadedLibrary {
     std::string neededBy;            // that file
     std::string path;                // where it was found; empty: in none of the folders
     std::set<std::string> imports;   // its imports of interface functions (ElfLinkage)
+    bool ported = false;             // built with the porting library (isPorted)
     std::string error;               // why it could not be read; empty: it was
 };
+
+// The name the shared porting library goes by (its SONAME, without the
+// version), which a program built with it needs.
+inline constexpr std::string_view kPortingLibraryName = "libquelldex-porting.so";
+
+// Whether a file with this linkage was built with the shared porting
+// library: it needs that library, or imports a routed call's definition.
+bool isPorted(const ElfLinkage& linkage);
 
 // A file, whatever the names it goes by (hard and symbolic links).
 using FileId = std::pair<dev_t, ino_t>;
@@ -59,7 +68,11 @@ public:
     // Files read so far, each once.
     std::size_t filesRead() const { return filesRead_; }
 
+    // Whether `path` is a folder, looked at once a run.
+    bool isFolder(const std::string& path);
+
 private:
+    std::unordered_map<std::string, bool> folders_;
     std::unordered_map<std::string, const File*> byPath_;
     std::map<FileId, std::unique_ptr<File>> byId_;
     std::vector<std::unique_ptr<File>> unread_;  // the ones that could not be read, by path alone
@@ -80,7 +93,18 @@ struct LibrarySearch {
     // word size and machine (/etc/ld.so.conf, the multiarch folders, /lib
     // and /usr/lib).
     std::vector<std::string> systemFolders;
+    // The subfolders of glibc-hwcaps/ searched before each folder, first
+    // the most preferred; none given: those of this machine's processor
+    // for the program (machineHwcaps).
+    std::optional<std::vector<std::string>> hwcaps;
 };
+
+// The glibc-hwcaps subfolders the dynamic linker of this machine searches,
+// first the most preferred, before each folder of a search, for a program
+// of this word size and machine: x86-64-v4, -v3 and -v2, as far as this
+// processor has the instructions of each level, for an x86-64 program on
+// an x86-64 processor; none otherwise.
+std::vector<std::string> machineHwcaps(bool is64, std::uint16_t machine);
 
 // Every library `program` loads, directly and through the others, each
 // name once and each file's own needs walked once, in the order the

@@ -1,11 +1,71 @@
 #include "check_client/program_facts.hpp"
 
+#include "check_client/own_use.hpp"
 #include "check_client/program_texts.hpp"
 #include "output/tool_error.hpp"
 
+#include <algorithm>
 #include <cctype>
 
 namespace quelldex::tool {
+
+namespace {
+
+constexpr const char* kCallPrefixes[] = {"Fc", "quelldex_porting_Fc"};
+
+// "libfontconfig.so", "libfontconfig.so.1", "libfontconfig.so.1.12.0".
+bool isInterfaceLibrary(std::string_view name) {
+    for (std::string_view library : kInterfaceLibraries) {
+        if (name.substr(0, library.size()) != library) continue;
+        std::string_view version = name.substr(library.size());
+        while (!version.empty()) {
+            if (version.front() != '.' || version.size() < 2 || !std::isdigit(static_cast<unsigned char>(version[1])))
+                return false;
+            version.remove_prefix(1);
+            while (!version.empty() && std::isdigit(static_cast<unsigned char>(version.front()))) version.remove_prefix(1);
+        }
+        return true;
+    }
+    return false;
+}
+
+// The porting library's entry points in a program built with its static
+// archive: a routed call's definition, and the calls it defines (those of
+// calls.tsv, and the library's own, where libquelldex is linked in too).
+std::optional<std::string> entryPoint(std::string_view name) {
+    if (name.substr(0, kRoutedPrefix.size()) == kRoutedPrefix) {
+        const std::string_view call = name.substr(kRoutedPrefix.size());
+        if (routedCall(call)) return std::string(call);
+        return std::nullopt;
+    }
+    if (libraryProvides(name) || portingCall(name)) return std::string(name);
+    return std::nullopt;
+}
+
+// What a program loads with dlopen and takes with dlsym, from the strings
+// that begin as the interface's library names and calls do; none when it
+// names no library of the interface.
+std::optional<LoaderFacts> loaderOf(const std::map<std::string, std::vector<std::string>>& prefixed) {
+    LoaderFacts loader;
+    for (const char* library : kInterfaceLibraries)
+        if (const auto strings = prefixed.find(library); strings != prefixed.end())
+            for (const std::string& name : strings->second)
+                if (isInterfaceLibrary(name) &&
+                    std::find(loader.libraries.begin(), loader.libraries.end(), name) == loader.libraries.end())
+                    loader.libraries.push_back(name);
+    if (loader.libraries.empty()) return std::nullopt;
+    for (const char* prefix : kCallPrefixes)
+        if (const auto strings = prefixed.find(prefix); strings != prefixed.end())
+            for (const std::string& name : strings->second) {
+                const std::optional<std::string> call = callOfName(name);
+                if (!call) continue;
+                loader.calls.insert(*call);
+                if (*call != name) loader.routedNames.insert(*call);
+            }
+    return loader;
+}
+
+}  // namespace
 
 ProgramFacts readProgram(const std::string& path, const LibrarySearch& search, LibraryFiles& files) {
     const LibraryFiles::File* file = files.at(path);
@@ -15,15 +75,93 @@ ProgramFacts readProgram(const std::string& path, const LibrarySearch& search, L
         if (!file) elf.refuse("its status cannot be read");
     }
     if (!file->error.empty()) throw ToolError(kNothingFound, file->error);
-    ProgramFacts facts{path, file->kind, file->linkage.imports, {}, std::nullopt,
-                       loadedLibraries(path, *file, search, files)};
-    if (!importsInterface(facts.imports)) return facts;
+    ProgramFacts facts;
+    facts.file = path;
+    facts.kind = file->kind;
+    facts.imports = file->linkage.imports;
+    facts.libraries = loadedLibraries(path, *file, search, files);
+    const bool shared = isPorted(file->linkage);
+    if (shared) {
+        facts.porting = PortingLink::Shared;
+        for (const LoadedLibrary& library : facts.libraries)
+            if (library.name.rfind(kPortingLibraryName, 0) == 0) {
+                facts.portingLibrary = library.name;
+                facts.portingPath = library.path;
+                break;
+            }
+    }
+    if (!importsInterface(facts.imports) && !file->linkage.loadsByName) return facts;
+
     const ElfFile elf(path);
-    TextsFound texts = findTexts(elf, {objectNameTexts(), genericFamilyTexts(), kPortingMark});
-    facts.texts = std::move(texts.texts);
+    const std::vector<std::string> libraryNames(std::begin(kInterfaceLibraries), std::end(kInterfaceLibraries));
+    // Many programs and libraries import dlopen; few name the interface's
+    // library: those alone are read for more.
+    if (!importsInterface(facts.imports) && !loaderOf(findTexts(elf, {{}, {}, libraryNames}).prefixed)) return facts;
+    TextQuery query{objectNameTexts(), genericFamilyTexts(), {kPortingMark}};
+    if (file->linkage.loadsByName) {
+        query.prefixes.insert(query.prefixes.end(), libraryNames.begin(), libraryNames.end());
+        query.prefixes.insert(query.prefixes.end(), std::begin(kCallPrefixes), std::end(kCallPrefixes));
+    }
+    TextsFound texts = findTexts(elf, query);
     // The mark is followed by a version: a digit first.
-    const std::optional<std::string>& mark = texts.afterPrefix;
-    if (mark && !mark->empty() && std::isdigit(static_cast<unsigned char>(mark->front()))) facts.portingVersion = mark;
+    for (const std::string& mark : texts.prefixed[kPortingMark]) {
+        const std::string version = mark.substr(std::string_view(kPortingMark).size());
+        if (!version.empty() && std::isdigit(static_cast<unsigned char>(version.front()))) {
+            facts.portingVersion = version;
+            break;
+        }
+    }
+
+    if (shared) {
+        for (const std::string& name : facts.imports) {
+            const std::optional<std::string> call = callOfName(name);
+            if (!call) continue;
+            facts.calls.insert(*call);
+            if (*call == name && routedCall(name)) facts.plainRouted.insert(name);
+        }
+    } else if (facts.portingVersion) {
+        // The archive's code calls the library's routed calls by their own
+        // names; the program's own calls of them reach the archive's
+        // definitions, which its walk finds. The archive calls none of
+        // the others. Its texts are the program's where its own code
+        // refers to them: read again, with their places.
+        facts.porting = PortingLink::Static;
+        query.placed = true;
+        texts = findTexts(elf, query);
+        for (const std::string& name : facts.imports)
+            if (isInterfaceName(name) && !routedCall(name)) facts.calls.insert(name);
+        std::vector<std::uint64_t> addresses;
+        for (const TextPlace& place : texts.places) addresses.push_back(place.address);
+        std::sort(addresses.begin(), addresses.end());
+        addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
+        const OwnUse own = readOwnUse(elf, addresses, entryPoint);
+        texts.texts.clear();
+        for (auto& [prefix, strings] : texts.prefixed)
+            if (prefix != kPortingMark) strings.clear();
+        if (own.read) {
+            facts.calls.insert(own.calls.begin(), own.calls.end());
+            for (const TextPlace& place : texts.places) {
+                if (!own.referenced.count(place.address)) continue;
+                if (place.prefix.empty()) {
+                    texts.texts.insert(place.text);
+                } else {
+                    std::vector<std::string>& strings = texts.prefixed[place.prefix];
+                    if (std::find(strings.begin(), strings.end(), place.text) == strings.end())
+                        strings.push_back(place.text);
+                }
+            }
+        } else {
+            facts.ownUseUnread = own.whyNot;
+        }
+    } else {
+        for (const std::string& name : facts.imports)
+            if (isInterfaceName(name)) facts.calls.insert(name);
+    }
+    facts.texts = std::move(texts.texts);
+    if (file->linkage.loadsByName) {
+        facts.loader = loaderOf(texts.prefixed);
+        if (facts.loader) facts.calls.insert(facts.loader->calls.begin(), facts.loader->calls.end());
+    }
     return facts;
 }
 

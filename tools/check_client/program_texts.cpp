@@ -46,9 +46,14 @@ struct Tail {
 // lookup in a bit table.
 class StringMatcher {
 public:
-    explicit StringMatcher(const TextQuery& query) : prefix_(query.prefix) {
+    explicit StringMatcher(const TextQuery& query) : placed_(query.placed) {
         for (const std::string& text : query.exact) add(text, false);
         for (const std::string& text : query.anyCase) add(text, true);
+        for (const std::string& prefix : query.prefixes) {
+            if (prefix.empty() || prefix.size() > kLongestPrefixed) continue;
+            prefixesByFirstByte_[static_cast<unsigned char>(prefix[0])].push_back(prefixes_.size());
+            prefixes_.push_back({prefix, {}});
+        }
     }
 
     void feed(const unsigned char* bytes, std::size_t count, std::uint64_t address) {
@@ -84,6 +89,9 @@ public:
         TextsFound result = found_;
         for (std::size_t i = 0; i < wanted_.size(); ++i)
             if (wholeFound_[i]) result.texts.insert(wanted_[i].text);
+        for (const Prefix& prefix : prefixes_) result.prefixed[prefix.text];  // each prefix has its list
+        if (placed_)
+            for (const Tail& tail : tails) result.places.push_back({tail.address, wanted_[tail.wanted].text, ""});
         return result;
     }
     std::vector<Tail> tails;
@@ -101,6 +109,7 @@ private:
         if (anyCase) byFirstByte_[bytes[0]].push_back(wanted_.size());
         wanted_.push_back({text, anyCase});
         tailCounts_.push_back(0);
+        placeCounts_.push_back(0);
         wholeFound_.push_back(false);
     }
 
@@ -121,11 +130,8 @@ private:
     // A string of `length` bytes whose first bytes are at `head` and whose
     // last end at `end` (at least kKept of each, or the whole string).
     void finish(const unsigned char* head, const unsigned char* end, std::uint64_t length) {
-        if (!prefix_.empty() && length >= prefix_.size() && head[0] == static_cast<unsigned char>(prefix_[0]) &&
-            !found_.afterPrefix && std::memcmp(head, prefix_.data(), prefix_.size()) == 0)
-            found_.afterPrefix = std::string(reinterpret_cast<const char*>(head) + prefix_.size(),
-                                            static_cast<std::size_t>(std::min<std::uint64_t>(length, kKept)) -
-                                                prefix_.size());
+        if (length <= kLongestPrefixed)
+            for (const std::size_t index : prefixesByFirstByte_[head[0]]) prefixed(index, head, length);
         if (length < 2) return;
         if (!byFirstByte_[lower(head[0])].empty()) patternFamily(head, std::min<std::uint64_t>(length, kKept));
         const unsigned key = keyOf(end[-1], end[-2]);
@@ -133,9 +139,12 @@ private:
         for (const std::size_t index : byEnding_[key]) {
             const Wanted& text = wanted_[index];
             if (length < text.text.size() || !text.matches(end - text.text.size())) continue;
-            if (length == text.text.size()) wholeFound_[index] = true;
-            else if (tailCounts_[index]++ < kMostTailsEach)
+            if (length == text.text.size()) {
+                wholeFound_[index] = true;
+                place(start_, index);
+            } else if (tailCounts_[index]++ < kMostTailsEach) {
                 tails.push_back({start_ + length - text.text.size(), index});
+            }
         }
     }
 
@@ -147,16 +156,42 @@ private:
             const std::size_t size = wanted_[index].text.size();
             if (size + 1 >= kept || !wanted_[index].matches(head)) continue;
             const unsigned char next = head[size];
-            if (next == ':' || (next == '-' && head[size + 1] >= '0' && head[size + 1] <= '9'))
+            if (next == ':' || (next == '-' && head[size + 1] >= '0' && head[size + 1] <= '9')) {
                 wholeFound_[index] = true;
+                place(start_, index);
+            }
         }
     }
 
-    std::string prefix_;
+    // A whole string (`length` bytes at `head`) that may begin with the
+    // prefix `index`.
+    void prefixed(std::size_t index, const unsigned char* head, std::uint64_t length) {
+        Prefix& prefix = prefixes_[index];
+        if (length < prefix.text.size() || std::memcmp(head, prefix.text.data(), prefix.text.size()) != 0) return;
+        std::string whole(reinterpret_cast<const char*>(head), static_cast<std::size_t>(length));
+        std::vector<std::string>& strings = found_.prefixed[prefix.text];
+        if (prefix.seen.size() < kMostPrefixed && prefix.seen.insert(whole).second) strings.push_back(whole);
+        if (placed_ && prefix.seen.count(whole) && prefix.places++ < kMostTailsEach)
+            found_.places.push_back({start_, std::move(whole), prefix.text});
+    }
+
+    // Where a text stands whole, for a placed query.
+    void place(std::uint64_t address, std::size_t index) {
+        if (placed_ && placeCounts_[index]++ < kMostTailsEach) found_.places.push_back({address, wanted_[index].text, ""});
+    }
+
+    struct Prefix {
+        std::string text;
+        std::set<std::string> seen;
+        std::size_t places = 0;
+    };
+    bool placed_;
+    std::vector<Prefix> prefixes_;
+    std::vector<std::size_t> prefixesByFirstByte_[256];
     std::vector<std::size_t> byFirstByte_[256];  // the wanted texts of any letter case, by their first byte
-    TextsFound found_;  // the prefix's string; the texts are in wholeFound_
+    TextsFound found_;  // the prefixed strings and the places; the texts are in wholeFound_
     std::vector<Wanted> wanted_;
-    std::vector<std::size_t> tailCounts_;  // by wanted text
+    std::vector<std::size_t> tailCounts_, placeCounts_;  // by wanted text
     std::vector<bool> wholeFound_;         // by wanted text
     std::bitset<1u << 16> endings_;
     std::unordered_map<unsigned, std::vector<std::size_t>> byEnding_;

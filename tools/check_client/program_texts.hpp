@@ -7,6 +7,8 @@
 
 #include "check_client/elf_file.hpp"
 
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -20,12 +22,33 @@ struct TextQuery {
     // or when a string is a pattern in the interface's text form whose
     // family it is ("monospace:size=12", "Sans-10").
     std::vector<std::string> anyCase;
-    std::string prefix;                // found when a string begins with it; the rest is kept
+    // Each found when a string begins with it: the whole string is kept,
+    // if it is no longer than kLongestPrefixed bytes, each once, at most
+    // kMostPrefixed of them for each prefix.
+    std::vector<std::string> prefixes;
+    // Whether to give every place where a text or a prefixed string
+    // stands (TextsFound::places), for a reader that decides itself which
+    // of them the program's own code refers to.
+    bool placed = false;
+};
+
+inline constexpr std::size_t kLongestPrefixed = 64;
+inline constexpr std::size_t kMostPrefixed = 1024;
+
+struct TextPlace {
+    std::uint64_t address;  // where the program refers to it: its first byte
+    std::string text;       // the query's text, or the whole prefixed string
+    std::string prefix;     // the prefix it begins with; empty: a text of the query
 };
 
 struct TextsFound {
-    std::set<std::string> texts;            // the query's texts found, as the query spells them
-    std::optional<std::string> afterPrefix; // the rest of the first string that begins with the prefix
+    std::set<std::string> texts;  // the query's texts found, as the query spells them
+    // By prefix, the strings that begin with it, in the order of the file.
+    std::map<std::string, std::vector<std::string>> prefixed;
+    // With TextQuery::placed: every place of a text the query names (a
+    // string of its own, the family of a pattern, or the end of a longer
+    // string, at most a few thousand of each) and of a prefixed string.
+    std::vector<TextPlace> places;
 };
 
 // Searches every section that is allocated, holds bytes, and is neither
