@@ -315,6 +315,23 @@ TEST(CheckClient, APortedProgramNamesTheLibrariesStillToPort) {
     EXPECT_EQ(report.at("libraries").size(), 2u);  // not the porting library itself, which calls libquelldex
 }
 
+// The archive's mark is found where the linker lays printable bytes right
+// before it (an i386 static link does), so that they run into it.
+TEST(CheckClient, TheArchivesMarkIsFoundAfterOtherBytes) {
+    ToolProfile profile;
+    Bytes bytes = readFile(QUELLDEX_CLIENT_STATIC_USES_THE_INTERFACE);
+    const std::string mark = std::string("quelldex-porting ") + QUELLDEX_VERSION;
+    const auto at = std::search(bytes.begin(), bytes.end(), mark.begin(), mark.end());
+    ASSERT_NE(at, bytes.end());
+    ASSERT_NE(at, bytes.begin());
+    *(at - 1) = 'x';
+    const std::string file = profile.pathOf("stuck");
+    writeFile(file, bytes);
+    const Json report = checked(profile, file, 0);
+    EXPECT_EQ(report.at("porting_library").at("version"), QUELLDEX_VERSION);
+    EXPECT_EQ(report.at("provided"), checked(profile, QUELLDEX_CLIENT_STATIC_USES_THE_INTERFACE, 0).at("provided"));
+}
+
 // Stripped of its symbols, a program built with the static archive holds
 // the archive's every object name and imports, and nothing tells its own
 // from them: it says so, and reports none of them.

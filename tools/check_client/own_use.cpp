@@ -188,10 +188,15 @@ private:
         const std::uint64_t base = function.value - before;
         const auto found = [&](std::uint64_t target) { consider(target, use); };
         for (std::size_t at = static_cast<std::size_t>(before); at < bytes.size(); ++at) {
-            // call and jmp rel32: relative to the next instruction.
-            if ((bytes[at] == 0xE8 || bytes[at] == 0xE9) && at + 5 <= bytes.size()) {
-                const auto displacement = static_cast<std::int64_t>(AddressOperands::signed32(&bytes[at + 1]));
-                std::uint64_t target = base + at + 5 + static_cast<std::uint64_t>(displacement);
+            // call, jmp and the conditional jumps with a 32-bit
+            // displacement (a function's cold part is reached so), relative
+            // to the next instruction.
+            std::size_t operand = 0;
+            if (bytes[at] == 0xE8 || bytes[at] == 0xE9) operand = at + 1;
+            else if (bytes[at] == 0x0F && at + 1 < bytes.size() && (bytes[at + 1] & 0xF0) == 0x80) operand = at + 2;
+            if (operand && operand + 4 <= bytes.size()) {
+                const auto displacement = static_cast<std::int64_t>(AddressOperands::signed32(&bytes[operand]));
+                std::uint64_t target = base + operand + 4 + static_cast<std::uint64_t>(displacement);
                 if (!elf_.is64()) target &= 0xFFFFFFFFu;
                 consider(target, use);
             }

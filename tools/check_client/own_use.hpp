@@ -39,9 +39,10 @@ using EntryPoint = std::function<std::optional<std::string>(std::string_view nam
 // functions and objects that object points to (as a word of its own or a
 // relocation's addend), as far as the functions `entry` names, which are
 // noted and not entered. Instruction operands are recognised by their
-// encoding (AddressOperands, and call and jmp with a 32-bit displacement),
-// so a coincidence of bytes can add a call or a reference; they must land
-// on the start of a function, in an object, or on an address asked.
+// encoding (AddressOperands, and call, jmp and the conditional jumps with a
+// 32-bit displacement), so a coincidence of bytes can add a call or a
+// reference; they must land on the start of a function, in an object, or
+// on an address asked.
 // `addresses` (sorted) are those of texts: the result says which of them the
 // walk met. Reads each function and object once, at most twice the file's
 // size in all; the symbols are read a piece at a time. Throws ToolError

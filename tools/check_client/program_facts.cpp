@@ -29,6 +29,28 @@ bool isInterfaceLibrary(std::string_view name) {
     return false;
 }
 
+// Whether a name a program holds for dlsym is a call's: every name of the
+// library's, the porting library's or their routed calls is; another that
+// looks like one is, unless it is one of the interface's types, constants
+// or enumerators, which a program may hold as texts of its own.
+bool isCallName(std::string_view name) {
+    if (libraryProvides(name) || portingCall(name) || routedCall(name)) return true;
+    if (!isInterfaceName(name)) return false;
+    constexpr std::string_view kNotCalls[] = {
+        "FcTrue",    "FcFalse",  "FcDontCare", "FcBool",    "FcChar8",   "FcChar16",  "FcChar32",  "FcPattern",
+        "FcConfig",  "FcFontSet", "FcObjectSet", "FcCharSet", "FcLangSet", "FcStrSet", "FcStrList", "FcMatrix",
+        "FcValue",   "FcBlanks", "FcResult",   "FcType",    "FcMatchKind", "FcSetName", "FcEndian", "FcRange",
+        "FcObjectType", "FcConstant", "FcAtomic", "FcCache", "FcLangResult", "FcValueBinding", "FcLang", "FcMatch",
+        "FcSet"};
+    constexpr std::string_view kEnumerators[] = {"FcType", "FcResult", "FcMatch", "FcSet", "FcEndian", "FcValueBinding"};
+    if (std::find(std::begin(kNotCalls), std::end(kNotCalls), name) != std::end(kNotCalls)) return false;
+    for (std::string_view enumerator : kEnumerators)
+        if (name.substr(0, enumerator.size()) == enumerator && name.size() > enumerator.size() &&
+            name[enumerator.size()] >= 'A' && name[enumerator.size()] <= 'Z' && !name.ends_with("Destroy"))
+            return false;
+    return !(name.substr(0, 6) == "FcLang" && (name == "FcLangEqual" || name.rfind("FcLangDifferent", 0) == 0));
+}
+
 // The porting library's entry points in a program built with its static
 // archive: a routed call's definition, and the calls it defines (those of
 // calls.tsv, and the library's own, where libquelldex is linked in too).
@@ -58,7 +80,7 @@ std::optional<LoaderFacts> loaderOf(const std::map<std::string, std::vector<std:
         if (const auto strings = prefixed.find(prefix); strings != prefixed.end())
             for (const std::string& name : strings->second) {
                 const std::optional<std::string> call = callOfName(name);
-                if (!call) continue;
+                if (!call || !isCallName(*call)) continue;
                 loader.calls.insert(*call);
                 if (*call != name) loader.routedNames.insert(*call);
             }
@@ -96,8 +118,8 @@ ProgramFacts readProgram(const std::string& path, const LibrarySearch& search, L
     const std::vector<std::string> libraryNames(std::begin(kInterfaceLibraries), std::end(kInterfaceLibraries));
     // Many programs and libraries import dlopen; few name the interface's
     // library: those alone are read for more.
-    if (!importsInterface(facts.imports) && !loaderOf(findTexts(elf, {{}, {}, libraryNames}).prefixed)) return facts;
-    TextQuery query{objectNameTexts(), genericFamilyTexts(), {kPortingMark}};
+    if (!importsInterface(facts.imports) && !loaderOf(findTexts(elf, {{}, {}, libraryNames, {}}).prefixed)) return facts;
+    TextQuery query{objectNameTexts(), genericFamilyTexts(), {}, {kPortingMark}};
     if (file->linkage.loadsByName) {
         query.prefixes.insert(query.prefixes.end(), libraryNames.begin(), libraryNames.end());
         query.prefixes.insert(query.prefixes.end(), std::begin(kCallPrefixes), std::end(kCallPrefixes));

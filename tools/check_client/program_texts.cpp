@@ -41,6 +41,13 @@ struct Tail {
     std::size_t wanted;  // index into the wanted texts
 };
 
+// A prefix or a mark of the query, and the strings found with it.
+struct Prefix {
+    std::string text;
+    std::set<std::string> seen;
+    std::size_t places = 0;
+};
+
 // The strings of the read-only data, fed in pieces, each matched against
 // the wanted texts by its last two bytes first, so that most strings cost a
 // lookup in a bit table.
@@ -54,6 +61,8 @@ public:
             prefixesByFirstByte_[static_cast<unsigned char>(prefix[0])].push_back(prefixes_.size());
             prefixes_.push_back({prefix, {}});
         }
+        for (const std::string& mark : query.marks)
+            if (!mark.empty() && mark.size() < kLongestPrefixed) marks_.push_back({mark, {}});
     }
 
     void feed(const unsigned char* bytes, std::size_t count, std::uint64_t address) {
@@ -90,6 +99,7 @@ public:
         for (std::size_t i = 0; i < wanted_.size(); ++i)
             if (wholeFound_[i]) result.texts.insert(wanted_[i].text);
         for (const Prefix& prefix : prefixes_) result.prefixed[prefix.text];  // each prefix has its list
+        for (const Prefix& mark : marks_) result.prefixed[mark.text];
         if (placed_)
             for (const Tail& tail : tails) result.places.push_back({tail.address, wanted_[tail.wanted].text, ""});
         return result;
@@ -131,7 +141,17 @@ private:
     // last end at `end` (at least kKept of each, or the whole string).
     void finish(const unsigned char* head, const unsigned char* end, std::uint64_t length) {
         if (length <= kLongestPrefixed)
-            for (const std::size_t index : prefixesByFirstByte_[head[0]]) prefixed(index, head, length);
+            for (const std::size_t index : prefixesByFirstByte_[head[0]]) prefixed(prefixes_[index], head, length, 0);
+        for (Prefix& mark : marks_) {
+            // Where it stands in the last bytes kept.
+            const std::size_t kept = static_cast<std::size_t>(std::min<std::uint64_t>(length, kKept));
+            const unsigned char* window = end - kept;
+            const void* at = memmem(window, kept, mark.text.data(), mark.text.size());
+            if (at) {
+                const auto from = static_cast<std::size_t>(static_cast<const unsigned char*>(at) - window);
+                prefixed(mark, window + from, kept - from, length - kept + from);
+            }
+        }
         if (length < 2) return;
         if (!byFirstByte_[lower(head[0])].empty()) patternFamily(head, std::min<std::uint64_t>(length, kKept));
         const unsigned key = keyOf(end[-1], end[-2]);
@@ -163,16 +183,15 @@ private:
         }
     }
 
-    // A whole string (`length` bytes at `head`) that may begin with the
-    // prefix `index`.
-    void prefixed(std::size_t index, const unsigned char* head, std::uint64_t length) {
-        Prefix& prefix = prefixes_[index];
+    // The rest of a string (`length` bytes at `head`, `into` bytes from its
+    // start) that may begin with the prefix.
+    void prefixed(Prefix& prefix, const unsigned char* head, std::uint64_t length, std::uint64_t into) {
         if (length < prefix.text.size() || std::memcmp(head, prefix.text.data(), prefix.text.size()) != 0) return;
         std::string whole(reinterpret_cast<const char*>(head), static_cast<std::size_t>(length));
         std::vector<std::string>& strings = found_.prefixed[prefix.text];
         if (prefix.seen.size() < kMostPrefixed && prefix.seen.insert(whole).second) strings.push_back(whole);
         if (placed_ && prefix.seen.count(whole) && prefix.places++ < kMostTailsEach)
-            found_.places.push_back({start_, std::move(whole), prefix.text});
+            found_.places.push_back({start_ + into, std::move(whole), prefix.text});
     }
 
     // Where a text stands whole, for a placed query.
@@ -180,13 +199,8 @@ private:
         if (placed_ && placeCounts_[index]++ < kMostTailsEach) found_.places.push_back({address, wanted_[index].text, ""});
     }
 
-    struct Prefix {
-        std::string text;
-        std::set<std::string> seen;
-        std::size_t places = 0;
-    };
     bool placed_;
-    std::vector<Prefix> prefixes_;
+    std::vector<Prefix> prefixes_, marks_;
     std::vector<std::size_t> prefixesByFirstByte_[256];
     std::vector<std::size_t> byFirstByte_[256];  // the wanted texts of any letter case, by their first byte
     TextsFound found_;  // the prefixed strings and the places; the texts are in wholeFound_

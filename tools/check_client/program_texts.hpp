@@ -26,6 +26,10 @@ struct TextQuery {
     // if it is no longer than kLongestPrefixed bytes, each once, at most
     // kMostPrefixed of them for each prefix.
     std::vector<std::string> prefixes;
+    // Each found as the prefixes are, but anywhere in a string's last
+    // kLongestPrefixed bytes, and kept from there to the string's end: a
+    // mark a linker may lay right after other printable bytes.
+    std::vector<std::string> marks;
     // Whether to give every place where a text or a prefixed string
     // stands (TextsFound::places), for a reader that decides itself which
     // of them the program's own code refers to.
@@ -43,7 +47,8 @@ struct TextPlace {
 
 struct TextsFound {
     std::set<std::string> texts;  // the query's texts found, as the query spells them
-    // By prefix, the strings that begin with it, in the order of the file.
+    // By prefix (or mark), the strings that begin with it, in the order of
+    // the file.
     std::map<std::string, std::vector<std::string>> prefixed;
     // With TextQuery::placed: every place of a text the query names (a
     // string of its own, the family of a pattern, or the end of a longer
