@@ -313,6 +313,22 @@ TEST(CheckClient, APortedProgramNamesTheLibrariesStillToPort) {
               "the porting library must be ported too: libquelldex_client_font_helper.so, "
               "libquelldex_client_plain_helper.so");
     EXPECT_EQ(report.at("libraries").size(), 2u);  // not the porting library itself, which calls libquelldex
+
+    // A program built without it, whose process loads it for a ported
+    // library: the other library must be ported too, and so must the
+    // program where it calls the interface itself.
+    const Json beside = checked(profile, QUELLDEX_CLIENT_LOADS_A_PORTED_LIBRARY, 1);
+    EXPECT_EQ(beside.at("porting_library"), nullptr);
+    EXPECT_EQ(findingsOf(beside), std::vector<std::string>{"finds no font: libquelldex_client_plain_helper.so"});
+    EXPECT_EQ(beside.at("verdict_text"),
+              "nothing to change in the program itself; the library it loads that calls the interface without the "
+              "porting library must be ported too: libquelldex_client_plain_helper.so");
+    const Json calling = checked(profile, QUELLDEX_CLIENT_CALLS_BESIDE_A_PORTED_LIBRARY, 1);
+    const Json* mixed = findingAbout(calling, "libquelldex_client_ported_font_helper.so");
+    ASSERT_NE(mixed, nullptr) << calling;
+    EXPECT_EQ(mixed->at("rank"), "finds no font");
+    EXPECT_EQ(mixed->at("in_library"), false);
+    EXPECT_EQ(calling.at("verdict_text"), "builds with the porting library (pkg-config quelldex-porting)");
 }
 
 // The archive's mark is found where the linker lays printable bytes right

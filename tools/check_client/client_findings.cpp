@@ -86,6 +86,17 @@ std::string fileName(const std::string& path) {
 // reaches libquelldex's own calls past it: a pattern that passes between
 // the two is read as the other's.
 void callingLibraries(ClientReport& report, const ProgramFacts& facts) {
+    const auto ported = std::find_if(facts.libraries.begin(), facts.libraries.end(),
+                                     [](const LoadedLibrary& library) { return library.ported; });
+    report.portingLoaded = report.ported || ported != facts.libraries.end();
+    // A program built without the porting library, in a process that loads
+    // it for a library of its own.
+    if (!report.ported && report.portingLoaded && report.interfaceCalls() != 0)
+        report.findings.push_back(
+            {Rank::FindsNoFont, ported->name, {}, "calls the interface built without the porting library, which " +
+             ported->name + " is built with: in one process the library's own calls reach libquelldex past it, and a "
+             "pattern passing between the program and that library is read as the other's, so their font lookups "
+             "fail or crash", "the program reaches the same porting library as " + ported->name});
     for (const LoadedLibrary& library : facts.libraries) {
         const std::string through =
             library.neededBy == facts.file ? "" : ", through " + fileName(library.neededBy);
@@ -126,7 +137,7 @@ void callingLibraries(ClientReport& report, const ProgramFacts& facts) {
                      (calling.missing.size() == 1 ? "" : "s") + " neither libquelldex nor the porting library "
                      "provides (" + joined(calling.missing, kMostCallsNamed) + "); " + check + " says what it "
                      "needs", "", false, true});
-        } else if (report.ported) {
+        } else if (report.portingLoaded) {
             std::vector<std::string> all = calling.provided;
             all.insert(all.end(), calling.missing.begin(), calling.missing.end());
             std::sort(all.begin(), all.end());
@@ -546,7 +557,7 @@ void concludeReport(ClientReport& report) {
     if (!toPort.empty())
         report.verdictText += "; the librar" + std::string(toPort.size() == 1 ? "y" : "ies") + " it loads that " +
                               "call" + (toPort.size() == 1 ? "s" : "") + " the interface " +
-                              (report.ported ? "without the porting library" : "beyond libquelldex") +
+                              (report.portingLoaded ? "without the porting library" : "beyond libquelldex") +
                               " must be ported too: " +
                               joined(toPort, toPort.size());
 }

@@ -92,6 +92,9 @@ struct ClientReport {
     // Ported: with the porting library (linked, or loaded with dlopen), so
     // that its answers apply, and what is missing is missing from both.
     bool ported = false;
+    // The porting library is in its process: it, or a library it loads, is
+    // built with it.
+    bool portingLoaded = false;
     std::vector<std::string> provided;
     std::vector<MissingCall> missing;
     std::vector<Finding> findings;
