@@ -118,8 +118,13 @@ ProgramFacts readProgram(const std::string& path, const LibrarySearch& search, L
     const std::vector<std::string> libraryNames(std::begin(kInterfaceLibraries), std::end(kInterfaceLibraries));
     // Many programs and libraries import dlopen; few name the interface's
     // library: those alone are read for more.
-    if (!importsInterface(facts.imports) && !loaderOf(findTexts(elf, {{}, {}, libraryNames, {}}).prefixed)) return facts;
-    TextQuery query{objectNameTexts(), genericFamilyTexts(), {}, {kPortingMark}};
+    if (!importsInterface(facts.imports) &&
+        (!holdsAny(elf, libraryNames) ||
+         !loaderOf(findTexts(elf, {{}, {}, libraryNames, {}}).prefixed)))
+        return facts;
+    // The mark is looked for in the strings only where its bytes are.
+    TextQuery query{objectNameTexts(), genericFamilyTexts(), {}, {}};
+    if (!shared && holdsAny(elf, {kPortingMark})) query.marks.push_back(kPortingMark);
     if (file->linkage.loadsByName) {
         query.prefixes.insert(query.prefixes.end(), libraryNames.begin(), libraryNames.end());
         query.prefixes.insert(query.prefixes.end(), std::begin(kCallPrefixes), std::end(kCallPrefixes));

@@ -24,6 +24,8 @@ constexpr std::size_t kKept = 64;
 // ending in "file"), the rest are not.
 constexpr std::size_t kMostTailsEach = 1u << 12;
 
+bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
 unsigned char lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
 
 struct Wanted {
@@ -142,14 +144,20 @@ private:
     void finish(const unsigned char* head, const unsigned char* end, std::uint64_t length) {
         if (length <= kLongestPrefixed)
             for (const std::size_t index : prefixesByFirstByte_[head[0]]) prefixed(prefixes_[index], head, length, 0);
-        for (Prefix& mark : marks_) {
-            // Where it stands in the last bytes kept.
+        // A mark ends the string with its version: looked for before the
+        // digits and dots that end it, so that most strings cost a test.
+        if (!marks_.empty() && isDigit(end[-1])) {
             const std::size_t kept = static_cast<std::size_t>(std::min<std::uint64_t>(length, kKept));
-            const unsigned char* window = end - kept;
-            const void* at = memmem(window, kept, mark.text.data(), mark.text.size());
-            if (at) {
-                const auto from = static_cast<std::size_t>(static_cast<const unsigned char*>(at) - window);
-                prefixed(mark, window + from, kept - from, length - kept + from);
+            const unsigned char* const window = end - kept;
+            const unsigned char* version = end - 1;
+            while (version > window && (isDigit(version[-1]) || version[-1] == '.')) --version;
+            for (Prefix& mark : marks_) {
+                const std::size_t size = mark.text.size();
+                if (static_cast<std::size_t>(version - window) < size ||
+                    std::memcmp(version - size, mark.text.data(), size) != 0)
+                    continue;
+                const auto from = static_cast<std::size_t>(version - size - window);
+                prefixed(mark, version - size, kept - from, length - kept + from);
             }
         }
         if (length < 2) return;
@@ -220,6 +228,23 @@ bool readOnlyData(const ElfSection& section) {
 }
 
 }  // namespace
+
+bool holdsAny(const ElfFile& elf, const std::vector<std::string>& needles) {
+    std::size_t longest = 0;
+    for (const std::string& needle : needles) longest = std::max(longest, needle.size());
+    if (longest == 0) return false;
+    bool found = false;
+    std::uint64_t budget = elf.size();
+    for (const ElfSection& section : elf.sections()) {
+        if (found || !readOnlyData(section)) continue;
+        // Pieces overlap by a needle less a byte: none is cut in two unseen.
+        elf.readPieces(section, longest - 1, budget, [&](const unsigned char* bytes, std::size_t count, std::uint64_t) {
+            for (const std::string& needle : needles)
+                found = found || memmem(bytes, count, needle.data(), needle.size()) != nullptr;
+        });
+    }
+    return found;
+}
 
 TextsFound findTexts(const ElfFile& elf, const TextQuery& query) {
     // On the heap: its tables are larger than a stack frame should be.

@@ -26,9 +26,9 @@ struct TextQuery {
     // if it is no longer than kLongestPrefixed bytes, each once, at most
     // kMostPrefixed of them for each prefix.
     std::vector<std::string> prefixes;
-    // Each found as the prefixes are, but anywhere in a string's last
-    // kLongestPrefixed bytes, and kept from there to the string's end: a
-    // mark a linker may lay right after other printable bytes.
+    // Each found when a string ends with it and a version (digits and
+    // dots), within its last kLongestPrefixed bytes, and kept from there:
+    // a mark the linker may lay right after other printable bytes.
     std::vector<std::string> marks;
     // Whether to give every place where a text or a prefixed string
     // stands (TextsFound::places), for a reader that decides itself which
@@ -65,5 +65,9 @@ struct TextsFound {
 // table makes overlap are not read over and over; keeps of each string
 // only what the query can match. Throws ToolError when the file ends early.
 TextsFound findTexts(const ElfFile& elf, const TextQuery& query);
+
+// Whether the same sections hold any of `needles` anywhere, as bytes: a
+// quick look, at the speed of a byte search, before a search of strings.
+bool holdsAny(const ElfFile& elf, const std::vector<std::string>& needles);
 
 }  // namespace quelldex::tool
