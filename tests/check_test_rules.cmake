@@ -5,8 +5,24 @@
 #   cmake -DCTEST=<ctest> -DBUILD_DIR=<build folder> -DLONGEST=56 -P check_test_rules.cmake
 cmake_minimum_required(VERSION 3.20)
 
-execute_process(COMMAND ${CTEST} --test-dir ${BUILD_DIR} --show-only=json-v1
+# ctest writes the log of every run it makes, a listing too, over
+# Testing/Temporary/LastTest.log of the folder it is given; this check runs
+# inside the build's own ctest run, whose log scripts/test reads afterwards
+# for the reason each skipped test gave. So the tests are listed from a
+# mirror of the build's test files (their includes name the build's own files
+# by absolute path), where ctest's log goes to the mirror.
+set(mirror ${BUILD_DIR}/Testing/test_rules_mirror)
+file(REMOVE_RECURSE ${mirror})
+file(GLOB_RECURSE test_files RELATIVE ${BUILD_DIR} ${BUILD_DIR}/CTestTestfile.cmake)
+foreach(test_file IN LISTS test_files)
+    if(NOT test_file MATCHES "^Testing/")
+        get_filename_component(folder ${mirror}/${test_file} DIRECTORY)
+        file(COPY ${BUILD_DIR}/${test_file} DESTINATION ${folder})
+    endif()
+endforeach()
+execute_process(COMMAND ${CTEST} --test-dir ${mirror} --show-only=json-v1
     OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE rc)
+file(REMOVE_RECURSE ${mirror})
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "ctest --show-only=json-v1 exited with ${rc}: ${errors}")
 endif()
