@@ -1,6 +1,8 @@
 // quelldex check-client on every ELF file of the system's library folder
 // (/usr/lib/<multiarch>, as `check-client /usr/lib/x86_64-linux-gnu/*`
-// gives them, the folders left out), in the benchmark's process, timed by
+// gives them, the folders left out, and the files of the system's
+// font-configuration library, which is never read: the libraries that need
+// it find an empty one of its name first), in the benchmark's process, timed by
 // turns with its floor: every byte of those files read once, as cat reads
 // them. N is the number of files. One run reads each library once, however
 // many of the programs load it and by however many names.
@@ -18,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,13 +40,16 @@ bool isElf(const fs::path& path) {
     return elf;
 }
 
-// The folder's ELF files and links to them, by name.
+// The folder's ELF files and links to them, by name, but the system's
+// font-configuration library, which is never read.
 const std::vector<std::string>& libraryFiles() {
     static const std::vector<std::string> files = [] {
         std::vector<std::string> found;
         std::error_code error;
         for (const fs::directory_entry& entry : fs::directory_iterator(QUELLDEX_LIBRARY_FOLDER, error))
-            if (entry.is_regular_file(error) && isElf(entry.path())) found.push_back(entry.path().string());
+            if (entry.path().filename().string().find("fontconfig") == std::string::npos &&
+                entry.is_regular_file(error) && isElf(entry.path()))
+                found.push_back(entry.path().string());
         std::sort(found.begin(), found.end());
         return found;
     }();
@@ -70,6 +76,12 @@ void checkClientTree(benchmark::State& state) {
         return;
     }
     setenv("QUELLDEX_PROFILE", "/nonexistent/quelldex-bench-profile.sqlite", 1);
+    // The libraries that need the system's font-configuration library find
+    // the empty one of that name first; the other cases' processes do not
+    // see it.
+    const char* const libraryPath = std::getenv("LD_LIBRARY_PATH");
+    const std::optional<std::string> savedPath = libraryPath ? std::optional<std::string>(libraryPath) : std::nullopt;
+    setenv("LD_LIBRARY_PATH", QUELLDEX_STAND_IN_FOLDER, 1);
     tool::CheckClientOptions options;
     options.files = files;
     std::ostringstream discarded;
@@ -83,6 +95,8 @@ void checkClientTree(benchmark::State& state) {
     }
     std::cout.rdbuf(standardOutput);
     std::cerr.rdbuf(standardError);
+    if (savedPath) setenv("LD_LIBRARY_PATH", savedPath->c_str(), 1);
+    else unsetenv("LD_LIBRARY_PATH");
     if (discarded.str().find("imports") == std::string::npos) state.SkipWithError("check-client read no program");
     times.report(state);
 }
