@@ -89,8 +89,12 @@ endfunction()
 
 # The file of the tree an include names, as the compiler would find it:
 # beside the including file for the quoted form, then from the folders the
-# including room names its headers from, then from every room's; empty when
-# the tree has no such file (a system or generated header).
+# including room names its headers from, then from those of the rooms its
+# list names, in the list's order (a room's build puts the include folders
+# of what it links before any other: two rooms may hold a header of the
+# same name, as the library's fontconfig.h and the porting library's
+# drop-in one), then from every room's; empty when the tree has no such
+# file (a system or generated header).
 function(resolve from_file room quoted name out)
     set(candidates "")
     if(quoted)
@@ -99,6 +103,13 @@ function(resolve from_file room quoted name out)
     endif()
     foreach(root IN LISTS roots_${room})
         list(APPEND candidates "${root}${name}")
+    endforeach()
+    foreach(other IN LISTS allowed_${room})
+        if(other IN_LIST rooms)
+            foreach(root IN LISTS roots_${other})
+                list(APPEND candidates "${root}${name}")
+            endforeach()
+        endif()
     endforeach()
     foreach(other IN LISTS rooms)
         foreach(root IN LISTS roots_${other})
