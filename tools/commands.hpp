@@ -28,11 +28,15 @@ ExitStatus compactCommand();
 // instead of the table.
 ExitStatus fontsCommand(bool json, bool unservedOnly, const std::optional<std::string>& format);
 
-// Patterns are the interface's text form (pattern_request.hpp). What the
-// library makes of a pattern's text is said in notes on standard error,
-// after the answer, each line "quelldex: note: ...".
+// Patterns are the interface's text form (pattern_request.hpp). match and
+// list answer as a program built with the porting library is answered, or
+// with `plain` as one linked with -lquelldex alone (plain_commands.hpp).
+// Notes on standard error, after the answer, each line "quelldex: note:
+// ...", say what came in place of what the pattern asked, and with `plain`
+// what the library made of the pattern's text.
 struct MatchOptions {
     std::string pattern;
+    bool plain = false;
     bool verbose = false;
     bool json = false;
     std::optional<std::string> format;
@@ -41,6 +45,7 @@ ExitStatus matchCommand(const MatchOptions& options);
 
 struct ListOptions {
     std::optional<std::string> pattern;  // none: every font
+    bool plain = false;
     bool json = false;
     std::optional<std::string> format;
 };

@@ -1,82 +1,104 @@
-// list: FcFontList through the public interface, one line a font.
+// list: the fonts a program built with the porting library lists for the
+// pattern's text (FcFontList through the porting library, tools/ported/):
+// those that answer every property it names, one line a font; --plain
+// lists as a program linked with -lquelldex alone (plain_list.cpp).
 #include "commands.hpp"
 
+#include "client_library.hpp"
 #include "font_reading.hpp"
-#include "library_session.hpp"
-#include "listed_fonts.hpp"
 #include "output/json_output.hpp"
 #include "output/output_format.hpp"
 #include "output/printable.hpp"
 #include "output/table.hpp"
+#include "output/words.hpp"
 #include "pattern_request.hpp"
+#include "plain_commands.hpp"
+#include "ported/ported_queries.hpp"
 #include "profile_access.hpp"
+
+#include "name_text/grammar.hpp"
+
+#include <maintenance.hpp>
 
 #include <iostream>
 #include <map>
-#include <set>
 
 namespace quelldex::tool {
 
+namespace {
+
+constexpr std::size_t kMostFamiliesNamed = 5;
+
+// For a list that found nothing because no font has a family the pattern
+// names: the served families that contain one of them, in any letter case,
+// which a plain client's list would give.
+std::optional<std::string> containingNote(const std::vector<std::string>& families) {
+    name_text::ParsedName alone;
+    alone.families = families;
+    if (!portedList(name_text::printName(alone)).empty()) return std::nullopt;  // another property left them out
+    std::vector<std::string> containing;
+    for (const std::string& served : portedFamilies()) {
+        const std::string upper = maintenance::upperCased(served);
+        for (const std::string& family : families)
+            if (upper.find(maintenance::upperCased(family)) != std::string::npos) {
+                containing.push_back(served);
+                break;
+            }
+    }
+    if (containing.empty()) return std::nullopt;
+    std::vector<std::string> quoted;
+    for (const std::string& family : families) quoted.push_back(doubleQuoted(family));
+    return "a ported program's list compares whole families, letter case and blanks aside; the families that "
+           "contain " + joined(quoted, quoted.size()) + " are " + joined(containing, kMostFamiliesNamed) +
+           " (quelldex list --plain lists by what a family contains, as a plain client's list does)";
+}
+
+}  // namespace
+
 ExitStatus listCommand(const ListOptions& options) {
+    if (options.plain) return plainListCommand(options);
     // An empty pattern lists every font, as no pattern does.
     const bool everything = !options.pattern || options.pattern->empty();
     const Request request = everything ? Request{} : readPattern(*options.pattern);
     const std::optional<OutputFormat> format =
         options.format ? std::optional<OutputFormat>(OutputFormat(*options.format)) : std::nullopt;
     requireUsableProfile();
-    LibrarySession library;
-    // A client's list chooses by family alone; each family of a list is
-    // listed in turn, each font once.
-    std::vector<FontSetPointer> sets;
-    if (request.families.empty()) sets.push_back(listFonts(std::nullopt));
-    for (const std::string& family : request.families) sets.push_back(listFonts(family));
-    std::vector<const FcPattern*> fonts;
-    std::set<std::string> seen;
-    for (const FontSetPointer& set : sets)
-        for (int i = 0; i < set->nfont; ++i)
-            if (seen.insert(textOf(set->fonts[i], FC_FILE)).second) fonts.push_back(set->fonts[i]);
+    const PortedSession session;
+    if (!session.started())
+        throw ToolError(kNothingFound, "the library " + describeClientLibrary() +
+                                           " could not start: FreeType could not start, or memory ran out");
+    const std::vector<PortedFont> fonts = portedList(everything ? "" : *options.pattern);
 
     const std::map<std::string, RegisteredFace> faces =
         fonts.empty() ? std::map<std::string, RegisteredFace>() : registeredFacesByFile();
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     std::vector<Row> rows;
-    // Each font as `fonts` shows it, by the file the list names: key, and
-    // family and style as the font spells them (the list itself holds the
-    // family upper-cased, and no style).
-    for (const FcPattern* font : fonts) {
-        FontFields fields{"", textOf(font, FC_FILE), textOf(font, FC_FAMILY), ""};
-        if (const auto face = faces.find(fields.file); face != faces.end()) {
-            fields.key = face->second.key;
-            fields.family = face->second.family;
-            fields.style = face->second.style;
-        }
+    // Each font as `fonts` shows it: the key of the file the list names,
+    // and the family and style as the font names them.
+    for (const PortedFont& font : fonts) {
+        FontFields fields{"", font.file, font.family, font.style};
+        if (const auto face = faces.find(font.file); face != faces.end()) fields.key = face->second.key;
         if (format) std::cout << format->apply(fields);
         list.push_back(
             {{"key", fields.key}, {"file", fields.file}, {"family", fields.family}, {"style", fields.style}});
         rows.push_back({fields.key, familyAndStyle(fields.family, fields.style), fields.file});
     }
-    // Nothing listed: whether anything is registered at all. (A start-up
-    // that could not read the profile serves nothing, as it does for every
-    // client; the tool can say why, reading it itself, and that error is
-    // then the one line said.)
     const bool registered = !fonts.empty() || !registrations().empty();
     warnIfDamaged();
     if (options.json) printJson(std::cout, list);
     else if (!format) printTable(std::cout, rows);
 
     std::vector<std::string> notes = request.familyNotes;
-    if (!request.beyondFamilies.empty())
-        notes.push_back("a client's list chooses by family alone: " + request.beyondFamilies + " plays no part");
     if (fonts.empty()) {
         if (!registered) {
             printError(noFontsRegistered());
-        } else if (!request.families.empty()) {
-            std::string families;
-            for (const std::string& family : request.families)
-                families += (families.empty() ? "'" : " or '") + family + "'";
-            printError("no registered font's family contains " + families);
+        } else if (everything) {
+            printError("no registered font could be read");
+        } else {
+            printError("no registered font answers '" + *options.pattern + "'");
+            if (!request.families.empty())
+                if (const std::optional<std::string> note = containingNote(request.families)) notes.push_back(*note);
         }
-        else printError("no registered font could be read");
         printNotes(notes);
         return kNothingFound;
     }

@@ -22,31 +22,36 @@ using namespace quelldex::tool;
 
 namespace {
 
-// The grammar of patterns, for match --help; the library's bold weights
-// as maintenance::kBoldWeightsAbove says them.
+// The grammar of patterns, for match --help, and what each way of
+// answering makes of them; the library's bold weights as
+// maintenance::kBoldWeightsAbove says them.
 std::string patternHelp() {
     return R"(Patterns are the interface's text form, as the usual font tools take them:
-  FAMILY[,FAMILY]...      a family list: the first family a registered font has is asked for,
-                          as clients walk such a list (letter case aside), else the first
-                          generic name (monospace, mono, sans-serif, serif, ...); monospace
-                          and mono ask for spacing mono
-  -SIZE                   a point size: the library has none, so the pixel size it makes at
-                          75 dpi (or :dpi=N) is asked for
+  FAMILY[,FAMILY]...      a family list, in order of preference; a generic name (sans-serif,
+                          serif, monospace, mono, cursive, fantasy, ...) stands for a class
+  -SIZE                   a point size
   :NAME                   a named constant: the weights thin, extralight, light, book, regular,
                           medium, semibold, bold, extrabold, black (and their other names); the
-                          slants roman, italic, oblique; the spacings proportional, dual, mono,
-                          charcell
-  :weight=W :slant=S :spacing=S
-                          a number, or a named constant (:weight=bold, :slant=italic)
-  :style=TEXT             the weight and slant its words name (:style=Bold Italic): the library
-                          matches weight and slant, not style names
-  :pixelsize=N            the pixel size
-A backslash takes the next character as it is ('Foo\-Bar', 'a\:b'). The library tells only bold
-(a weight above )" + std::to_string(quelldex::maintenance::kBoldWeightsAbove) +
-           R"() from not bold, and slanted from upright; other properties of the interface
-are left out, with a note. Notes go to standard error, each a line "quelldex: note: ...", so
-that standard output holds the answer alone.
-Examples: 'DejaVu Sans-12:bold'  'Liberation Sans,DejaVu Sans:italic'  ':style=Bold Oblique'  ':mono')";
+                          slants roman, italic, oblique; the widths condensed, expanded, ...;
+                          the spacings proportional, dual, mono, charcell
+  :PROPERTY=VALUE[,VALUE]...
+                          a property of the interface: weight, slant, width, spacing, style,
+                          pixelsize, lang (:lang=ja), charset (hex code points, :charset=3042),
+                          fontformat, postscriptname, fullname, file, ...
+A backslash takes the next character as it is ('Foo\-Bar', 'a\:b').
+match and list answer as a program built with the porting library is answered: it reads every
+property, and chooses by each font's own facts (its characters, languages, classification,
+weight, slant, width, spacing and names), a generic name by the fonts' classification.
+With --plain they answer as a program linked with -lquelldex alone: its request holds a family,
+a weight, a slant, a spacing and a pixel size; a point size is asked as the pixel size it makes
+at 75 dpi (or :dpi=N); of a family list, the first family a registered font has is asked for,
+else the first generic name, monospace and mono asking for spacing mono; the library tells only
+bold (a weight above )" + std::to_string(quelldex::maintenance::kBoldWeightsAbove) +
+           R"() from not bold and slanted from upright, lists by what a family
+contains, and notes say what it made of the rest of the text.
+Notes go to standard error, each a line "quelldex: note: ...", so that standard output holds
+the answer alone.
+Examples: 'DejaVu Sans-12:bold'  'Liberation Sans,DejaVu Sans:italic'  'monospace'  ':lang=ja')";
 }
 
 // help [COMMAND]: the tool's help, or a command's, as --help prints it.
@@ -130,15 +135,21 @@ static int runCommandLine(int argc, char** argv) {
     fontsApp->callback([&] { run = [&] { return fontsCommand(fontsJson, fontsUnserved, fontsFormat); }; });
 
     MatchOptions matchOptions;
-    CLI::App* matchApp = app.add_subcommand("match", "The font a client gets for a pattern");
+    CLI::App* matchApp = app.add_subcommand(
+        "match", "The font a program gets for a pattern: one built with the porting library (--plain: linked with "
+                 "-lquelldex alone)");
     matchApp->add_option("PATTERN", matchOptions.pattern,
                          "FAMILY[,FAMILY]...[-SIZE][:NAME|:PROPERTY=VALUE]..., as below")
         ->required();
+    constexpr const char* kPlainHelp =
+        "Answer as a program linked with -lquelldex alone is answered (the library's own calls), with notes on "
+        "what the library makes of the pattern; without it, as a program built with the porting library";
+    matchApp->add_flag("--plain", matchOptions.plain, kPlainHelp);
     CLI::Option* verboseOption =
         matchApp->add_flag("--verbose,-v", matchOptions.verbose,
-                           "Every property a client can read from the answer, and where its value comes from: "
-                           "the font (file), the request, read back (family, upper-cased as the library holds it; "
-                           "slant, weight, pixelsize, spacing), or fixed by the library");
+                           "Every property a program reads from the answer, and where its value comes from: the "
+                           "font, the request, FcDefaultSubstitute, or fixed by the library (with --plain, the "
+                           "library's ten properties, the family read back upper-cased)");
     CLI::Option* matchJsonOption = matchApp->add_flag("--json", matchOptions.json, "Print JSON (every property)");
     matchApp->add_option("--format", matchOptions.format, kFormatHelp)
         ->type_name("TEXT")
@@ -149,11 +160,14 @@ static int runCommandLine(int argc, char** argv) {
 
     ListOptions listOptions;
     CLI::App* listApp = app.add_subcommand(
-        "list", "The fonts a client's list gets: key, family and style as the font spells them (a client reads the "
-                "family upper-cased), file");
+        "list", "The fonts a program's list gets for a pattern: key, family and style as the font names them, file");
     listApp->add_option("PATTERN", listOptions.pattern,
-                        "Only fonts whose family contains the pattern's family (any case), or one of its families; "
-                        "a client's list chooses by family alone (patterns: see quelldex match --help)");
+                        "Only the fonts that answer every property the pattern names, families compared whole "
+                        "(letter case and blanks aside); with --plain, those whose family contains the pattern's "
+                        "family, in any case, or one of its families (patterns: see quelldex match --help)");
+    listApp->add_flag("--plain", listOptions.plain,
+                      "List as a program linked with -lquelldex alone lists (by family alone); without it, as a "
+                      "program built with the porting library");
     CLI::Option* listJsonOption = listApp->add_flag("--json", listOptions.json, "Print JSON");
     listApp->add_option("--format", listOptions.format, kFormatHelp)->type_name("TEXT")->excludes(listJsonOption);
     listApp->callback([&] { run = [&] { return listCommand(listOptions); }; });

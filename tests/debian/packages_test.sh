@@ -66,12 +66,15 @@ for package in "${packages[@]}"; do
     [ -f "$work/${package}_${version}_${arch}.deb" ] || fail "no package $package was built"
 done
 
-# The tool answers match and list through the library clients load: its
-# package depends on the library's, as dpkg-shlibdeps finds it.
+# The tool answers match and list through the libraries clients load: its
+# package depends on the library's and the porting library's, as
+# dpkg-shlibdeps finds them.
 tool_depends=$(dpkg-deb -f "$work/quelldex_${version}_${arch}.deb" Depends)
-[[ ", $tool_depends," =~ ,\ libquelldex1[\ ,] ]] ||
-    fail "the package quelldex does not depend on libquelldex1 (Depends: $tool_depends)"
-echo "debian packages: quelldex depends on libquelldex1 ($tool_depends)"
+for library in libquelldex1 libquelldex-porting1; do
+    [[ ", $tool_depends," =~ ,\ $library[\ ,] ]] ||
+        fail "the package quelldex does not depend on $library (Depends: $tool_depends)"
+done
+echo "debian packages: quelldex depends on libquelldex1 and libquelldex-porting1 ($tool_depends)"
 
 if command -v lintian >/dev/null; then
     lintian --fail-on error,warning "$work/quelldex_${version}_${arch}.changes" >"$work/lintian.log" 2>&1 ||
@@ -222,12 +225,16 @@ export QUELLDEX_PROFILE=$work/profile.sqlite
 quelldex() { LD_LIBRARY_PATH=$libdir "$root/usr/bin/quelldex" "$@"; }
 quelldex register --key Sans "$fonts/DejaVuSans.ttf" >/dev/null
 quelldex register --key SansBold "$fonts/DejaVuSans-Bold.ttf" >/dev/null
-[ "$(quelldex match "DejaVu Sans:bold")" = "$fonts/DejaVuSans-Bold.ttf" ] ||
-    fail "the unpacked tool does not match DejaVu Sans Bold"
+for plain in "" --plain; do
+    [ "$(quelldex match $plain "DejaVu Sans:bold")" = "$fonts/DejaVuSans-Bold.ttf" ] ||
+        fail "the unpacked tool does not match DejaVu Sans Bold (match $plain)"
+done
 for program in "$root/usr/bin/quelldex" "$work/find_font_pkgconfig" "$work/example-build/find_font"; do
-    loaded=$(LD_LIBRARY_PATH=$libdir ldd "$program" | awk '/libquelldex/ { print $3 }')
+    loaded=$(LD_LIBRARY_PATH=$libdir ldd "$program" | awk '/libquelldex\.so/ { print $3 }')
     [ "$loaded" = "$libdir/libquelldex.so.1" ] || fail "$program loads '$loaded', not the unpacked library"
 done
+loaded=$(LD_LIBRARY_PATH=$libdir ldd "$root/usr/bin/quelldex" | awk '/libquelldex-porting/ { print $3 }')
+[ "$loaded" = "$libdir/libquelldex-porting.so.1" ] || fail "the tool loads '$loaded', not the unpacked porting library"
 for program in "$work/find_font_pkgconfig" "$work/example-build/find_font"; do
     answer=$(LD_LIBRARY_PATH=$libdir "$program" "DejaVu Sans" Bold | head -n 1)
     [ "$answer" = "file: $fonts/DejaVuSans-Bold.ttf" ] || fail "$program answered '$answer'"

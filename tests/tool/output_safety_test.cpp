@@ -4,6 +4,8 @@
 // that keeps every byte; and every error names its cause.
 #include "tool_runner.hpp"
 
+#include "facts/facts_store.hpp"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -40,14 +42,33 @@ void plantHostileRecord(ToolProfile& profile, const std::string& key) {
     profile.putData(kCacheApp, key, *record);
 }
 
+// What a program built with the porting library reads of a font comes from
+// its facts, which another program may have written into the store beside
+// the profile: here the family and style of `file`, over those recorded.
+void plantFacts(const ToolProfile& profile, const std::string& file, const std::string& family,
+                const std::string& style) {
+    const std::string store = facts::storePathFor(profile.file());
+    std::vector<facts::FontFacts> all = facts::readStore(store);
+    const auto entry = std::find_if(all.begin(), all.end(), [&](const facts::FontFacts& f) { return f.path == file; });
+    ASSERT_NE(entry, all.end()) << "no facts recorded of " << file;
+    entry->family = family;
+    entry->style = style;
+    const facts::FontFacts* written[] = {&*entry};
+    ASSERT_EQ(facts::writeStore(store, written), facts::WriteResult::Written);
+}
+
 TEST(PrintedForPeople, ControlsEscapedAndEachRowOneLine) {
     ToolProfile profile;
     const std::string key = kHostileFamily + " " + kHostileStyle;
     profile.ok({"register", profile.font("plain.ttf", {"Plain", "Regular"})});
-    profile.registerFont(key, profile.font("evil.ttf", {"Evil", "Bold"}));
-    profile.ok({"list"});
+    const std::string evil = profile.font("evil.ttf", {"Evil", "Bold"});
+    profile.registerFont(key, evil);
+    profile.ok({"list"});  // the name-cache records and the facts
     plantHostileRecord(profile, key);
+    plantFacts(profile, evil, kHostileFamily, kHostileStyle);
     const std::string escapedKey = "Evil\\x1b]0;pwned\\x07\\nFamily Bo\\rld\\u009b";
+    const std::string escapedFamily = "Evil\\x1b]0;pwned\\x07\\nFamily";
+    const std::size_t answerRows = linesOf(profile.ok({"match", "--verbose", "Plain"})).size();
     struct Case {
         std::vector<std::string> args;
         std::size_t lines;
@@ -56,11 +77,15 @@ TEST(PrintedForPeople, ControlsEscapedAndEachRowOneLine) {
     const Case cases[] = {
         {{"fonts"}, 2, escapedKey},
         {{"list"}, 2, escapedKey},
+        {{"list"}, 2, escapedFamily + " / Bo\\rld\\u009b"},  // the font's own names
+        {{"list", "--plain"}, 2, escapedKey},
         {{"cache"}, 2, escapedKey},
-        {{"match", "--verbose", kHostileFamily}, 10, "EVIL\\x1b]0;PWNED\\x07\\nFAMILY"},
+        {{"match", "--verbose", kHostileFamily}, answerRows, escapedFamily + "  "},
+        {{"match", "--plain", "--verbose", kHostileFamily}, 10, "EVIL\\x1b]0;PWNED\\x07\\nFAMILY"},
+        {{"match", "--format", "%{family}|%{style}\\n", kHostileFamily}, 1, escapedFamily + "|Bo\\rld\\u009b"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.args[0]);
+        SCOPED_TRACE(::testing::PrintToString(c.args));
         const std::string out = profile.ok(c.args);
         EXPECT_FALSE(hasControlBytes(out)) << out;
         EXPECT_EQ(linesOf(out).size(), c.lines) << out;
@@ -98,19 +123,21 @@ TEST(PrintedForPeople, BidiAndInvisibleCharactersAreEscaped) {
     profile.registerFont("B\u200B", profile.font("evil\u202Egnp.ttf", {"Evil", "Bold"}));
     const std::string key = "K" + all;
     profile.registerFont(key, profile.font("k.ttf", {"Kay", "Regular"}));
-    profile.ok({"list"});  // writes the name-cache records
+    profile.ok({"list"});  // writes the name-cache records and the facts
     std::optional<Bytes> record = profile.value(kCacheApp, key);
     ASSERT_TRUE(record && record->size() == 628u);
     const std::string family = "Fam" + all;
     std::fill(record->begin() + 368, record->begin() + 496, 0);
     std::copy(family.begin(), family.end(), record->begin() + 368);
     profile.putData(kCacheApp, key, *record);
+    plantFacts(profile, profile.fontsFolder() + "/k.ttf", family, "Regular");
 
     std::string escaped;
     for (const Hidden& h : hidden) escaped += h.escape;
-    for (const char* command : {"fonts", "list", "cache"}) {
-        SCOPED_TRACE(command);
-        const std::string out = profile.ok({command});
+    for (const std::vector<std::string>& command :
+         std::vector<std::vector<std::string>>{{"fonts"}, {"list"}, {"list", "--plain"}, {"cache"}}) {
+        SCOPED_TRACE(::testing::PrintToString(command));
+        const std::string out = profile.ok(command);
         for (const Hidden& h : hidden) EXPECT_EQ(out.find(h.utf8), std::string::npos) << h.escape << "\n" << out;
         EXPECT_NE(out.find("evil\\u202egnp.ttf"), std::string::npos) << out;
         EXPECT_NE(out.find("K" + escaped), std::string::npos) << out;    // the key

@@ -1,5 +1,7 @@
 // quelldex fonts, match and list: what the profile holds and what clients
-// are answered.
+// are answered, with --plain as a program linked with -lquelldex alone is
+// (the library's own answers); tests/tool/ported_query_test.cpp has match and
+// list as a program built with the porting library is answered.
 #include "tool_runner.hpp"
 
 #include <gtest/gtest.h>
@@ -74,7 +76,7 @@ TEST(Fonts, ShowNamesOnlyFromAFreshRecord) {
     }
 }
 
-TEST_F(Catalogue, MatchAnswersWhatAClientGets) {
+TEST_F(Catalogue, PlainMatchAnswersWhatALibraryClientGets) {
     struct Case {
         const char* pattern;
         const char* file;
@@ -99,16 +101,16 @@ TEST_F(Catalogue, MatchAnswersWhatAClientGets) {
         {"Helv:pixelsize=30", "tnr.ttf"},                     // a prefix is not the family
     };
     for (const Case& c : cases) {
-        const ToolRun result = profile.run({"match", c.pattern});
+        const ToolRun result = profile.run({"match", "--plain", c.pattern});
         EXPECT_EQ(result.status, 0) << c.pattern << ": " << result.err;
         EXPECT_EQ(result.out, path(c.file) + "\n") << c.pattern;
     }
 }
 
-TEST_F(Catalogue, VerboseAndJsonMatchShowWhatAClientReads) {
+TEST_F(Catalogue, PlainVerboseAndJsonShowWhatAClientReads) {
     // Each value marked with where it comes from: the family is the
     // request's, read back upper-cased, beside the chosen font's own.
-    const std::string verbose = profile.ok({"match", "--verbose", "arial:bold:pixelsize=9.5"});
+    const std::string verbose = profile.ok({"match", "--plain", "--verbose", "arial:bold:pixelsize=9.5"});
     const std::string request = "from the request", fixed = "fixed by the library";
     EXPECT_EQ(cellsOf(verbose),
               (std::vector<std::vector<std::string>>{
@@ -123,7 +125,7 @@ TEST_F(Catalogue, VerboseAndJsonMatchShowWhatAClientReads) {
                   {"hinting:", "true", fixed},
                   {"antialias:", "true", fixed},
               }));
-    const Json json = Json::parse(profile.ok({"match", "--json", "Helvetica"}));
+    const Json json = Json::parse(profile.ok({"match", "--plain", "--json", "Helvetica"}));
     EXPECT_EQ(json, (Json{{"family", "HELVETICA"}, {"file", path("helv.ttf")}, {"index", 0}, {"slant", 0},
                           {"weight", 100}, {"pixelsize", 12.5}, {"spacing", 0}, {"hintstyle", 3},
                           {"hinting", true}, {"antialias", true}}));  // after the default substitution
@@ -131,19 +133,20 @@ TEST_F(Catalogue, VerboseAndJsonMatchShowWhatAClientReads) {
 
 // In the columns of fonts and cache, with the family and style as the fonts
 // spell them (the library holds them upper-cased).
-TEST_F(Catalogue, ListGivesKeyFamilyStyleAndFileInCatalogueOrder) {
-    const auto all = cellsOf(profile.ok({"list"}));
+TEST_F(Catalogue, PlainListGivesKeyFamilyStyleFileInOrder) {
+    const auto all = cellsOf(profile.ok({"list", "--plain"}));
     ASSERT_EQ(all.size(), 7u);
     EXPECT_EQ(all[2],
               (std::vector<std::string>{"Helvetica Bold Italic", "Helvetica / Bold Italic", path("helvbi.ttf")}));
     EXPECT_EQ(all, cellsOf(profile.ok({"fonts"})));
+    EXPECT_EQ(all, cellsOf(profile.ok({"list"})));  // as the porting library lists every font
 
-    const auto times = cellsOf(profile.ok({"list", "new rom"}));  // a substring, any case
+    const auto times = cellsOf(profile.ok({"list", "--plain", "new rom"}));  // a substring, any case
     EXPECT_EQ(times, (std::vector<std::vector<std::string>>{
                          {"Times New Roman Regular", "Times New Roman / Regular", path("tnr.ttf")},
                          {"Times New Roman Italic", "Times New Roman / Italic", path("tnri.ttf")}}));
 
-    const Json json = Json::parse(profile.ok({"list", "--json", "cour"}));
+    const Json json = Json::parse(profile.ok({"list", "--plain", "--json", "cour"}));
     EXPECT_EQ(json, (Json{{{"key", "Courier Regular"}, {"file", path("cour.ttf")}, {"family", "Courier"},
                            {"style", "Regular"}}}));
 }
@@ -152,7 +155,7 @@ TEST_F(Catalogue, ListGivesKeyFamilyStyleAndFileInCatalogueOrder) {
 // library is asked (the answer reads back the request's family, weight,
 // slant, pixel size and spacing), the file it answers, and the notes on
 // standard error that say what it made of the rest.
-TEST(Query, PatternsInTheInterfacesTextForm) {
+TEST(Query, PlainPatternsInTheInterfacesTextForm) {
     ToolProfile profile;
     for (const auto& [file, family, style] : std::initializer_list<std::array<const char*, 3>>{
              {"dv.ttf", "DejaVu Sans", "Book"},       {"dvb.ttf", "DejaVu Sans", "Bold"},
@@ -209,7 +212,7 @@ TEST(Query, PatternsInTheInterfacesTextForm) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pattern);
-        const ToolRun result = profile.run({"match", "--json", c.pattern});
+        const ToolRun result = profile.run({"match", "--plain", "--json", c.pattern});
         ASSERT_EQ(result.status, 0) << result.err;
         const Json answer = Json::parse(result.out);
         EXPECT_EQ(answer["family"], c.family);
@@ -233,31 +236,37 @@ TEST(Query, PatternsInTheInterfacesTextForm) {
     // A note that a long pattern gives again and again is said once.
     std::string many = "DejaVu Sans:weight=bold";
     for (int i = 0; i < 1000; ++i) many += ",light";
-    const ToolRun repeated = profile.run({"match", many});
+    const ToolRun repeated = profile.run({"match", "--plain", many});
     EXPECT_EQ(repeated.status, 0);
     EXPECT_EQ(repeated.err, "quelldex: note: weight: only the first value, 200, is held (1000 times)\n");
 }
 
-// list takes a pattern too, and lists as a client's list does: by family
-// alone (a text the family contains), each family of a list in turn.
-TEST_F(Catalogue, ListTakesAPatternAndChoosesByFamilyAlone) {
-    const ToolRun bold = profile.run({"list", "helvetica:bold"});
+// list --plain takes a pattern too, and lists as a library client's list
+// does: by family alone (a text the family contains), each family of a list
+// in turn.
+TEST_F(Catalogue, PlainListTakesAPatternAndChoosesByFamilyAlone) {
+    const ToolRun bold = profile.run({"list", "--plain", "helvetica:bold"});
     EXPECT_EQ(bold.status, 0);
     EXPECT_EQ(cellsOf(bold.out).size(), 3u);  // every Helvetica face, bold or not
     EXPECT_EQ(bold.err, "quelldex: note: a client's list chooses by family alone: :bold plays no part\n");
-    const auto both = cellsOf(profile.ok({"list", "courier,HELV,courier"}));
+    const auto both = cellsOf(profile.ok({"list", "--plain", "courier,HELV,courier"}));
     ASSERT_EQ(both.size(), 4u);
     EXPECT_EQ(both[0][2], path("cour.ttf"));
     EXPECT_EQ(both[1][2], path("helv.ttf"));
-    EXPECT_EQ(profile.ok({"list", ""}), profile.ok({"list"}));
+    EXPECT_EQ(profile.ok({"list", "--plain", ""}), profile.ok({"list", "--plain"}));
 }
 
-// --format, on fonts, list and match alike.
+// --format, on fonts, list and match alike, with and without --plain.
 TEST_F(Catalogue, FormatPrintsTheFieldsOfEachFont) {
     const std::string format = "%{key}|%{family}|%{style}|%{file}%%\\\\\\t.\\n";
-    EXPECT_EQ(profile.ok({"match", "--format", format, "Helvetica:bold"}),
-              "Helvetica Bold|Helvetica|Bold|" + path("helvb.ttf") + "%\\\t.\n");
-    EXPECT_EQ(profile.ok({"list", "--format", "%{file}\\n", "cour"}), path("cour.ttf") + "\n");
+    for (const bool plain : {true, false}) {
+        SCOPED_TRACE(plain ? "--plain" : "ported");
+        std::vector<std::string> args{"match", "--format", format, "Helvetica:bold"};
+        if (plain) args.insert(args.begin() + 1, "--plain");
+        EXPECT_EQ(profile.ok(args), "Helvetica Bold|Helvetica|Bold|" + path("helvb.ttf") + "%\\\t.\n");
+    }
+    EXPECT_EQ(profile.ok({"list", "--plain", "--format", "%{file}\\n", "cour"}), path("cour.ttf") + "\n");
+    EXPECT_EQ(profile.ok({"list", "--format", "%{file} %{style}\\n", "courier"}), path("cour.ttf") + " Regular\n");
     const std::vector<std::string> fonts = linesOf(profile.ok({"fonts", "--format", "%{key}: %{family} %{style}\\n"}));
     ASSERT_EQ(fonts.size(), 7u);
     EXPECT_EQ(fonts[2], "Helvetica Bold Italic: Helvetica Bold Italic");
@@ -288,7 +297,8 @@ TEST(Query, NothingFoundIsStatusOneWithAMessage) {
     ToolProfile profile;
     profile.ok({"register", "--name-keys", profile.font("alpha.ttf", {"Alpha", "Regular"})});
     const std::vector<std::string> commands[] = {
-        {"match", "Beta"},  // no Beta, and no Times New Roman to fall back on
+        {"match", "--plain", "Beta"},  // no Beta, and no Times New Roman to fall back on
+        {"list", "--plain", "Beta"},
         {"list", "Beta"},
     };
     for (const auto& command : commands) {
@@ -309,7 +319,8 @@ TEST(Query, NothingFoundIsStatusOneWithAMessage) {
     // and where to begin.
     ToolProfile empty;
     const std::vector<std::string> readers[] = {
-        {"fonts"}, {"fonts", "--unserved"}, {"list"}, {"list", "Alpha"}, {"match", "Alpha:bold"}, {"cache"}, {"compact"},
+        {"fonts"}, {"fonts", "--unserved"}, {"list"}, {"list", "Alpha"}, {"list", "--plain"}, {"match", "Alpha:bold"},
+        {"match", "--plain", "Alpha"}, {"cache"}, {"compact"},
     };
     for (const auto& command : readers) {
         SCOPED_TRACE(::testing::PrintToString(command));

@@ -106,11 +106,11 @@ TEST(Usage, MessagesInTheToolsOwnWords) {
          "quelldex match: 'wieght' in the pattern is no property (did you mean weight?)" + helpers, ""},
         {{"match", "--format", "%{fmaily}", "A"}, 2,
          "quelldex match: the format's %{fmaily} is no field (did you mean %{family}?)" + helpers, ""},
-        {{"match", "Nowhere"}, 1,
+        {{"match", "--plain", "Nowhere"}, 1,
          "quelldex: no registered font matches 'Nowhere': no registered font's family is \"Nowhere\", and none "
          "contains TIMES NEW ROMAN, the library's fallback for it\n",
          ""},
-        {{"match", "monospace"}, 1,
+        {{"match", "--plain", "monospace"}, 1,
          "quelldex: no registered font matches 'monospace': no registered font's family is \"monospace\", and none "
          "contains COURIER, the library's fallback for it\n"
          "quelldex: note: \"monospace\" names monospaced fonts: asked with spacing mono (:mono), as a program built "
@@ -119,7 +119,7 @@ TEST(Usage, MessagesInTheToolsOwnWords) {
          "name, to COURIER for spacing mono (:mono), to HELVETICA for a family with SANS or SWISS in it, else to "
          "TIMES NEW ROMAN, and none of these is registered; registered families that come closest: ALPHA MONO\n",
          ""},
-        {{"match", "sans-serif"}, 1,
+        {{"match", "--plain", "sans-serif"}, 1,
          "quelldex: no registered font matches 'sans-serif': no registered font's family is \"sans\", and none "
          "contains HELVETICA, the library's fallback for it\n"
          "quelldex: note: size \"serif\" is no number, and left out: a '-' starts the point sizes, so the family is "
@@ -128,7 +128,7 @@ TEST(Usage, MessagesInTheToolsOwnWords) {
          "name, to COURIER for spacing mono (:mono), to HELVETICA for a family with SANS or SWISS in it, else to "
          "TIMES NEW ROMAN, and none of these is registered; registered families that come closest: ALPHA SANS\n",
          ""},
-        {{"match", "serif:bold"}, 1,
+        {{"match", "--plain", "serif:bold"}, 1,
          "quelldex: no registered font matches 'serif:bold': no registered font's family is \"serif\", and none "
          "contains TIMES NEW ROMAN, the library's fallback for it\n"
          "quelldex: note: \"serif\" is a generic name, and the library is configured with none: it falls back by "
