@@ -82,14 +82,21 @@ std::string sourceText(ValueSource source) {
     return "";
 }
 
-// When the answer is of none of the families the pattern names: that a
-// generic name stands for the fonts of its class, or what came in place of
-// the families no font has.
+// When the answer is of none of the families the pattern names: that the
+// match weighed other properties first, that a generic name stands for the
+// fonts of its class, or what came in place of the families no font has.
 std::optional<std::string> familyNote(const std::vector<std::string>& families, const PortedMatch& match) {
     if (families.empty()) return std::nullopt;
     for (const std::string& family : families)
         if (portedFontIsOf(match.file, family)) return std::nullopt;
     const std::string font = familyAndStyle(match.family, match.style);
+    std::vector<std::string> served;
+    for (const std::string& family : families)
+        if (!family_choice::genericFamily(family) && portedFamilyServed(family)) served.push_back(doubleQuoted(family));
+    if (!served.empty())
+        return "a font of " + joined(served, served.size()) + " is registered, but the font nearest the request is of "
+               "another family, " + font + ": a ported program's match weighs the characters, formats and names "
+               "asked before the families";
     for (const std::string& family : families)
         if (family_choice::genericFamily(family))
             return doubleQuoted(family) + " is a generic name: a ported program gets a font of its class, chosen by "

@@ -104,6 +104,10 @@ TEST_F(Ported, NotesSayWhatCameInPlaceOfTheFamilies) {
          {"no registered font's family is \"Helvetica\": a ported program gets the font nearest the request by its "
           "facts in its place, Liberation Serif / Regular"}},
         {"Foo,Bar", "serif.ttf", {"no registered font's family is any of \"Foo\", \"Bar\""}},
+        {"Liberation Serif:charset=3042", "han.ttf",
+         {"a font of \"Liberation Serif\" is registered, but the font nearest the request is of another family, "
+          "Han Sans / Regular: a ported program's match weighs the characters, formats and names asked before the "
+          "families"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pattern);

@@ -45,6 +45,12 @@ bool portedFontIsOf(const std::string& file, const std::string& family) {
     return listed(request.get(), {FC_FILE})->nfont > 0;
 }
 
+bool portedFamilyServed(const std::string& family) {
+    const PortedPattern request = owned(FcPatternCreate());
+    add(request.get(), FC_FAMILY, family);
+    return listed(request.get(), {FC_FAMILY})->nfont > 0;
+}
+
 std::vector<std::string> portedFamilies() {
     const PortedPattern request = owned(FcPatternCreate());
     const PortedSet fonts = listed(request.get(), {FC_FAMILY});  // each family once

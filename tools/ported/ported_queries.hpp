@@ -75,6 +75,10 @@ std::vector<PortedFont> portedList(const std::string& text);
 // program's list compares families. Throws ToolError when memory runs out.
 bool portedFontIsOf(const std::string& file, const std::string& family);
 
+// Whether a served font has the family `family`, compared so. Throws
+// ToolError when memory runs out.
+bool portedFamilyServed(const std::string& family);
+
 // The family of every served font, each once, in the order served. Throws
 // ToolError when memory runs out.
 std::vector<std::string> portedFamilies();
