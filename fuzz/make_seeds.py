@@ -108,11 +108,11 @@ with tempfile.TemporaryDirectory() as scratch:
 # facts_store: stores as porting/facts/facts_store.cpp writes them (a header
 # of 48 bytes, then one entry a font, little-endian, a checksum over all but
 # its own 8 bytes): two fonts and a file that is no font; one entry; none.
-READING_RULES = 2  # facts_store.cpp's kReadingRules
+FORMAT_VERSION, READING_RULES = 2, 2  # facts_store.cpp's kFormatVersion and kReadingRules
 
 def store(entries, languages=0):
     body = b"".join(entries)
-    header = b"QDXFACTS" + struct.pack("<IIII", 1, len(entries), languages, READING_RULES) + struct.pack("<QQQ", 48 + len(body), 0, 0)
+    header = b"QDXFACTS" + struct.pack("<IIII", FORMAT_VERSION, len(entries), languages, READING_RULES) + struct.pack("<QQQ", 48 + len(body), 0, 0)
     data = header + body
     total, mask = 0x243F6A8885A308D3 ^ len(data), (1 << 64) - 1
     def mix(word):
@@ -132,16 +132,20 @@ def facts_entry(path, font=None):
     if font is None:
         out += b"\0"
     else:
-        names, numbers, languages, pages = font
-        out += b"\1" + b"".join(struct.pack("<H", len(n)) + n for n in names) + numbers
+        names, numbers, languages, pages, others = font
+        text = lambda n: struct.pack("<H", len(n)) + n
+        out += b"\1" + b"".join(text(n) for n in names) + numbers
         out += struct.pack("<H", len(languages)) + b"".join(struct.pack("<H", l) for l in languages)
         out += struct.pack("<H", len(pages)) + b"".join(pages)
+        for kind in others:  # the other families, then the other styles
+            out += struct.pack("<B", len(kind)) + b"".join(text(n) for n in kind)
     return struct.pack("<I", 4 + len(out)) + out
 
 numbers = struct.pack("<dIdIIIHhBBBBBBBBBBHHH", 200.0, 0, 100.0, 100, 0, 0x10000, 0x63, 8 << 8, *range(2, 12), 700, 5, 0x20)
 latin = struct.pack("<H", 0) + struct.pack("<8I", 0, 0, 0x7FFFFFE, 0x7FFFFFE, 0, 0, 0, 0)
 full = struct.pack("<H", 0x4E | 0x8000)
-font = ([b"Fixture", b"Bold", b"Fixture Bold", b"Fixture-Bold", b"TrueType"], numbers, [1, 5, 9], [latin, full])
+font = ([b"Fixture", b"Condensed Bold", b"Fixture Condensed Bold", b"FixtureCondensed-Bold", b"TrueType"], numbers,
+        [1, 5, 9], [latin, full], [[b"Fixture Condensed"], [b"Bold"]])
 write("facts_store", "two_fonts_and_a_file",
       store([facts_entry(b"/fonts/a.ttf", font), facts_entry(b"/fonts/b.ttf", font), facts_entry(b"/fonts/notes")]))
 write("facts_store", "one_font", store([facts_entry(b"/f.ttf", font)]))

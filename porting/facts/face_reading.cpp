@@ -67,37 +67,74 @@ std::string fromUtf16BigEndian(const FT_Byte* text, FT_UInt length) {
     return out;
 }
 
-// The name table's full name (name ID 4): Windows' US English record first,
-// then any other Windows Unicode record, then a Unicode platform one, then a
-// Macintosh Roman one that is plain ASCII. Empty when there is none.
+// A name record's text in UTF-8, and how much it is preferred: Windows' US
+// English record 4, any other Windows Unicode record 3, a Unicode platform
+// one 2, a Macintosh Roman one that is plain ASCII 1; 0 for any other (or
+// an empty one), which is not read.
+int decodedName(const FT_SfntName& name, std::string& text) {
+    int rank = 0;
+    text.clear();
+    if (name.platform_id == TT_PLATFORM_MICROSOFT &&
+        (name.encoding_id == TT_MS_ID_UNICODE_CS || name.encoding_id == TT_MS_ID_UCS_4)) {
+        rank = name.language_id == TT_MS_LANGID_ENGLISH_UNITED_STATES ? 4 : 3;
+        text = fromUtf16BigEndian(name.string, name.string_len);
+    } else if (name.platform_id == TT_PLATFORM_APPLE_UNICODE) {
+        rank = 2;
+        text = fromUtf16BigEndian(name.string, name.string_len);
+    } else if (name.platform_id == TT_PLATFORM_MACINTOSH && name.encoding_id == TT_MAC_ID_ROMAN) {
+        text.assign(reinterpret_cast<const char*>(name.string), name.string_len);
+        rank = 1;
+        for (unsigned char c : text)
+            if (c >= 0x80 || c == 0) rank = 0;
+    }
+    return text.empty() ? 0 : rank;
+}
+
+// The name table's full name (name ID 4), its most preferred record (as
+// decodedName() ranks them). Empty when there is none.
 std::string sfntFullName(FT_Face face) {
-    std::string best;
+    std::string best, text;
     int bestRank = 0;
     const FT_UInt count = FT_Get_Sfnt_Name_Count(face);
     for (FT_UInt i = 0; i < count; ++i) {
         FT_SfntName name;
         if (FT_Get_Sfnt_Name(face, i, &name) != 0 || name.name_id != TT_NAME_ID_FULL_NAME) continue;
-        int rank = 0;
-        std::string text;
-        if (name.platform_id == TT_PLATFORM_MICROSOFT &&
-            (name.encoding_id == TT_MS_ID_UNICODE_CS || name.encoding_id == TT_MS_ID_UCS_4)) {
-            rank = name.language_id == TT_MS_LANGID_ENGLISH_UNITED_STATES ? 4 : 3;
-            text = fromUtf16BigEndian(name.string, name.string_len);
-        } else if (name.platform_id == TT_PLATFORM_APPLE_UNICODE) {
-            rank = 2;
-            text = fromUtf16BigEndian(name.string, name.string_len);
-        } else if (name.platform_id == TT_PLATFORM_MACINTOSH && name.encoding_id == TT_MAC_ID_ROMAN) {
-            text.assign(reinterpret_cast<const char*>(name.string), name.string_len);
-            rank = 1;
-            for (unsigned char c : text)
-                if (c >= 0x80 || c == 0) rank = 0;
-        }
-        if (rank > bestRank && !text.empty()) {
+        if (const int rank = decodedName(name, text); rank > bestRank) {
             bestRank = rank;
-            best = std::move(text);
+            best = text;
         }
     }
     return best;
+}
+
+// The names the name table gives under `ids` (the typographic family, then
+// the four-face one, say) beside `primary`, the one FreeType reports: each
+// text once, in the order of `ids`, the most preferred records of an ID
+// first (decodedName()), then the table's order; at most kMostOtherNames.
+// A family of more than four faces names each face by both (DejaVu Sans
+// Condensed Bold is "DejaVu Sans" "Condensed Bold" and "DejaVu Sans
+// Condensed" "Bold"), and programs ask by either.
+std::vector<std::string> sfntOtherNames(FT_Face face, std::initializer_list<FT_UShort> ids,
+                                        const std::string& primary) {
+    std::vector<std::string> names;
+    const FT_UInt count = FT_Get_Sfnt_Name_Count(face);
+    for (const FT_UShort id : ids) {
+        std::vector<std::pair<int, std::string>> found;  // (-rank, text), in the table's order
+        std::string text;
+        for (FT_UInt i = 0; i < count; ++i) {
+            FT_SfntName name;
+            if (FT_Get_Sfnt_Name(face, i, &name) != 0 || name.name_id != id) continue;
+            if (const int rank = decodedName(name, text)) found.emplace_back(-rank, text);
+        }
+        std::stable_sort(found.begin(), found.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& [rank, name] : found) {
+            if (names.size() == kMostOtherNames) return names;
+            if (name != primary && std::find(names.begin(), names.end(), name) == names.end())
+                names.push_back(std::move(name));
+        }
+    }
+    return names;
 }
 
 std::string textOf(const char* text) { return text ? std::string(text) : std::string(); }
@@ -361,6 +398,10 @@ FontFacts readFace(FT_Face face) {
     facts.fontFormat = textOf(FT_Get_Font_Format(face));
     if (FT_IS_SFNT(face)) {
         facts.fullName = sfntFullName(face);
+        facts.otherFamilies =
+            sfntOtherNames(face, {TT_NAME_ID_TYPOGRAPHIC_FAMILY, TT_NAME_ID_FONT_FAMILY}, facts.family);
+        facts.otherStyles =
+            sfntOtherNames(face, {TT_NAME_ID_TYPOGRAPHIC_SUBFAMILY, TT_NAME_ID_FONT_SUBFAMILY}, facts.style);
     } else {
         PS_FontInfoRec info;
         if (FT_Get_PS_Font_Info(face, &info) == 0) facts.fullName = textOf(info.full_name);

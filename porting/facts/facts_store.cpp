@@ -27,7 +27,7 @@ namespace quelldex::facts {
 namespace {
 
 constexpr unsigned char kMagic[8] = {'Q', 'D', 'X', 'F', 'A', 'C', 'T', 'S'};
-constexpr std::uint32_t kFormatVersion = 1;
+constexpr std::uint32_t kFormatVersion = 2;
 // The rules by which facts are read from a font (face_reading.cpp, the
 // style words, the spacing): a store written under other rules holds facts
 // this reader would not give, and is read as an empty one. Raised with every
@@ -153,6 +153,11 @@ bool storable(const FontFacts& facts) {
     for (const std::string* text : {&facts.path, &facts.family, &facts.style, &facts.fullName,
                                     &facts.postscriptName, &facts.fontFormat})
         if (text->size() > kMaxStoredText) return false;
+    for (const std::vector<std::string>* names : {&facts.otherFamilies, &facts.otherStyles}) {
+        if (names->size() > kMostOtherNames) return false;
+        for (const std::string& name : *names)
+            if (name.size() > kMaxStoredText) return false;
+    }
     return !facts.path.empty() && facts.charset.size() <= kLastPage + 1 &&
            facts.languages.size() <= languageTable().size();
 }
@@ -196,6 +201,10 @@ void encodeEntry(Encoder& out, const FontFacts& facts) {
             out.u16(page.index | (full ? kFullPage : 0));
             if (!full)
                 for (std::uint32_t word : page.bits) out.u32(word);
+        }
+        for (const std::vector<std::string>* names : {&facts.otherFamilies, &facts.otherStyles}) {
+            out.u8(static_cast<std::uint32_t>(names->size()));
+            for (const std::string& name : *names) out.text(name);
         }
     }
     out.patch32(start, static_cast<std::uint32_t>(out.size() - start));
@@ -260,6 +269,14 @@ bool decodeEntry(Decoder& in, bool sameLanguages, FontFacts& facts) {
                 if (!any) return false;
             }
             facts.charset.push_back(page);
+        }
+        for (std::vector<std::string>* names : {&facts.otherFamilies, &facts.otherStyles}) {
+            const std::uint32_t nameCount = in.u8();
+            if (nameCount > kMostOtherNames) return false;
+            for (std::uint32_t i = 0; i < nameCount && !in.failed(); ++i) {
+                names->push_back(in.text());
+                if (names->back().empty() || names->back().find('\0') != std::string::npos) return false;
+            }
         }
         if (!sameLanguages) facts.languages = languagesCovered(facts.charset);
     }

@@ -89,10 +89,21 @@ void closeRanks(FamilyRanks& ranks) {
         if (rank == kUnranked) rank = ranks.count;
 }
 
+// The best rank of the font's families: its own, and the others its name
+// table gives.
 int familyRank(const FamilyRanks& ranks, const ServedFont& font) {
-    if (font.familyId < ranks.byFamilyId.size()) return ranks.byFamilyId[font.familyId];
-    const auto found = ranks.byName.find(font.familyKey);
-    return found == ranks.byName.end() ? ranks.count : found->second;
+    if (font.familyId < ranks.byFamilyId.size()) {
+        int rank = ranks.byFamilyId[font.familyId];
+        for (std::uint32_t id : font.otherFamilyIds) rank = std::min(rank, ranks.byFamilyId[id]);
+        return rank;
+    }
+    const auto rankOf = [&](const std::string& key) {
+        const auto found = ranks.byName.find(key);
+        return found == ranks.byName.end() ? ranks.count : found->second;
+    };
+    int rank = rankOf(font.familyKey);
+    for (std::string_view family : font.otherFamilies) rank = std::min(rank, rankOf(nameKey(family)));
+    return rank;
 }
 
 bool nameIn(const std::vector<std::string>& keys, std::string_view name) {
@@ -118,14 +129,14 @@ bool isName(ObjectId object) {
 // one).
 bool factIsOneOf(const ServedFont& font, ObjectId object, const std::vector<FcValue>& values) {
     FcValue fact;
-    if (!fontValue(font, object, &fact)) return false;
-    if (isName(object)) {
-        const std::string_view name = reinterpret_cast<const char*>(fact.u.s);
-        return std::any_of(values.begin(), values.end(), [&](const FcValue& v) {
-            return v.type == FcTypeString && sameName(reinterpret_cast<const char*>(v.u.s), name);
-        });
+    for (int id = 0; fontValue(font, object, &fact, id); ++id) {
+        const bool one = isName(object) ? std::any_of(values.begin(), values.end(), [&](const FcValue& v) {
+            return v.type == FcTypeString &&
+                   sameName(reinterpret_cast<const char*>(v.u.s), reinterpret_cast<const char*>(fact.u.s));
+        }) : std::any_of(values.begin(), values.end(), [&](const FcValue& v) { return sameValue(v, fact); });
+        if (one) return true;
     }
-    return std::any_of(values.begin(), values.end(), [&](const FcValue& v) { return sameValue(v, fact); });
+    return false;
 }
 
 bool hasWord(std::string_view name, std::string_view word) {
@@ -224,7 +235,9 @@ Distance distance(const Request& request, const ServedFont& font) noexcept {
     d[kWeakFamilyPart] = familyRank(request.weakFamilies, font);
     if (request.spacing) d[kSpacingPart] = spacingDistance(*request.spacing, font);
     if (!request.styles.empty()) {
-        const auto at = std::find(request.styles.begin(), request.styles.end(), font.styleKey);
+        auto at = std::find(request.styles.begin(), request.styles.end(), font.styleKey);
+        for (const std::string& key : font.otherStyleKeys)
+            at = std::min(at, std::find(request.styles.begin(), request.styles.end(), key));
         d[kStylePart] = static_cast<double>(at - request.styles.begin());
     }
     d[kWeightPart] = std::fabs(font.weight - request.weight);

@@ -48,6 +48,8 @@ bool addFacts(FcPattern* p, const facts::FontFacts& facts, const FcChar8* file, 
                 quelldex_porting_FcPatternAddBool(p, FC_COLOR, facts.color) &&
                 quelldex_porting_FcPatternAddBool(p, FC_VARIABLE, facts.variable) &&
                 quelldex_porting_FcPatternAddBool(p, FC_SYMBOL, facts.symbol);
+    for (const std::string& family : facts.otherFamilies) done = done && addText(p, FC_FAMILY, family);
+    for (const std::string& style : facts.otherStyles) done = done && addText(p, FC_STYLE, style);
     if (done && file) done = quelldex_porting_FcPatternAddString(p, FC_FILE, file);
     // The interface names the spacing of fonts that have one alone.
     if (done && facts.spacing != facts::kSpacingProportional)

@@ -99,6 +99,13 @@ ServedFont fontOfPattern(const Pattern& p, std::size_t order) {
     font.familyKey = nameKey(font.family);
     font.styleKey = nameKey(font.style);
     FcValue v;
+    for (int id = 1; getValue(p, object::kFamily, id, &v) == FcResultMatch; ++id)
+        if (v.type == FcTypeString) font.otherFamilies.emplace_back(reinterpret_cast<const char*>(v.u.s));
+    for (int id = 1; getValue(p, object::kStyle, id, &v) == FcResultMatch; ++id)
+        if (v.type == FcTypeString) {
+            font.otherStyles.emplace_back(reinterpret_cast<const char*>(v.u.s));
+            font.otherStyleKeys.push_back(nameKey(font.otherStyles.back()));
+        }
     if (getValue(p, object::kCharSet, 0, &v) == FcResultMatch && v.type == FcTypeCharSet) {
         font.hasCharSet = true;
         font.charSet = const_cast<FcCharSet*>(v.u.c);
@@ -153,9 +160,12 @@ std::vector<Candidate> candidatesOf(FcFontSet** sets, int nsets, std::vector<Ser
 bool sameShown(const ServedFont& a, const ServedFont& b, FactMask mask) {
     for (ObjectId fact = 0; fact < object::kFactCount; ++fact) {
         if (!(mask & factBit(fact))) continue;
-        FcValue va, vb;
-        const bool ha = fontValue(a, fact, &va), hb = fontValue(b, fact, &vb);
-        if (ha != hb || (ha && !sameValue(va, vb))) return false;
+        for (int id = 0;; ++id) {
+            FcValue va, vb;
+            const bool ha = fontValue(a, fact, &va, id), hb = fontValue(b, fact, &vb, id);
+            if (ha != hb || (ha && !sameValue(va, vb))) return false;
+            if (!ha) break;
+        }
     }
     return true;
 }
@@ -166,14 +176,16 @@ std::uint64_t shownHash(const ServedFont& font, FactMask mask) {
     std::uint64_t hash = 1469598103934665603u;
     for (ObjectId fact = 0; fact < object::kFactCount; ++fact) {
         FcValue v;
-        if (!(mask & factBit(fact)) || !fontValue(font, fact, &v)) continue;
-        hash = (hash ^ fact) * 1099511628211u;
-        if (v.type == FcTypeString)
-            for (const FcChar8* c = v.u.s; *c; ++c) hash = (hash ^ *c) * 1099511628211u;
-        else if (v.type == FcTypeInteger || v.type == FcTypeBool)
-            hash = (hash ^ static_cast<std::uint64_t>(v.type == FcTypeInteger ? v.u.i : v.u.b)) * 1099511628211u;
-        else if (v.type == FcTypeDouble)
-            hash = (hash ^ std::hash<double>{}(v.u.d)) * 1099511628211u;
+        if (!(mask & factBit(fact))) continue;
+        for (int id = 0; fontValue(font, fact, &v, id); ++id) {
+            hash = (hash ^ fact) * 1099511628211u;
+            if (v.type == FcTypeString)
+                for (const FcChar8* c = v.u.s; *c; ++c) hash = (hash ^ *c) * 1099511628211u;
+            else if (v.type == FcTypeInteger || v.type == FcTypeBool)
+                hash = (hash ^ static_cast<std::uint64_t>(v.type == FcTypeInteger ? v.u.i : v.u.b)) * 1099511628211u;
+            else if (v.type == FcTypeDouble)
+                hash = (hash ^ std::hash<double>{}(v.u.d)) * 1099511628211u;
+        }
     }
     return hash;
 }

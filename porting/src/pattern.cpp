@@ -34,9 +34,22 @@ bool showsFact(const Pattern& p, ObjectId object) {
     return p.font && (p.shown & factBit(object)) != 0;
 }
 
-// The font's value of `object`, when it shows through.
-bool factValue(const Pattern& p, ObjectId object, FcValue* out) {
-    return showsFact(p, object) && fontValue(*p.font, object, out);
+// The font's value `id` of `object`, when it shows through.
+bool factValue(const Pattern& p, ObjectId object, FcValue* out, int id = 0) {
+    return showsFact(p, object) && fontValue(*p.font, object, out, id);
+}
+
+// An element of the font's values of `object` that show through, but value
+// `skipped` when not negative, room made for one more. Throws
+// std::bad_alloc.
+Element factElement(const Pattern& p, ObjectId object, int skipped = -1) {
+    Element element{object, {}};
+    const int count = showsFact(p, object) ? fontValueCount(*p.font, object) : 0;
+    element.values.reserve(static_cast<std::size_t>(count) + 1);
+    FcValue fact;
+    for (int id = 0; id < count; ++id)
+        if (id != skipped && fontValue(*p.font, object, &fact, id)) element.values.emplace_back(fact, Binding::Strong);
+    return element;
 }
 
 // Whether `type` may be a value of `object`.
@@ -191,7 +204,7 @@ FcResult getValue(const Pattern& p, ObjectId object, int id, FcValue* out) noexc
     }
     FcValue fact;
     if (!factValue(p, object, &fact)) return FcResultNoMatch;
-    if (id != 0) return FcResultNoId;
+    if (id != 0 && !factValue(p, object, &fact, id)) return FcResultNoId;
     *out = fact;
     return FcResultMatch;
 }
@@ -234,11 +247,7 @@ Added addValue(Pattern& p, ObjectId object, const FcValue& value, bool append, B
             element->values.insert(append ? element->values.end() : element->values.begin(), std::move(held));
             return Added::Stored;
         }
-        Element added{object, {}};
-        FcValue fact;
-        const bool replacesFact = factValue(p, object, &fact);
-        added.values.reserve(replacesFact ? 2 : 1);
-        if (replacesFact) added.values.emplace_back(fact, Binding::Strong);
+        Element added = factElement(p, object);
         added.values.insert(append ? added.values.end() : added.values.begin(), std::move(held));
         p.elements.reserve(p.elements.size() + 1);
         p.elements.push_back(std::move(added));
@@ -270,8 +279,19 @@ bool removeValue(Pattern& p, ObjectId object, int id) noexcept {
         element->values.erase(element->values.begin() + id);
         return true;
     }
-    // A font's fact is one value.
-    return id == 0 && deleteObject(p, object);
+    FcValue fact;
+    if (!factValue(p, object, &fact, id)) return false;
+    if (fontValueCount(*p.font, object) == 1) return deleteObject(p, object);
+    // The font's other values stay, as an element of the pattern's own.
+    try {
+        Element kept = factElement(p, object, id);
+        p.elements.reserve(p.elements.size() + 1);
+        p.elements.push_back(std::move(kept));
+        p.shown &= ~factBit(object);
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 // ---- Copies and comparisons ---------------------------------------------------------

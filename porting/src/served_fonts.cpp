@@ -62,6 +62,9 @@ ServedFont servedFont(const char* file, const char* libraryFamily, const facts::
     font.fontFormat = facts.fontFormat.c_str();
     font.familyKey = nameKey(font.family);
     font.styleKey = nameKey(font.style);
+    font.otherFamilies.assign(facts.otherFamilies.begin(), facts.otherFamilies.end());
+    font.otherStyles.assign(facts.otherStyles.begin(), facts.otherStyles.end());
+    for (std::string_view style : font.otherStyles) font.otherStyleKeys.push_back(nameKey(style));
     font.hasCharSet = true;
     font.pages = facts.charset;
     font.codePoints = countOf(font.pages);
@@ -114,10 +117,19 @@ std::unique_ptr<View> readView() {
         fonts.push_back(servedFont(files[i], families[i], *facts[i]));
         fonts.back().order = fonts.size() - 1;
     }
+    const auto familyNumber = [&](std::string key) {
+        auto& ids = view->fonts.familyIds;
+        return ids.try_emplace(std::move(key), static_cast<std::uint32_t>(ids.size())).first->second;
+    };
+    for (ServedFont& font : fonts) font.familyId = familyNumber(font.familyKey);
+    // The other families after every font's own, so that a family's number
+    // does not depend on which of its faces names it second.
+    for (ServedFont& font : fonts)
+        for (std::string_view family : font.otherFamilies) {
+            const std::uint32_t id = familyNumber(nameKey(family));
+            if (id != font.familyId) font.otherFamilyIds.push_back(id);
+        }
     for (ServedFont& font : fonts) {
-        font.familyId = view->fonts.familyIds
-                            .try_emplace(font.familyKey, static_cast<std::uint32_t>(view->fonts.familyIds.size()))
-                            .first->second;
         font.charSet = constantCharSet(font.pages);
         if (!font.charSet) throw std::bad_alloc();
         font.langSet = langSetOf(font.languages);
@@ -211,7 +223,25 @@ void forgetServedFonts() noexcept {
     }
 }
 
-bool fontValue(const ServedFont& font, ObjectId object, FcValue* out) noexcept {
+int fontValueCount(const ServedFont& font, ObjectId object) noexcept {
+    FcValue ignored;
+    if (!fontValue(font, object, &ignored)) return 0;
+    if (object == object::kFamily) return 1 + static_cast<int>(font.otherFamilies.size());
+    if (object == object::kStyle) return 1 + static_cast<int>(font.otherStyles.size());
+    return 1;
+}
+
+bool fontValue(const ServedFont& font, ObjectId object, FcValue* out, int id) noexcept {
+    if (id != 0) {
+        const std::vector<std::string_view>* others = object == object::kFamily ? &font.otherFamilies
+                                                      : object == object::kStyle ? &font.otherStyles
+                                                                                 : nullptr;
+        // The others follow the first, which a font without a name lacks.
+        FcValue first;
+        if (!others || id < 0 || static_cast<std::size_t>(id) > others->size() || !fontValue(font, object, &first))
+            return false;
+        return textAnswer(out, (*others)[static_cast<std::size_t>(id) - 1]);
+    }
     switch (object) {
         case object::kFamily: return textAnswer(out, font.family);
         case object::kStyle: return textAnswer(out, font.style);

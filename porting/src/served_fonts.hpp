@@ -35,6 +35,12 @@ struct ServedFont {
     std::string_view family, style, fullName, postscriptName, fontFormat;
     std::string familyKey, styleKey;  // as names compare: ASCII letters in lower case, without blanks
     std::uint32_t familyId = kNoFamilyId;  // its family's number in the view (ServedFonts::familyIds)
+    // The other families and styles its name table gives (DejaVu Sans
+    // Condensed beside DejaVu Sans), its values of "family" and "style" after
+    // the first; their keys, and the other families' numbers in the view.
+    std::vector<std::string_view> otherFamilies, otherStyles;
+    std::vector<std::string> otherStyleKeys;
+    std::vector<std::uint32_t> otherFamilyIds;
     bool hasCharSet = false;          // the facts hold its character map
     std::span<const CharPage> pages;  // ... its code points
     FcChar32 codePoints = 0;          // ... and how many
@@ -63,7 +69,8 @@ struct ServedFont {
 
 struct ServedFonts {
     std::vector<ServedFont> fonts;  // in the library's order
-    std::unordered_map<std::string, std::uint32_t> familyIds;  // by familyKey, numbered from 0
+    // By key (familyKey, and the keys of the other families), numbered from 0.
+    std::unordered_map<std::string, std::uint32_t> familyIds;
     // Per generic class, the families of its fonts, best first, by their
     // numbers in familyIds (generic_classes.cpp).
     std::array<std::vector<std::uint32_t>, static_cast<std::size_t>(GenericClass::Count)> classFamilies;
@@ -79,9 +86,15 @@ const ServedFonts* servedFonts() noexcept;
 // Frees the view (FcFini, before the library stops).
 void forgetServedFonts() noexcept;
 
-// The font's value of fact `object` (object::kFamily, ...); false when its
-// facts say nothing of it (a font without a full name, say).
-bool fontValue(const ServedFont& font, ObjectId object, FcValue* out) noexcept;
+// Value `id` of the font's fact `object` (object::kFamily, ...); false when
+// its facts say nothing of it (a font without a full name, say), or have
+// fewer values: a family and a style may have several, every other fact
+// one.
+bool fontValue(const ServedFont& font, ObjectId object, FcValue* out, int id = 0) noexcept;
+
+// How many values the font's fact `object` has: 0 when its facts say
+// nothing of it.
+int fontValueCount(const ServedFont& font, ObjectId object) noexcept;
 
 // A name as names compare: ASCII letters in lower case, blanks left out.
 std::string nameKey(std::string_view name);

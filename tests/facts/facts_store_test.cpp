@@ -54,6 +54,8 @@ void expectSameFacts(const FontFacts& a, const FontFacts& b) {
     EXPECT_EQ(a.fullName, b.fullName);
     EXPECT_EQ(a.postscriptName, b.postscriptName);
     EXPECT_EQ(a.fontFormat, b.fontFormat);
+    EXPECT_EQ(a.otherFamilies, b.otherFamilies);
+    EXPECT_EQ(a.otherStyles, b.otherStyles);
     EXPECT_EQ(a.charset, b.charset);
     EXPECT_EQ(a.languages, b.languages);
     EXPECT_EQ(a.weight, b.weight);
@@ -87,7 +89,7 @@ protected:
         table.familyClass = 1 << 8 | 2;
         table.panose[1] = 3;
         table.fontRevision = 0x00018000;
-        files_.push_back(folder_.font("latin.ttf", {"Latin", "Bold"}, glyphsOf(U"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"), table));
+        files_.push_back(folder_.font("latin.ttf", {"Latin Condensed", "Bold", "Latin", "Condensed Bold"}, glyphsOf(U"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"), table));
         std::u32string page;
         for (char32_t c = 0x4E00; c < 0x4E00 + 512; ++c) page += c;
         files_.push_back(folder_.font("wide.ttf", {"Wide", "Regular"}, glyphsOf(page + U"\U0001F600", 1000)));
@@ -230,6 +232,7 @@ TEST_F(FactsStore, HostileContentsWithAGoodChecksumAreRefused) {
     const std::size_t flags = numbers + 8 + 4 + 8 + 4 + 4 + 4;
     const std::size_t languages = flags + 2 + 2 + 10 + 6;
     const std::size_t pages = languages + 2 + 2 * latin.languages.size();
+    const std::size_t otherNames = pages + 2 + 2 + 32;  // after its one page
 
     auto put16 = [](Bytes& b, std::size_t where, unsigned v) {
         b[where] = static_cast<unsigned char>(v);
@@ -264,12 +267,15 @@ TEST_F(FactsStore, HostileContentsWithAGoodChecksumAreRefused) {
         {"more pages than Unicode has", [&](Bytes& b) { put16(b, pages, 0x2000); }},
         {"a page past U+10FFFF", [&](Bytes& b) { put16(b, pages + 2, 0x1100); }},
         {"an empty page", [&](Bytes& b) { std::memset(b.data() + pages + 4, 0, 32); }},
-        {"another format version", [&](Bytes& b) { put32(b, 8, 2); }},
+        {"more other families than a font keeps", [&](Bytes& b) { b[otherNames] = 200; }},
+        {"an empty other family", [&](Bytes& b) { put16(b, otherNames + 1, 0); }},
+        {"the format before other names were kept", [&](Bytes& b) { put32(b, 8, 1); }},
         {"other reading rules", [&](Bytes& b) { put32(b, 20, 1000); }},
         {"another kind of file", [&](Bytes& b) { b[0] = 'X'; }},
     };
     ASSERT_GT(latin.languages.size(), 1u);
     ASSERT_EQ(latin.charset.size(), 1u);
+    ASSERT_EQ(latin.otherFamilies, std::vector<std::string>{"Latin Condensed"});
     {
         std::vector<FontFacts> out;
         ASSERT_TRUE(facts::decodeStore(good, out));
@@ -452,6 +458,8 @@ TEST(FactsStoreFormat, TheSameBytesOnEveryWordSize) {
     f.family = "A";
     f.style = "B";
     f.fontFormat = "TrueType";
+    f.otherFamilies = {"A B"};
+    f.otherStyles = {"C"};
     f.weight = 200;
     f.slant = 100;
     f.width = 75;
@@ -477,9 +485,10 @@ TEST(FactsStoreFormat, TheSameBytesOnEveryWordSize) {
         entry += hex;
     }
     EXPECT_EQ(entry,
-              "9100000006002f662e747466d20400000000000015cd853dfe9c97170101004101004200000000080054727565547970650000"
+              "9b00000006002f662e747466d20400000000000015cd853dfe9c97170101004101004200000000080054727565547970650000"
               "000000006940640000000000000000c052406400000000000000008001006300020102030405060708090a0bbc0203002100"
-              "020001000500020000000000000000000000feffff07feffff07000000000000000000000000000000004e80");
+              "020001000500020000000000000000000000feffff07feffff07000000000000000000000000000000004e80"
+              "010300412042010100" "43");
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 8), "QDXFACTS");
 }
 

@@ -185,6 +185,8 @@ TEST(FontFacts, NamesFormatVersionAndClassification) {
     EXPECT_EQ(facts->path, file);
     EXPECT_EQ(facts->family, "Fixture Sans");
     EXPECT_EQ(facts->style, "Bold");
+    EXPECT_TRUE(facts->otherFamilies.empty());
+    EXPECT_TRUE(facts->otherStyles.empty());
     EXPECT_EQ(facts->fullName, "Fixture Sans Bold");
     EXPECT_EQ(facts->postscriptName, "FixtureSans-Bold");
     EXPECT_EQ(facts->fontFormat, "TrueType");
@@ -201,6 +203,22 @@ TEST(FontFacts, NamesFormatVersionAndClassification) {
     EXPECT_EQ(facts->index, 0);
     // Read once: the same facts, from the same place.
     EXPECT_EQ(facts::factsOfFile(file.c_str()), facts);
+}
+
+// A face of a family of more than four faces is named twice by its name
+// table: its typographic family and style, which FreeType reports, and a
+// four-face family of its own.
+TEST(FontFacts, TheOtherNamesOfAFace) {
+    FactsFolder folder;
+    const std::string file =
+        folder.font("condensed-bold.ttf", {"Fixture Sans Condensed", "Bold", "Fixture Sans", "Condensed Bold"},
+                    glyphsOf(U"ab"));
+    const FontFacts* facts = facts::factsOfFile(file.c_str());
+    ASSERT_NE(facts, nullptr);
+    EXPECT_EQ(facts->family, "Fixture Sans");
+    EXPECT_EQ(facts->style, "Condensed Bold");
+    EXPECT_EQ(facts->otherFamilies, std::vector<std::string>{"Fixture Sans Condensed"});
+    EXPECT_EQ(facts->otherStyles, std::vector<std::string>{"Bold"});
 }
 
 TEST(FontFacts, FilesThatAreNoFonts) {

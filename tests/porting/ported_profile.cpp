@@ -45,7 +45,7 @@ PortedProfile::PortedProfile(const std::vector<FixtureFont>& fonts) {
         // A font with tables of its own is written here, and registered by
         // the tool as it is.
         if (!font.characters.empty() || font.familyClass || font.panose != std::array<unsigned char, 10>{} ||
-            !font.os2) {
+            !font.os2 || !font.legacyFamily.empty()) {
             FontGlyphs glyphs;
             for (char32_t c : font.characters)
                 glyphs.glyphs.push_back({c, font.monospaced ? 600u : 300u + 50u * static_cast<unsigned>(c % 9)});
@@ -55,7 +55,9 @@ PortedProfile::PortedProfile(const std::vector<FixtureFont>& fonts) {
             classification.familyClass = font.familyClass;
             std::copy(font.panose.begin(), font.panose.end(), classification.panose);
             classification.os2 = font.os2;
-            writeTrueType(path(font.file), {font.family, font.style}, glyphs, classification);
+            FontNames names{font.family, font.style};
+            if (!font.legacyFamily.empty()) names = {font.legacyFamily, font.legacyStyle, font.family, font.style};
+            writeTrueType(path(font.file), names, glyphs, classification);
         }
         arguments.push_back(path(font.file));
         arguments.push_back(font.family);

@@ -27,6 +27,11 @@ struct FixtureFont {
     // False: no OS/2 table, as in a Type 1 or bitmap font, so that only the
     // style's words say its weight and slant.
     bool os2 = true;
+    // Not empty: `family` and `style` are the name table's typographic names
+    // (IDs 16 and 17), and these its four-face family and style (IDs 1 and
+    // 2), as DejaVu Sans Condensed Bold is "DejaVu Sans" "Condensed Bold"
+    // and "DejaVu Sans Condensed" "Bold".
+    std::string legacyFamily = {}, legacyStyle = {};
 };
 
 class PortedProfile {

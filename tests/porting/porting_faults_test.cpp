@@ -717,5 +717,50 @@ TEST_F(PortingUnderFaults, LanguageSetsStringSetsAndTheTable) {
     }), 0);
 }
 
+// A font whose name table names it twice answers two families and two
+// styles: a program's value added to them, or one of them removed, copies
+// the font's others first, and leaves the pattern as it was when memory
+// runs out.
+class TwiceNamedUnderFaults : public PortingUnderFaults {
+protected:
+    static void SetUpTestSuite() {
+        FixtureFont condensed{"condensed.ttf", "Fixture Sans", "Condensed"};
+        condensed.legacyFamily = "Fixture Sans Condensed";
+        condensed.legacyStyle = "Regular";
+        profile_ = new PortedProfile({condensed});
+    }
+};
+
+TEST_F(TwiceNamedUnderFaults, AFontsOtherNames) {
+    EXPECT_GT(underEachFailure("FcPatternAddString, FcPatternRemove on a font", [](FaultPlan plan) {
+        FcPattern* request = parsed("Fixture Sans Condensed");
+        FcResult result;
+        FcPattern* font = FcFontMatch(nullptr, request, &result);
+        FcBool added, removed;
+        {
+            ArmedFaults armed(plan);
+            added = FcPatternAddString(font, FC_FAMILY, text("Alias"));
+            removed = FcPatternRemove(font, FC_STYLE, 0);
+        }
+        const auto names = [&](const char* object) {
+            std::vector<std::string> all;
+            FcChar8* name = nullptr;
+            for (int id = 0; FcPatternGetString(font, object, id, &name) == FcResultMatch; ++id)
+                all.emplace_back(reinterpret_cast<const char*>(name));
+            return all;
+        };
+        const std::vector<std::string> families{"Fixture Sans", "Fixture Sans Condensed"};
+        std::vector<std::string> withAlias = families;
+        withAlias.push_back("Alias");
+        const bool answered =
+            names(FC_FAMILY) == (added ? withAlias : families) &&
+            names(FC_STYLE) == (removed ? std::vector<std::string>{"Regular"}
+                                        : std::vector<std::string>{"Condensed", "Regular"});
+        FcPatternDestroy(font);
+        FcPatternDestroy(request);
+        return answered;
+    }), 0);
+}
+
 }  // namespace
 }  // namespace quelldex::testing

@@ -6,6 +6,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -290,9 +291,10 @@ char *scannedFace(const char *family, int weight, int italic)
         int slant = 0;
         long score;
         if (FcPatternGetBool(font, FC_OUTLINE, 0, &outline) != FcResultMatch || !outline) continue;
-        if (FcPatternGetString(font, FC_FAMILY, 0, &own) != FcResultMatch ||
-            FcStrCmpIgnoreCase(own, (const FcChar8 *)family) != 0)
-            continue;
+        int name, named = 0;
+        for (name = 0; !named && FcPatternGetString(font, FC_FAMILY, name, &own) == FcResultMatch; ++name)
+            named = FcStrCmpIgnoreCase(own, (const FcChar8 *)family) == 0;
+        if (!named) continue;
         if (FcPatternGetDouble(font, FC_WEIGHT, 0, &fontWeight) != FcResultMatch ||
             FcPatternGetInteger(font, FC_SLANT, 0, &slant) != FcResultMatch)
             continue;
@@ -303,4 +305,35 @@ char *scannedFace(const char *family, int weight, int italic)
         }
     }
     return best < 0 ? NULL : fileOf(fonts->fonts[best]);
+}
+
+char *pdfSystemFont(const char *fontName)
+{
+    char family[128];
+    size_t cut = strcspn(fontName, ",-"), i;
+    int bold = strstr(fontName + cut, "Bold") != NULL;
+    FcPattern *request;
+    FcFontSet *fonts;
+    FcResult result;
+    char *file = NULL;
+
+    snprintf(family, sizeof family, "%.*s", (int)cut, fontName);
+    for (i = 0; family[i]; ++i)
+        if (family[i] == '-') family[i] = ' ';
+    request = FcPatternBuild(NULL, FC_FAMILY, FcTypeString, family, FC_LANG, FcTypeString, "xx", (char *)NULL);
+    if (bold) FcPatternAddInteger(request, FC_WEIGHT, FC_WEIGHT_BOLD);
+    FcConfigSubstitute(NULL, request, FcMatchPattern);
+    FcDefaultSubstitute(request);
+    fonts = FcFontSort(NULL, request, FcFalse, NULL, &result);
+    for (i = 0; fonts && (int)i < fonts->nfont && !file; ++i) {
+        FcChar8 *path = NULL;
+        const char *ext;
+        if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &path) != FcResultMatch) continue;
+        ext = strrchr((const char *)path, '.');
+        if (ext && (!strcmp(ext, ".ttf") || !strcmp(ext, ".otf") || !strcmp(ext, ".pfb")))
+            file = strdup((const char *)path);
+    }
+    FcFontSetDestroy(fonts);
+    FcPatternDestroy(request);
+    return file;
 }

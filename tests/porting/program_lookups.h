@@ -47,11 +47,17 @@ char *byLanguageSet(const char *lang);
  * joined by newlines; null when *csp lacks one. */
 char *fallbackChain(const char *family, const char *text);
 
-/* A subtitle renderer's own font database: the family, weight (on
+/* A subtitle renderer's own font database: the families, weight (on
  * OpenType's scale) and slant of every outline font of FcConfigGetFonts,
- * and the face of `family` nearest `weight` and `italic` (0, or the
- * interface's italic slant) by the sum of the differences. */
+ * and of the fonts any of whose families is `family`, the face nearest
+ * `weight` and `italic` (0, or the interface's italic slant) by the sum of
+ * the differences. */
 char *scannedFace(const char *family, int weight, int italic);
+
+/* A PDF renderer's stand-in for a font the document does not embed: the
+ * family from the font's name (cut at its first ',' or '-'), bold when
+ * "Bold" follows, the first outline file of FcFontSort. */
+char *pdfSystemFont(const char *fontName);
 
 #ifdef __cplusplus
 }

@@ -1,7 +1,9 @@
 // Lookups that programs make, on fixture fonts that carry what real fonts
 // carry where the porting library must read it right: faces without an OS/2
 // table, whose style's words alone say their weight and slant, named as
-// Type 1 founders name them ("Demi", "Book Oblique").
+// Type 1 founders name them ("Demi", "Book Oblique"); a family of more than
+// four faces, whose name table names each face twice, by its typographic
+// family and style and by a four-face family of its own.
 #include "ported_profile.hpp"
 #include "program_lookups.h"
 
@@ -33,6 +35,20 @@ std::vector<FixtureFont> fixtureFonts() {
         font.characters = basicLatin();
         font.os2 = false;
     }
+    const FixtureFont sans[] = {
+        {"sans.ttf", "Latin Sans", "Regular"},
+        {"sans-bold.ttf", "Latin Sans", "Bold"},
+        {"sans-condensed.ttf", "Latin Sans", "Condensed"},
+        {"sans-condensed-bold.ttf", "Latin Sans", "Condensed Bold"},
+    };
+    for (FixtureFont font : sans) {
+        font.characters = basicLatin();
+        if (font.style.find("Condensed") != std::string::npos) {
+            font.legacyFamily = "Latin Sans Condensed";
+            font.legacyStyle = font.style == "Condensed" ? "Regular" : "Bold";
+        }
+        fonts.push_back(font);
+    }
     return fonts;
 }
 
@@ -60,6 +76,50 @@ TEST_F(RealFonts, AFaceWithoutTablesIsWhatItsStyleSays) {
         {taken(authoringFont("Gothic:italic")), "gothic-book-oblique.ttf"},
     };
     for (const auto& [got, expected] : cases) EXPECT_EQ(got, expected);
+}
+
+// A face is found by either of its families, and answers both, the
+// typographic one first; lists and sorts take either.
+TEST_F(RealFonts, AFaceAnswersEachFamilyItsNameTableGives) {
+    const std::pair<std::string, std::string> cases[] = {
+        {taken(authoringFont("Latin Sans Condensed")), "sans-condensed.ttf"},
+        {taken(authoringFont("Latin Sans Condensed:bold")), "sans-condensed-bold.ttf"},
+        {taken(authoringFont("Latin Sans:condensed:bold")), "sans-condensed-bold.ttf"},
+        {taken(scannedFace("Latin Sans Condensed", 700, FC_SLANT_ROMAN)), "sans-condensed-bold.ttf"},
+        {taken(scannedFace("Latin Sans", 700, FC_SLANT_ROMAN)), "sans-bold.ttf"},
+        {taken(pdfSystemFont("LatinSansCondensed-Bold")), "sans-condensed-bold.ttf"},
+        {taken(firstListed("Latin Sans Condensed", "Bold")), "sans-condensed-bold.ttf"},
+        {taken(firstListed("Latin Sans Condensed", "Regular")), "sans-condensed.ttf"},
+    };
+    for (const auto& [got, expected] : cases) EXPECT_EQ(got, expected);
+
+    FcPattern* request = FcNameParse(reinterpret_cast<const FcChar8*>("Latin Sans Condensed:bold"));
+    FcConfigSubstitute(nullptr, request, FcMatchPattern);
+    FcDefaultSubstitute(request);
+    FcResult result;
+    FcPattern* font = FcFontMatch(nullptr, request, &result);
+    FcChar8* name = nullptr;
+    const std::pair<const char*, std::vector<std::string>> answers[] = {
+        {FC_FAMILY, {"Latin Sans", "Latin Sans Condensed"}},
+        {FC_STYLE, {"Condensed Bold", "Bold"}},
+    };
+    for (const auto& [object, expected] : answers) {
+        std::vector<std::string> got;
+        for (int id = 0; FcPatternGetString(font, object, id, &name) == FcResultMatch; ++id)
+            got.emplace_back(reinterpret_cast<const char*>(name));
+        EXPECT_EQ(got, expected) << object;
+    }
+    FcPatternDestroy(font);
+    FcPatternDestroy(request);
+
+    // Listed by family, each family once.
+    FcPattern* all = FcPatternCreate();
+    FcObjectSet* families = FcObjectSetBuild(FC_FAMILY, static_cast<char*>(nullptr));
+    FcFontSet* listed = FcFontList(nullptr, all, families);
+    EXPECT_EQ(listed ? listed->nfont : -1, 3);  // Gothic; Latin Sans; Latin Sans, Latin Sans Condensed
+    FcFontSetDestroy(listed);
+    FcObjectSetDestroy(families);
+    FcPatternDestroy(all);
 }
 
 }  // namespace

@@ -219,6 +219,8 @@ Bytes name(const FontNames& names) {
         if (!clean.empty()) ps += (ps.empty() ? "" : "-") + clean;
     }
     if (!ps.empty()) strings.emplace_back(6, ps.substr(0, 63));
+    if (names.typographicFamily) strings.emplace_back(16, *names.typographicFamily);
+    if (names.typographicStyle) strings.emplace_back(17, *names.typographicStyle);
 
     Bytes records, storage;
     auto record = [&](int platform, int encoding, int language, int id, const Bytes& text) {

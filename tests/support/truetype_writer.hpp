@@ -20,6 +20,10 @@ struct FixtureGlyph {
 struct FontNames {
     std::optional<std::string> family;  // name ID 1; nullopt: no family record at all
     std::optional<std::string> style;   // name ID 2; nullopt: no style record at all
+    // Name IDs 16 and 17, the typographic family and style that a family of
+    // more than four faces gives beside the four-face names (DejaVu Sans
+    // beside DejaVu Sans Condensed); FreeType reports these where present.
+    std::optional<std::string> typographicFamily = std::nullopt, typographicStyle = std::nullopt;
 };
 
 // The glyphs beside .notdef and the map that names them.

@@ -31,6 +31,9 @@ struct CodePage {
 // empty.
 using CodePages = std::vector<CodePage>;
 
+// The most other families, and the most other styles, a font's facts keep.
+inline constexpr std::size_t kMostOtherNames = 8;
+
 // The interface's scales, for the values below.
 inline constexpr int kSlantRoman = 0, kSlantItalic = 100, kSlantOblique = 110;
 inline constexpr int kSpacingProportional = 0, kSpacingDual = 90, kSpacingMono = 100, kSpacingCharCell = 110;
@@ -55,6 +58,13 @@ struct FontFacts {
     // font's FullName; `postscriptName` FreeType's; `fontFormat` FreeType's
     // format name ("TrueType", "CFF", "Type 1", "PCF", "BDF", ...).
     std::string family, style, fullName, postscriptName, fontFormat;
+    // The other families and styles an sfnt font's name table gives (the
+    // typographic ones, name IDs 16 and 17, and the four-face ones, 1 and 2,
+    // in any language), each once and none equal to `family` or `style`, at
+    // most kMostOtherNames of each: DejaVu Sans Condensed Bold, whose
+    // `family` and `style` are "DejaVu Sans" and "Condensed Bold", has "DejaVu
+    // Sans Condensed" and "Bold".
+    std::vector<std::string> otherFamilies, otherStyles;
 
     // The code points of its character map (charset), and the languages
     // whose exemplar characters they cover: indices of the language table
