@@ -150,14 +150,23 @@ bool hasWord(std::string_view name, std::string_view word) {
 // (family_choice/: the first of the list that a font has, else the first
 // generic name, else the first): monospace when it asks for monospaced
 // fonts or names a monospaced generic family; sans-serif when that family
-// has SANS or SWISS in its name; else serif.
+// has SANS or SWISS in its name; else serif. A family that holds the name of
+// the library's own fallback for a class (Courier, Helvetica) stands for that
+// class, as the library's table pairs them, where no font of it is served:
+// a PDF's standard Helvetica and Courier, and a terminal's Courier, fall
+// back to a sans-serif and a monospaced font, not to a serif one.
 std::string_view fallbackGeneric(const Request& request, const ServedFonts& fonts) {
     const auto served = [&](const std::string& family) { return fonts.familyIds.count(nameKey(family)) > 0; };
     const std::optional<std::string> asked = family_choice::chooseFamily(request.families, served).family;
+    const auto names = [&](GenericClass c) {
+        return asked && nameKey(*asked).find(libraryFallback(c)) != std::string::npos;
+    };
     const bool monospaced = request.spacing == FC_MONO || request.spacing == FC_CHARCELL ||
-                            (asked && genericClassOf(*asked) == GenericClass::Monospace);
+                            (asked && genericClassOf(*asked) == GenericClass::Monospace) ||
+                            names(GenericClass::Monospace);
     if (monospaced) return "monospace";
-    if (asked && (hasWord(*asked, "sans") || hasWord(*asked, "swiss"))) return "sans-serif";
+    if (asked && (hasWord(*asked, "sans") || hasWord(*asked, "swiss") || names(GenericClass::SansSerif)))
+        return "sans-serif";
     return "serif";
 }
 

@@ -22,16 +22,6 @@ constexpr int kPanoseFirstSerif = 2, kPanoseLastSerif = 10, kPanoseFirstSans = 1
 
 constexpr std::size_t index(GenericClass c) { return static_cast<std::size_t>(c); }
 
-// The family the library falls back to for a class, as names compare.
-std::string_view libraryFallback(GenericClass c) {
-    switch (c) {
-        case GenericClass::SansSerif: return "helvetica";
-        case GenericClass::Serif: return "timesnewroman";
-        case GenericClass::Monospace: return "courier";
-        default: return {};
-    }
-}
-
 // How near a face comes to a family's regular one: upright, of regular
 // weight and normal width; 0 is the regular face itself.
 double irregularity(const ServedFont& font) {
@@ -51,6 +41,15 @@ struct FamilyRank {
 };
 
 }  // namespace
+
+std::string_view libraryFallback(GenericClass c) noexcept {
+    switch (c) {
+        case GenericClass::SansSerif: return "helvetica";
+        case GenericClass::Serif: return "timesnewroman";
+        case GenericClass::Monospace: return "courier";
+        default: return {};
+    }
+}
 
 std::optional<GenericClass> genericClassOf(std::string_view family) noexcept {
     const family_choice::GenericFamily* generic = family_choice::genericFamily(family);

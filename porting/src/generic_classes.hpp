@@ -15,6 +15,11 @@ namespace quelldex::porting {
 // ...: the names family_choice/ calls generic); nullopt for another name.
 std::optional<GenericClass> genericClassOf(std::string_view family) noexcept;
 
+// The family the library falls back to for a class, as names compare
+// (nameKey()): "helvetica" for sans-serif, "timesnewroman" for serif,
+// "courier" for monospace; empty for the other classes.
+std::string_view libraryFallback(GenericClass c) noexcept;
+
 // The classes `font` belongs to, by its facts:
 // - monospace: every glyph has one advance (spacing mono or charcell);
 // - sans-serif: the OS/2 family class 8 (sans serif), or a PANOSE Latin text

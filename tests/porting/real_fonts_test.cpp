@@ -3,7 +3,8 @@
 // table, whose style's words alone say their weight and slant, named as
 // Type 1 founders name them ("Demi", "Book Oblique"); a family of more than
 // four faces, whose name table names each face twice, by its typographic
-// family and style and by a four-face family of its own.
+// family and style and by a four-face family of its own; and families that
+// no font has, which programs ask for most (a PDF's standard fonts).
 #include "ported_profile.hpp"
 #include "program_lookups.h"
 
@@ -24,6 +25,8 @@ std::u32string basicLatin() {
     return text;
 }
 
+constexpr int kSansClass = 8 << 8, kOldstyleSerifClass = 1 << 8 | 5;
+
 std::vector<FixtureFont> fixtureFonts() {
     std::vector<FixtureFont> fonts = {
         {"gothic-demi-oblique.ttf", "Gothic", "Demi Oblique"},
@@ -43,12 +46,15 @@ std::vector<FixtureFont> fixtureFonts() {
     };
     for (FixtureFont font : sans) {
         font.characters = basicLatin();
+        font.familyClass = kSansClass;
         if (font.style.find("Condensed") != std::string::npos) {
             font.legacyFamily = "Latin Sans Condensed";
             font.legacyStyle = font.style == "Condensed" ? "Regular" : "Bold";
         }
         fonts.push_back(font);
     }
+    fonts.push_back({"serif.ttf", "Latin Serif", "Regular", basicLatin(), false, kOldstyleSerifClass});
+    fonts.push_back({"mono.ttf", "Latin Mono", "Regular", basicLatin(), true});
     return fonts;
 }
 
@@ -116,10 +122,28 @@ TEST_F(RealFonts, AFaceAnswersEachFamilyItsNameTableGives) {
     FcPattern* all = FcPatternCreate();
     FcObjectSet* families = FcObjectSetBuild(FC_FAMILY, static_cast<char*>(nullptr));
     FcFontSet* listed = FcFontList(nullptr, all, families);
-    EXPECT_EQ(listed ? listed->nfont : -1, 3);  // Gothic; Latin Sans; Latin Sans, Latin Sans Condensed
+    // Gothic; Latin Sans; Latin Sans, Latin Sans Condensed; Latin Serif; Latin Mono
+    EXPECT_EQ(listed ? listed->nfont : -1, 5);
     FcFontSetDestroy(listed);
     FcObjectSetDestroy(families);
     FcPatternDestroy(all);
+}
+
+// The families the library falls back to stand for their classes where no
+// font of them is served: Helvetica for sans-serif, Courier for monospace,
+// Times New Roman for serif, as a PDF's standard fonts and a terminal's
+// Courier ask.
+TEST_F(RealFonts, LibraryFallbackFamiliesStandForClasses) {
+    const std::pair<std::string, std::string> cases[] = {
+        {taken(pdfSystemFont("Helvetica")), "sans.ttf"},
+        {taken(pdfSystemFont("Helvetica-Bold")), "sans-bold.ttf"},
+        {taken(pdfSystemFont("Courier")), "mono.ttf"},
+        {taken(pdfSystemFont("CourierNewPSMT")), "mono.ttf"},
+        {taken(pdfSystemFont("Times-Roman")), "serif.ttf"},
+        {taken(terminalFallback("Courier-12", 'A')), "mono.ttf"},
+        {taken(authoringFont("Helvetica Neue:condensed")), "sans-condensed.ttf"},
+    };
+    for (const auto& [got, expected] : cases) EXPECT_EQ(got, expected);
 }
 
 }  // namespace

@@ -100,9 +100,10 @@ TEST_F(Ported, NotesSayWhatCameInPlaceOfTheFamilies) {
           "classification (the porting library reads no configuration): DejaVu Sans Mono / Book"}},
         {"sans-serif", "dv.ttf",
          {"size \"serif\" is no number, and left out", "\"sans\" is a generic name"}},
-        {"Helvetica", "serif.ttf",
+        // Helvetica, the library's own fallback for sans-serif, stands for that class.
+        {"Helvetica", "dv.ttf",
          {"no registered font's family is \"Helvetica\": a ported program gets the font nearest the request by its "
-          "facts in its place, Liberation Serif / Regular"}},
+          "facts in its place, DejaVu Sans / Book"}},
         {"Foo,Bar", "serif.ttf", {"no registered font's family is any of \"Foo\", \"Bar\""}},
         {"Liberation Serif:charset=3042", "han.ttf",
          {"a font of \"Liberation Serif\" is registered, but the font nearest the request is of another family, "
