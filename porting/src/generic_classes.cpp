@@ -8,6 +8,8 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 namespace quelldex::porting {
 
@@ -123,6 +125,48 @@ void rankClasses(ServedFonts& fonts) {
             if (family != fallback) add(family);
         for (const auto& [family, rank] : ranked)
             if (!fallbacks.count(family)) add(family);
+    }
+}
+
+bool expandGenerics(Pattern& p) noexcept {
+    Element* families = nullptr;
+    for (Element& element : p.elements)
+        if (element.object == object::kFamily) families = &element;
+    if (!families) return true;
+    const auto genericOf = [](const HeldValue& held) -> std::optional<GenericClass> {
+        if (held.value().type != FcTypeString) return std::nullopt;
+        return genericClassOf(reinterpret_cast<const char*>(held.value().u.s));
+    };
+    if (std::none_of(families->values.begin(), families->values.end(),
+                     [&](const HeldValue& held) { return genericOf(held).has_value(); }))
+        return true;
+    const ServedFonts* fonts = servedFonts();
+    if (!fonts) return false;
+    try {
+        std::set<std::string> named;  // keys of the families the list holds
+        for (const HeldValue& held : families->values)
+            if (held.value().type == FcTypeString) named.insert(nameKey(reinterpret_cast<const char*>(held.value().u.s)));
+        std::vector<HeldValue> spelled;
+        for (const HeldValue& held : families->values) {
+            if (const std::optional<GenericClass> generic = genericOf(held)) {
+                std::size_t added = 0;
+                for (std::uint32_t id : fonts->classFamilies[index(*generic)]) {
+                    if (added == kMostSpelledFamilies) break;
+                    const std::string name(fonts->familyNames[id]);
+                    if (!named.insert(nameKey(name)).second) continue;
+                    FcValue v{};
+                    v.type = FcTypeString;
+                    v.u.s = reinterpret_cast<const FcChar8*>(name.c_str());
+                    spelled.emplace_back(v, held.binding());
+                    ++added;
+                }
+            }
+            spelled.emplace_back(held.value(), held.binding());
+        }
+        families->values = std::move(spelled);
+        return true;
+    } catch (...) {
+        return false;
     }
 }
 

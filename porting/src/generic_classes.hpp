@@ -4,8 +4,10 @@
 // request for the generic name takes them.
 #pragma once
 
+#include "pattern.hpp"
 #include "served_fonts.hpp"
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -45,5 +47,20 @@ std::uint8_t classesOf(const ServedFont& font) noexcept;
 // sans-serif and serif, monospaced families come after the others. Throws
 // std::bad_alloc.
 void rankClasses(ServedFonts& fonts);
+
+// The most families a generic name is spelled out as by expandGenerics().
+inline constexpr std::size_t kMostSpelledFamilies = 16;
+
+// FcConfigSubstitute's work for a request, as a configuration's aliases do
+// it: before each generic family name of `p` (sans-serif, monospace, ...),
+// the first kMostSpelledFamilies families of its class, best first, that
+// the family list does not hold already, each bound as the name is; the
+// generic name stays after them. A match or sort of the pattern chooses as
+// it would without them, and a program that reads the family list back (a
+// subtitle renderer's lookup of a name's substitutes) reads real families.
+// Needs the served fonts only when the list holds a generic name. False
+// when memory runs out or the fonts cannot be read, and the pattern is then
+// as it was.
+bool expandGenerics(Pattern& p) noexcept;
 
 }  // namespace quelldex::porting

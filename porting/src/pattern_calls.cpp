@@ -5,6 +5,7 @@
 // library's calls where there is one, and refused by the others.
 #include "c_boundary.hpp"
 #include "char_set.hpp"
+#include "generic_classes.hpp"
 #include "pattern.hpp"
 
 #include "name_text/request.hpp"
@@ -328,10 +329,14 @@ extern "C" FcPattern* FcPatternBuild(FcPattern* p, ...) noexcept {
 
 // ---- Substitution ------------------------------------------------------------------------
 
-// There are no configured substitutions.
+// There are no configured substitutions; a request's generic family names
+// are spelled out as the families of their classes, as a configuration's
+// aliases spell them (generic_classes.hpp). FcFalse when memory ran out.
 extern "C" FcBool quelldex_porting_FcConfigSubstitute(FcConfig* config, FcPattern* p, FcMatchKind kind) noexcept {
     if (!patternOf(p) && p) return FcConfigSubstitute(config, p, kind);
-    return FcTrue;
+    Pattern* request = patternOf(p);
+    if (!request || kind != FcMatchPattern) return FcTrue;
+    return expandGenerics(*request) ? FcTrue : FcFalse;
 }
 
 // As the interface documents it: a pattern with neither a style nor a

@@ -117,16 +117,18 @@ std::unique_ptr<View> readView() {
         fonts.push_back(servedFont(files[i], families[i], *facts[i]));
         fonts.back().order = fonts.size() - 1;
     }
-    const auto familyNumber = [&](std::string key) {
+    const auto familyNumber = [&](std::string key, std::string_view name) {
         auto& ids = view->fonts.familyIds;
-        return ids.try_emplace(std::move(key), static_cast<std::uint32_t>(ids.size())).first->second;
+        const auto [at, added] = ids.try_emplace(std::move(key), static_cast<std::uint32_t>(ids.size()));
+        if (added) view->fonts.familyNames.push_back(name);
+        return at->second;
     };
-    for (ServedFont& font : fonts) font.familyId = familyNumber(font.familyKey);
+    for (ServedFont& font : fonts) font.familyId = familyNumber(font.familyKey, font.family);
     // The other families after every font's own, so that a family's number
     // does not depend on which of its faces names it second.
     for (ServedFont& font : fonts)
         for (std::string_view family : font.otherFamilies) {
-            const std::uint32_t id = familyNumber(nameKey(family));
+            const std::uint32_t id = familyNumber(nameKey(family), family);
             if (id != font.familyId) font.otherFamilyIds.push_back(id);
         }
     for (ServedFont& font : fonts) {

@@ -305,6 +305,24 @@ TEST_F(PortingUnderFaults, MatchingListingAndSorting) {
         FcPatternDestroy(request);
         return answered;
     }), 0);
+    // A generic name spelled out, or the request as it was with FcFalse.
+    EXPECT_GT(underEachFailure("FcConfigSubstitute", [](FaultPlan plan) {
+        FcPattern* request = parsed("Nowhere,monospace");
+        FcBool substituted;
+        {
+            ArmedFaults armed(plan);
+            substituted = FcConfigSubstitute(nullptr, request, FcMatchPattern);
+        }
+        std::vector<std::string> families;
+        FcChar8* name = nullptr;
+        for (int id = 0; FcPatternGetString(request, FC_FAMILY, id, &name) == FcResultMatch; ++id)
+            families.emplace_back(reinterpret_cast<const char*>(name));
+        const bool answered =
+            families == (substituted ? std::vector<std::string>{"Nowhere", "Fixture Mono", "monospace"}
+                                     : std::vector<std::string>{"Nowhere", "monospace"});
+        FcPatternDestroy(request);
+        return answered;
+    }), 0);
     EXPECT_GT(underEachFailure("FcFontList", [](FaultPlan plan) {
         FcPattern* request = parsed("Fixture Mono,Fixture Sans");
         FcFontSet* listed;

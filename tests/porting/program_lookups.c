@@ -337,3 +337,28 @@ char *pdfSystemFont(const char *fontName)
     FcPatternDestroy(request);
     return file;
 }
+
+char *substitutedFace(const char *family)
+{
+    FcPattern *request = FcPatternCreate();
+    FcFontSet *fonts = FcConfigGetFonts(NULL, FcSetSystem);
+    FcChar8 *name = NULL;
+    char *file = NULL;
+    int n, i;
+
+    FcPatternAddString(request, FC_FAMILY, (const FcChar8 *)family);
+    FcPatternAddString(request, FC_FAMILY, (const FcChar8 *)"__mark");
+    FcConfigSubstitute(NULL, request, FcMatchPattern);
+    for (n = 0; !file && FcPatternGetString(request, FC_FAMILY, n, &name) == FcResultMatch &&
+                strcmp((const char *)name, "__mark") != 0;
+         ++n) {
+        for (i = 0; fonts && i < fonts->nfont && !file; ++i) {
+            FcChar8 *own = NULL;
+            if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &own) == FcResultMatch &&
+                FcStrCmpIgnoreCase(own, name) == 0)
+                file = fileOf(fonts->fonts[i]);
+        }
+    }
+    FcPatternDestroy(request);
+    return file;
+}

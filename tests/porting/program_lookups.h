@@ -59,6 +59,12 @@ char *scannedFace(const char *family, int weight, int italic);
  * "Bold" follows, the first outline file of FcFontSort. */
 char *pdfSystemFont(const char *fontName);
 
+/* A subtitle renderer's lookup of a name's substitutes: the families
+ * FcConfigSubstitute puts before a mark the program adds after the name,
+ * each looked up in turn among the families of FcConfigGetFonts; the file of
+ * the first font of the first one found. */
+char *substitutedFace(const char *family);
+
 #ifdef __cplusplus
 }
 #endif

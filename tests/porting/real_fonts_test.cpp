@@ -146,5 +146,32 @@ TEST_F(RealFonts, LibraryFallbackFamiliesStandForClasses) {
     for (const auto& [got, expected] : cases) EXPECT_EQ(got, expected);
 }
 
+// A request's generic name is spelled out as the families of its class by
+// FcConfigSubstitute, as a configuration's aliases spell it, for a program
+// that reads the substituted families back; a match chooses as before.
+TEST_F(RealFonts, SubstitutionSpellsOutGenericNames) {
+    const std::pair<std::string, std::string> cases[] = {
+        {taken(substitutedFace("monospace")), "mono.ttf"},
+        {taken(substitutedFace("serif")), "serif.ttf"},
+        {taken(substitutedFace("sans-serif")), "sans.ttf"},
+        {taken(substitutedFace("Latin Serif")), "serif.ttf"},
+        {taken(substitutedFace("Nowhere")), "<none>"},
+        {taken(authoringFont("monospace")), "mono.ttf"},
+        {taken(authoringFont("Latin Serif,sans-serif:bold")), "serif.ttf"},
+    };
+    for (const auto& [got, expected] : cases) EXPECT_EQ(got, expected);
+
+    // Each family once, the list's own where it names one, the generic name
+    // after those it stands for.
+    FcPattern* request = FcNameParse(reinterpret_cast<const FcChar8*>("Latin Mono,monospace,serif"));
+    ASSERT_TRUE(FcConfigSubstitute(nullptr, request, FcMatchPattern));
+    std::vector<std::string> families;
+    FcChar8* name = nullptr;
+    for (int id = 0; FcPatternGetString(request, FC_FAMILY, id, &name) == FcResultMatch; ++id)
+        families.emplace_back(reinterpret_cast<const char*>(name));
+    EXPECT_EQ(families, (std::vector<std::string>{"Latin Mono", "monospace", "Latin Serif", "serif"}));
+    FcPatternDestroy(request);
+}
+
 }  // namespace
 }  // namespace quelldex::testing

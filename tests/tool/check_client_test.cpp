@@ -253,16 +253,16 @@ TEST(CheckClient, PortedProgramsReportOnlyWhatTheyStillNeed) {
         {QUELLDEX_CLIENT_PORTED_READS_FILE_THROUGH_GET, QUELLDEX_CLIENT_STATIC_READS_FILE_THROUGH_GET, 0,
          kNothingMore, {}},
         {QUELLDEX_CLIENT_PORTED_USES_THE_INTERFACE, QUELLDEX_CLIENT_STATIC_USES_THE_INTERFACE, 0, kNothingMore, {}},
-        // Its start, its sort, its names and its generic family are all the
-        // porting library's to answer; a configuration is not.
-        {QUELLDEX_CLIENT_PORTED_REPORTS_FONT_INFO, QUELLDEX_CLIENT_STATIC_REPORTS_FONT_INFO, 0, kNothingMore,
-         {"note: FcConfigSubstitute"}},
+        // Its start, its sort, its names, its generic family and its
+        // substitution (which spells the generic family out) are all the
+        // porting library's to answer.
+        {QUELLDEX_CLIENT_PORTED_REPORTS_FONT_INFO, QUELLDEX_CLIENT_STATIC_REPORTS_FONT_INFO, 0, kNothingMore, {}},
         // A call with no equivalent anywhere.
         {QUELLDEX_CLIENT_PORTED_SKIPS_BITMAP_FONTS, nullptr, 1,
          "needs source changes: FcConfigGetSysRoot has no equivalent", {}},
         // It declares its calls itself, so they bypass the porting library.
         {QUELLDEX_CLIENT_PORTED_PARSES_NAMES, nullptr, 1, "needs source changes: 1 finding finds no font",
-         {"finds no font: FcConfigSubstitute", "note: FcConfigSubstitute"}},
+         {"finds no font: FcConfigSubstitute"}},
     };
     ToolProfile profile;
     for (const Case& c : cases) {
