@@ -145,26 +145,37 @@ bool hasWord(std::string_view name, std::string_view word) {
     return false;
 }
 
-// The generic name a request falls back to, by the library's own rule for a
-// family no font has, applied to the family the library would be asked for
-// (family_choice/: the first of the list that a font has, else the first
-// generic name, else the first): monospace when it asks for monospaced
-// fonts or names a monospaced generic family; sans-serif when that family
-// has SANS or SWISS in its name; else serif. A family that holds the name of
-// the library's own fallback for a class (Courier, Helvetica) stands for that
-// class, as the library's table pairs them, where no font of it is served:
-// a PDF's standard Helvetica and Courier, and a terminal's Courier, fall
-// back to a sans-serif and a monospaced font, not to a serif one.
+// The generic name a request falls back to, for the family the library
+// would be asked for (family_choice/: the first of the list that a font has,
+// else the first generic name, else the first): monospace when it asks for
+// monospaced fonts or names a monospaced generic family. Else, for a family
+// that fonts are served of, the class every one of them belongs to by its
+// facts (monospace, then sans-serif, then serif), so that a terminal's
+// monospaced family falls back to monospaced fonts for the characters it
+// lacks. Else the library's own rule for a family no font has: sans-serif
+// when the family has SANS or SWISS in its name, else serif; and a family
+// that holds the name of the library's own fallback for a class (Courier,
+// Helvetica) stands for that class, as the library's table pairs them, so
+// that a PDF's standard Helvetica and Courier, and a terminal's Courier,
+// fall back to a sans-serif and a monospaced font, not to a serif one.
 std::string_view fallbackGeneric(const Request& request, const ServedFonts& fonts) {
     const auto served = [&](const std::string& family) { return fonts.familyIds.count(nameKey(family)) > 0; };
     const std::optional<std::string> asked = family_choice::chooseFamily(request.families, served).family;
+    if (request.spacing == FC_MONO || request.spacing == FC_CHARCELL ||
+        (asked && genericClassOf(*asked) == GenericClass::Monospace))
+        return "monospace";
+    if (asked) {
+        if (const auto id = fonts.familyIds.find(nameKey(*asked)); id != fonts.familyIds.end()) {
+            const std::uint8_t classes = fonts.familyClasses[id->second];
+            if (classes & classBit(GenericClass::Monospace)) return "monospace";
+            if (classes & classBit(GenericClass::SansSerif)) return "sans-serif";
+            if (classes & classBit(GenericClass::Serif)) return "serif";
+        }
+    }
     const auto names = [&](GenericClass c) {
         return asked && nameKey(*asked).find(libraryFallback(c)) != std::string::npos;
     };
-    const bool monospaced = request.spacing == FC_MONO || request.spacing == FC_CHARCELL ||
-                            (asked && genericClassOf(*asked) == GenericClass::Monospace) ||
-                            names(GenericClass::Monospace);
-    if (monospaced) return "monospace";
+    if (names(GenericClass::Monospace)) return "monospace";
     if (asked && (hasWord(*asked, "sans") || hasWord(*asked, "swiss") || names(GenericClass::SansSerif)))
         return "sans-serif";
     return "serif";

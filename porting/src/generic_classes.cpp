@@ -89,6 +89,11 @@ std::uint8_t classesOf(const ServedFont& font) noexcept {
 
 void rankClasses(ServedFonts& fonts) {
     for (ServedFont& font : fonts.fonts) font.classes = classesOf(font);
+    fonts.familyClasses.assign(fonts.familyIds.size(), 0xFF);
+    for (const ServedFont& font : fonts.fonts) {
+        fonts.familyClasses[font.familyId] &= font.classes;
+        for (std::uint32_t id : font.otherFamilyIds) fonts.familyClasses[id] &= font.classes;
+    }
     for (std::size_t c = 0; c < index(GenericClass::Count); ++c) {
         const auto generic = static_cast<GenericClass>(c);
         std::map<std::string, FamilyRank> families;

@@ -36,7 +36,8 @@ std::string_view libraryFallback(GenericClass c) noexcept;
 // - emoji: colour glyphs.
 std::uint8_t classesOf(const ServedFont& font) noexcept;
 
-// Fills fonts.classFamilies (the fonts' familyIds made): per class, first the families the library's
+// Fills fonts.familyClasses (the classes every font of a family belongs
+// to) and fonts.classFamilies (the fonts' familyIds made): per class, first the families the library's
 // own fallback takes where a font of such a family is registered (Helvetica
 // for sans-serif, Times New Roman for serif, Courier for monospace: that
 // family itself first, then the others whose names hold it, by name), then the

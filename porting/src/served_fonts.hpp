@@ -72,6 +72,7 @@ struct ServedFonts {
     // By key (familyKey, and the keys of the other families), numbered from 0.
     std::unordered_map<std::string, std::uint32_t> familyIds;
     std::vector<std::string_view> familyNames;  // by number, as the first font that has it spells it
+    std::vector<std::uint8_t> familyClasses;    // by number, the GenericClass bits every font of it has
     // Per generic class, the families of its fonts, best first, by their
     // numbers in familyIds (generic_classes.cpp).
     std::array<std::vector<std::uint32_t>, static_cast<std::size_t>(GenericClass::Count)> classFamilies;

@@ -405,8 +405,9 @@ TEST_F(Porting, SortPutsTheMatchFirstAndTheRestByNearness) {
         {"Fixture Sans:bold",
          {"sans-bold.ttf", "sans.ttf", "sans-italic.ttf", "helvetica.ttf", "bitmap.bdf", "sans-narrow.ttf", "mono.ttf",
           "courier.ttf"}},
+        // The rest by the class of the family asked first, monospaced.
         {"Fixture Mono,sans\\-serif",
-         {"mono.ttf", "helvetica.ttf", "sans.ttf", "sans-narrow.ttf", "courier.ttf", "sans-italic.ttf", "bitmap.bdf",
+         {"mono.ttf", "helvetica.ttf", "courier.ttf", "sans.ttf", "sans-narrow.ttf", "sans-italic.ttf", "bitmap.bdf",
           "sans-bold.ttf"}},
         {"Nowhere",
          {"sans.ttf", "sans-narrow.ttf", "mono.ttf", "courier.ttf", "helvetica.ttf", "sans-italic.ttf", "bitmap.bdf",

@@ -235,11 +235,11 @@ TEST_F(Choosing, ATrimmedSortKeepsWhatAddsCoverage) {
     FcCharSetDestroy(covered);
     FcPatternDestroy(request);
 
-    // The first font stays, whatever it covers: it is the match (then the
-    // serif fallback's, and what adds coverage).
+    // The first font stays, whatever it covers: it is the match (then those
+    // of its own class, sans-serif, that add coverage).
     request = prepared("Blank Face");
     const Set blankFirst(FcFontSort(nullptr, request, FcTrue, nullptr, &result));
-    EXPECT_EQ(fileNames(blankFirst.get()), (std::vector<std::string>{"blank.ttf", "serif.ttf", "han.ttf"}));
+    EXPECT_EQ(fileNames(blankFirst.get()), (std::vector<std::string>{"blank.ttf", "sans.ttf", "han.ttf"}));
     FcPatternDestroy(request);
 }
 

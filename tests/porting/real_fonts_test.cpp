@@ -55,6 +55,12 @@ std::vector<FixtureFont> fixtureFonts() {
     }
     fonts.push_back({"serif.ttf", "Latin Serif", "Regular", basicLatin(), false, kOldstyleSerifClass});
     fonts.push_back({"mono.ttf", "Latin Mono", "Regular", basicLatin(), true});
+    // Latin-1 beyond ASCII, in a serif family and a monospaced one of a bold
+    // face alone, which their classes take after the families above.
+    std::u32string latin1 = basicLatin();
+    for (char32_t c = 0xA0; c <= 0xFF; ++c) latin1 += c;
+    fonts.push_back({"extra-serif.ttf", "Extra Serif", "Bold", latin1, false, kOldstyleSerifClass});
+    fonts.push_back({"extra-mono.ttf", "Extra Mono", "Bold", latin1, true});
     return fonts;
 }
 
@@ -122,8 +128,8 @@ TEST_F(RealFonts, AFaceAnswersEachFamilyItsNameTableGives) {
     FcPattern* all = FcPatternCreate();
     FcObjectSet* families = FcObjectSetBuild(FC_FAMILY, static_cast<char*>(nullptr));
     FcFontSet* listed = FcFontList(nullptr, all, families);
-    // Gothic; Latin Sans; Latin Sans, Latin Sans Condensed; Latin Serif; Latin Mono
-    EXPECT_EQ(listed ? listed->nfont : -1, 5);
+    // Gothic; Latin Sans; Latin Sans, Latin Sans Condensed; Latin Serif; Latin Mono; Extra Serif; Extra Mono
+    EXPECT_EQ(listed ? listed->nfont : -1, 7);
     FcFontSetDestroy(listed);
     FcObjectSetDestroy(families);
     FcPatternDestroy(all);
@@ -142,6 +148,18 @@ TEST_F(RealFonts, LibraryFallbackFamiliesStandForClasses) {
         {taken(pdfSystemFont("Times-Roman")), "serif.ttf"},
         {taken(terminalFallback("Courier-12", 'A')), "mono.ttf"},
         {taken(authoringFont("Helvetica Neue:condensed")), "sans-condensed.ttf"},
+    };
+    for (const auto& [got, expected] : cases) EXPECT_EQ(got, expected);
+}
+
+// A registered family falls back to the class its own faces belong to:
+// a terminal's monospaced family to other monospaced fonts for the
+// characters it lacks, a serif family to serif ones.
+TEST_F(RealFonts, AFamilyFallsBackToItsOwnClass) {
+    const std::pair<std::string, std::string> cases[] = {
+        {taken(terminalFallback("Latin Mono-12", 0xE9)), "extra-mono.ttf"},  // é
+        {taken(terminalFallback("Latin Serif-12", 0xE9)), "extra-serif.ttf"},
+        {taken(subtitleFont("Latin Mono", "caf\xC3\xA9")), "extra-mono.ttf"},
     };
     for (const auto& [got, expected] : cases) EXPECT_EQ(got, expected);
 }
@@ -169,7 +187,8 @@ TEST_F(RealFonts, SubstitutionSpellsOutGenericNames) {
     FcChar8* name = nullptr;
     for (int id = 0; FcPatternGetString(request, FC_FAMILY, id, &name) == FcResultMatch; ++id)
         families.emplace_back(reinterpret_cast<const char*>(name));
-    EXPECT_EQ(families, (std::vector<std::string>{"Latin Mono", "monospace", "Latin Serif", "serif"}));
+    EXPECT_EQ(families, (std::vector<std::string>{"Latin Mono", "Extra Mono", "monospace", "Latin Serif",
+                                                  "Extra Serif", "serif"}));
     FcPatternDestroy(request);
 }
 
