@@ -2,6 +2,7 @@
 
 #include "face_reading.hpp"
 #include "font_file/linked_freetype.hpp"
+#include "profile_location/profile_location.hpp"
 
 #include <mutex>
 #include <new>
@@ -86,7 +87,7 @@ ProcessFacts& processFacts() {
 std::vector<const FontFacts*> factsOfFiles(std::span<const char* const> paths) {
     ProcessFacts& facts = processFacts();
     std::lock_guard hold(facts.lock);
-    if (!facts.keeper) facts.keeper = std::make_unique<FactsKeeper>(storePathFor(defaultProfilePath()));
+    if (!facts.keeper) facts.keeper = std::make_unique<FactsKeeper>(storePathFor(profile_location::profileLocation().file));
     return facts.keeper->factsOf(paths);
 }
 

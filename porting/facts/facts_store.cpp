@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -17,7 +16,6 @@
 #include <unordered_set>
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -337,26 +335,7 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
-const char* nonEmptyEnv(const char* name) {
-    const char* value = std::getenv(name);
-    return value && *value ? value : nullptr;
-}
-
-const char* absoluteFolder(const char* folder) { return folder && folder[0] == '/' ? folder : nullptr; }
-
 }  // namespace
-
-std::string defaultProfilePath() {
-    if (const char* explicitPath = nonEmptyEnv("QUELLDEX_PROFILE")) return explicitPath;
-    if (const char* config = absoluteFolder(nonEmptyEnv("XDG_CONFIG_HOME")))
-        return std::string(config) + "/quelldex/profile.sqlite";
-    const char* home = absoluteFolder(nonEmptyEnv("HOME"));
-    if (!home) {
-        const passwd* user = ::getpwuid(::getuid());
-        home = user ? absoluteFolder(user->pw_dir) : nullptr;
-    }
-    return home ? std::string(home) + "/.config/quelldex/profile.sqlite" : std::string();
-}
 
 std::string storePathFor(const std::string& profilePath) {
     return profilePath.empty() ? std::string() : profilePath + ".facts";

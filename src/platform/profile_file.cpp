@@ -6,11 +6,9 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <string_view>
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,31 +97,7 @@ bool createProfile(const std::string& path, ProfileFault* fault) {
     return placed;
 }
 
-const char* nonEmptyEnv(const char* name) {
-    const char* value = std::getenv(name);
-    return value && *value ? value : nullptr;
-}
-
-// A folder the default location is formed from: only an absolute one. A
-// relative XDG_CONFIG_HOME or HOME would name another place from every
-// working folder, so that a client started elsewhere found another profile
-// (the XDG base-directory rule: relative values are ignored).
-const char* absoluteFolder(const char* folder) { return folder && folder[0] == '/' ? folder : nullptr; }
-
 }  // namespace
-
-ProfileLocation profileLocation() {
-    if (const char* explicitPath = nonEmptyEnv("QUELLDEX_PROFILE")) return {explicitPath, false};
-    if (const char* config = absoluteFolder(nonEmptyEnv("XDG_CONFIG_HOME")))
-        return {std::string(config) + "/quelldex/profile.sqlite", true};
-    const char* home = absoluteFolder(nonEmptyEnv("HOME"));
-    if (!home) {
-        const passwd* user = getpwuid(getuid());
-        home = user ? absoluteFolder(user->pw_dir) : nullptr;
-    }
-    if (!home) return {};
-    return {std::string(home) + "/.config/quelldex/profile.sqlite", true};
-}
 
 std::string fileUri(const std::string& path, const char* query) {
     std::string uri = "file:";

@@ -5,17 +5,16 @@
 
 #include "platform/profile_faults.hpp"
 
+#include "profile_location/profile_location.hpp"
+
 #include <string>
 
 namespace quelldex::platform {
 
-struct ProfileLocation {
-    std::string file;    // empty: no location could be formed
-    bool isDefault;      // the default location's folder is ours to create
-};
-// Where the profile lives (see profilePath() in profile_maintenance.hpp).
-// Throws std::bad_alloc.
-ProfileLocation profileLocation();
+// Where the profile lives (profile_location.hpp; profilePath() in
+// profile_maintenance.hpp tells the tool).
+using profile_location::ProfileLocation;
+using profile_location::profileLocation;
 
 // Makes the profile at `location` when no file is there: its folders first
 // when the location is the default one, then the database, built beside the

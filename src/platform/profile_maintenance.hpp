@@ -103,9 +103,9 @@ bool profileDamaged() noexcept;
 // (ProfileState::ForeignTable); empty otherwise. May throw std::bad_alloc.
 std::string profileFormDifference();
 
-// The file the user profile lives in: $QUELLDEX_PROFILE, else
-// $XDG_CONFIG_HOME/quelldex/profile.sqlite, else ~/.config/quelldex/profile.sqlite,
-// a relative XDG_CONFIG_HOME or HOME being ignored.
+// The file the user profile lives in, by the rule of
+// profile_location/profile_location.hpp: $QUELLDEX_PROFILE, else
+// $XDG_CONFIG_HOME/quelldex/profile.sqlite, else ~/.config/quelldex/profile.sqlite.
 // Empty when no location can be formed (no HOME either). Read afresh on
 // every call, so a process may point itself at another profile between
 // sessions. The one call here that may throw: std::bad_alloc.

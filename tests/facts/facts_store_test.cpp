@@ -447,6 +447,40 @@ TEST_F(FactsStore, ManyProcessesAtTheirFirstUseAtOnce) {
     EXPECT_FALSE(std::filesystem::exists(folder_.store() + ".new"));
 }
 
+// The process's store is beside the profile wherever the library finds the
+// profile, the default locations too, so that a program's facts and its
+// fonts come from the same user's files.
+TEST_F(FactsStore, TheProcessStoreIsBesideTheDefaultProfile) {
+    struct Case {
+        const char* config;  // XDG_CONFIG_HOME, below the folder (null: unset)
+        const char* home;    // HOME, below the folder
+        const char* store;   // where the store is written, below the folder
+    };
+    const Case cases[] = {
+        {"config", "home", "config/quelldex/profile.sqlite.facts"},
+        {nullptr, "home", "home/.config/quelldex/profile.sqlite.facts"},
+        {"relative", "home", "home/.config/quelldex/profile.sqlite.facts"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.store);
+        const std::string store = folder_.path(c.store);
+        std::filesystem::create_directories(std::filesystem::path(store).parent_path());
+        const int status = inChild([&] {
+            unsetenv("QUELLDEX_PROFILE");
+            if (!c.config) unsetenv("XDG_CONFIG_HOME");
+            else if (std::string(c.config) == "relative") setenv("XDG_CONFIG_HOME", c.config, 1);
+            else setenv("XDG_CONFIG_HOME", folder_.path(c.config).c_str(), 1);
+            setenv("HOME", folder_.path(c.home).c_str(), 1);
+            facts::forgetFacts();
+            return facts::factsOfFiles(paths()).size() == files_.size() ? 0 : 1;
+        });
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(facts::readStore(store).size(), files_.size());
+        std::filesystem::remove(store);
+    }
+}
+
 // The store's entries are the same bytes on every word size and byte
 // order: the i386 build runs this test too, against the same bytes.
 TEST(FactsStoreFormat, TheSameBytesOnEveryWordSize) {

@@ -30,13 +30,6 @@ inline constexpr std::uint64_t kMaxStoreBytes = 64 << 20;
 // are not stored, and are read again each time.
 inline constexpr std::size_t kMaxStoredText = 4096;
 
-// The profile's location, by the library's rule: $QUELLDEX_PROFILE, else
-// $XDG_CONFIG_HOME/quelldex/profile.sqlite, else
-// ~/.config/quelldex/profile.sqlite ($HOME, else the password database's
-// home), with a relative XDG_CONFIG_HOME or HOME ignored. Empty when there
-// is none. Throws std::bad_alloc.
-std::string defaultProfilePath();
-
 // The store beside the profile at `profilePath`: "<profilePath>.facts";
 // empty for an empty path. Throws std::bad_alloc.
 std::string storePathFor(const std::string& profilePath);
