@@ -156,6 +156,27 @@ std::vector<Candidate> candidatesOf(FcFontSet** sets, int nsets, std::vector<Ser
     return candidates;
 }
 
+// What a call over a program's font sets reads first: the request, and the
+// sets' candidates, which point into `read` (candidatesOf()).
+struct OverSets {
+    const Pattern* request = nullptr;
+    Request asked;
+    std::vector<ServedFont> read;
+    std::vector<Candidate> candidates;
+};
+
+// Reads the request `p` makes of `sets` into `over`. False, with no
+// candidate, when p is no porting pattern or the library could not start.
+// Throws std::bad_alloc.
+bool readOverSets(FcPattern* p, FcFontSet** sets, int nsets, OverSets& over) {
+    over.request = patternOf(p);
+    const ServedFonts* fonts = over.request ? servedFonts() : nullptr;
+    if (!fonts) return false;
+    over.asked = readRequest(*over.request, *fonts);
+    over.candidates = candidatesOf(sets, nsets, over.read);
+    return true;
+}
+
 // Whether the served font of `a` shows the same values of `mask` as `b`.
 bool sameShown(const ServedFont& a, const ServedFont& b, FactMask mask) {
     for (ObjectId fact = 0; fact < object::kFactCount; ++fact) {
@@ -366,23 +387,19 @@ extern "C" FcPattern* FcFontSetMatch(FcConfig*, FcFontSet** sets, int nsets, FcP
     FcResult said = p ? FcResultOutOfMemory : FcResultNoMatch;
     FcPattern* chosen = atBoundary(
         [&]() -> FcPattern* {
-            const Pattern* request = patternOf(p);
-            const ServedFonts* fonts = request ? servedFonts() : nullptr;
-            if (!fonts) return nullptr;
-            const Request asked = readRequest(*request, *fonts);
-            std::vector<ServedFont> read;
-            const std::vector<Candidate> candidates = candidatesOf(sets, nsets, read);
+            OverSets over;
+            if (!readOverSets(p, sets, nsets, over)) return nullptr;
             std::vector<const ServedFont*> choices;
-            choices.reserve(candidates.size());
-            for (const Candidate& c : candidates) choices.push_back(c.font);
-            const ServedFont* best = nearestFont(asked, choices);
+            choices.reserve(over.candidates.size());
+            for (const Candidate& c : over.candidates) choices.push_back(c.font);
+            const ServedFont* best = nearestFont(over.asked, choices);
             if (!best) {
                 said = FcResultNoMatch;
                 return nullptr;
             }
-            const auto at = std::find_if(candidates.begin(), candidates.end(),
+            const auto at = std::find_if(over.candidates.begin(), over.candidates.end(),
                                          [&](const Candidate& c) { return c.font == best; });
-            FcPattern* prepared = handleOf(prepare(*request, *at->pattern));
+            FcPattern* prepared = handleOf(prepare(*over.request, *at->pattern));
             said = FcResultMatch;
             return prepared;
         },
@@ -400,19 +417,15 @@ extern "C" FcFontSet* FcFontSetSort(FcConfig*, FcFontSet** sets, int nsets, FcPa
     if (result) *result = p ? FcResultOutOfMemory : FcResultNoMatch;
     return atBoundary(
         [&]() -> FcFontSet* {
-            const Pattern* request = patternOf(p);
-            const ServedFonts* fonts = request ? servedFonts() : nullptr;
-            if (!fonts) return nullptr;
-            const Request asked = readRequest(*request, *fonts);
-            std::vector<ServedFont> read;
-            const std::vector<Candidate> candidates = candidatesOf(sets, nsets, read);
+            OverSets over;
+            if (!readOverSets(p, sets, nsets, over)) return nullptr;
             std::vector<const ServedFont*> choices;
             std::unordered_map<const ServedFont*, const Pattern*> patternOfChoice;
-            for (const Candidate& c : candidates) {
+            for (const Candidate& c : over.candidates) {
                 if (!patternOfChoice.emplace(c.font, c.pattern).second) continue;  // a font in two sets, once
                 choices.push_back(c.font);
             }
-            const std::vector<const ServedFont*> sorted = sortFonts(asked, choices, trim != FcFalse);
+            const std::vector<const ServedFont*> sorted = sortFonts(over.asked, choices, trim != FcFalse);
             OwnedSet set = newSet();
             for (const ServedFont* font : sorted) {
                 Pattern* pattern = const_cast<Pattern*>(patternOfChoice.at(font));
@@ -432,16 +445,12 @@ extern "C" FcFontSet* FcFontSetSort(FcConfig*, FcFontSet** sets, int nsets, FcPa
 extern "C" FcFontSet* FcFontSetList(FcConfig*, FcFontSet** sets, int nsets, FcPattern* p, FcObjectSet* os) noexcept {
     return atBoundary(
         [&]() -> FcFontSet* {
-            const Pattern* request = patternOf(p);
-            const ServedFonts* fonts = request ? servedFonts() : nullptr;
-            if (!fonts) return nullptr;
-            const Request asked = readRequest(*request, *fonts);
-            std::vector<ServedFont> read;
-            const std::vector<Candidate> candidates = candidatesOf(sets, nsets, read);
+            OverSets over;
+            if (!readOverSets(p, sets, nsets, over)) return nullptr;
             OwnedSet listed = newSet();
             std::unordered_multimap<FcChar32, const Pattern*> seen;
-            for (const Candidate& c : candidates) {
-                if (!answersList(asked, *c.font)) continue;
+            for (const Candidate& c : over.candidates) {
+                if (!answersList(over.asked, *c.font)) continue;
                 FcPattern* const original = handleOf(const_cast<Pattern*>(c.pattern));
                 OwnedPattern copy(need(os ? FcPatternFilter(original, os) : handleOf(copyPattern(*c.pattern))));
                 const Pattern& made = *patternOf(copy.get());
