@@ -77,15 +77,20 @@ extern "C" int FcUcs4ToUtf8(FcChar32 ucs4, FcChar8 dest[FC_UTF8_MAX_LEN]) noexce
     return length;
 }
 
-// *wchar: the bytes a fixed-width form needs for the widest character, 1,
-// 2 or 4.
-extern "C" FcBool FcUtf8Len(const FcChar8* string, int len, int* nchar, int* wchar) noexcept {
+namespace {
+
+// The characters of the `len` bytes at `string`, each read by
+// decode(at, &code, left), which gives the bytes it used (0 or less for a
+// malformed sequence), into *nchar, and into *wchar the bytes a fixed-width
+// form needs for the widest, 1, 2 or 4. FcFalse for a malformed text.
+template <typename Decode>
+FcBool countCharacters(const FcChar8* string, int len, int* nchar, int* wchar, Decode decode) {
     if (!string || len < 0) return FcFalse;
     int count = 0;
     FcChar32 widest = 0;
     while (len > 0) {
         FcChar32 code = 0;
-        const int used = FcUtf8ToUcs4(string, &code, len);
+        const int used = decode(string, &code, len);
         if (used <= 0) return FcFalse;
         string += used;
         len -= used;
@@ -95,6 +100,14 @@ extern "C" FcBool FcUtf8Len(const FcChar8* string, int len, int* nchar, int* wch
     if (nchar) *nchar = count;
     if (wchar) *wchar = widest > 0xFFFF ? 4 : widest > 0xFF ? 2 : 1;
     return FcTrue;
+}
+
+}  // namespace
+
+// *wchar: the bytes a fixed-width form needs for the widest character, 1,
+// 2 or 4.
+extern "C" FcBool FcUtf8Len(const FcChar8* string, int len, int* nchar, int* wchar) noexcept {
+    return countCharacters(string, len, nchar, wchar, FcUtf8ToUcs4);
 }
 
 // A null text sorts before every other.
@@ -142,19 +155,7 @@ extern "C" int FcUtf16ToUcs4(const FcChar8* src, FcEndian endian, FcChar32* dst,
 
 // As FcUtf8Len, over UTF-16 units in the byte order given.
 extern "C" FcBool FcUtf16Len(const FcChar8* string, FcEndian endian, int len, int* nchar, int* wchar) noexcept {
-    if (!string || len < 0) return FcFalse;
-    int count = 0;
-    FcChar32 widest = 0;
-    while (len > 0) {
-        FcChar32 code = 0;
-        const int used = FcUtf16ToUcs4(string, endian, &code, len);
-        if (used <= 0) return FcFalse;
-        string += used;
-        len -= used;
-        ++count;
-        if (code > widest) widest = code;
-    }
-    if (nchar) *nchar = count;
-    if (wchar) *wchar = widest > 0xFFFF ? 4 : widest > 0xFF ? 2 : 1;
-    return FcTrue;
+    return countCharacters(string, len, nchar, wchar, [endian](const FcChar8* at, FcChar32* code, int left) {
+        return FcUtf16ToUcs4(at, endian, code, left);
+    });
 }
