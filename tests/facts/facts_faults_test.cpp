@@ -6,14 +6,13 @@
 // documented answer: the whole facts, or none (null, an empty store, a
 // write not made), never facts that memory cut short.
 #include "facts_fixture.hpp"
-#include "failing_allocator.hpp"
+#include "each_failure.hpp"
 
 #include "facts/facts_store.hpp"
 #include "facts/font_facts.hpp"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <new>
@@ -24,28 +23,9 @@ namespace {
 using faults::ArmedFaults;
 using faults::FaultPlan;
 
-// Runs `step` under each failure in turn, checking its answer and its
-// blocks; returns the allocation points seen.
+// Runs `step` under each failure in turn (each_failure.hpp).
 long underEachFailure(const char* what, const std::function<bool(FaultPlan)>& step) {
-    if (!step(FaultPlan{})) {
-        ADD_FAILURE() << "fails without any fault";
-        return 0;
-    }
-    long points = 0;
-    for (bool persistent : {false, true}) {
-        for (long k = 1;; ++k) {
-            SCOPED_TRACE("allocation " + std::to_string(k) + (persistent ? " and every later one" : "") + " failing");
-            const long before = faults::liveBlocks();
-            const bool answered = step(FaultPlan{k, persistent});
-            const bool faulted = faults::faultsInjected() > 0;
-            EXPECT_TRUE(answered) << "an answer that is not documented";
-            EXPECT_EQ(faults::liveBlocks(), before) << "blocks leaked";
-            if (!faulted || ::testing::Test::HasFailure()) break;
-            points = std::max(points, k);
-        }
-    }
-    std::printf("[figures] allocation points, facts, %s: %ld\n", what, points);
-    return points;
+    return testing::underEachFailure(std::string("facts, ") + what, step);
 }
 
 class FactsUnderFaults : public ::testing::Test {

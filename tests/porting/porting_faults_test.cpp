@@ -7,7 +7,7 @@
 // FcResultOutOfMemory where a result is reported), FcFalse, or the whole
 // answer; never a shorter list or another font, and nothing short kept for
 // the calls after it.
-#include "failing_allocator.hpp"
+#include "each_failure.hpp"
 #include "ported_profile.hpp"
 #include "truetype_writer.hpp"
 
@@ -15,8 +15,6 @@
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -55,31 +53,9 @@ protected:
     }
     void SetUp() override { ASSERT_TRUE(FcInit()); }
 
-    // Runs `step` for allocation k = 1, 2, ... failing, in both modes, and
-    // checks each run's blocks and answer. Returns the allocation points,
-    // which it also reports as a figure line.
-    long underEachFailure(const char* calls, const Step& step) {
-        // A clean run first: what is made once is made outside the count.
-        if (!step(FaultPlan{})) {
-            ADD_FAILURE() << "the call fails without any fault";
-            return 0;
-        }
-        long points = 0;
-        for (bool persistent : {false, true}) {
-            for (long k = 1;; ++k) {
-                SCOPED_TRACE("allocation " + std::to_string(k) + (persistent ? " and every later one" : "") +
-                             " failing");
-                const long before = faults::liveBlocks();
-                const bool answered = step(FaultPlan{k, persistent});
-                const bool faulted = faults::faultsInjected() > 0;
-                EXPECT_TRUE(answered) << "an answer the call does not document";
-                EXPECT_EQ(faults::liveBlocks(), before) << "blocks leaked";
-                if (!faulted || HasFailure()) break;
-                points = std::max(points, k);
-            }
-        }
-        std::printf("[figures] allocation points, porting library, %s: %ld\n", calls, points);
-        return points;
+    // Runs `step` under each failure in turn (each_failure.hpp).
+    static long underEachFailure(const char* calls, const Step& step) {
+        return testing::underEachFailure(std::string("porting library, ") + calls, step);
     }
 
     // A pattern as FcNameParse makes it, without faults.
