@@ -2,24 +2,14 @@
 # definition file lists, and carries the expected SONAME.
 #   cmake -DLIBRARY=... -DDEF_FILE=... -DSONAME=... -P check_exports.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/ReadModuleDefinition.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/library_exports.cmake)
 quelldex_read_exports(${DEF_FILE} expected)
 list(LENGTH expected expected_count)
 if(NOT expected_count EQUAL 24)
     message(FATAL_ERROR "${DEF_FILE} lists ${expected_count} exports, not 24")
 endif()
 
-execute_process(COMMAND nm -D --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "nm failed on ${LIBRARY}")
-endif()
-string(REPLACE "\n" ";" symbol_lines "${symbols}")
-set(exported "")
-foreach(line IN LISTS symbol_lines)
-    # "address type name"; absolute (A) entries are version nodes, not symbols.
-    if(line MATCHES "^[0-9a-fA-F]+ ([A-Za-z]) ([^ ]+)$" AND NOT CMAKE_MATCH_1 STREQUAL "A")
-        list(APPEND exported ${CMAKE_MATCH_2})
-    endif()
-endforeach()
+quelldex_library_exports(${LIBRARY} nm exported)
 list(SORT expected)
 list(SORT exported)
 if(NOT expected STREQUAL exported)

@@ -17,6 +17,7 @@
 #         [-DSHARED_LIBRARY=... -DSONAME=...] -DNM=... -DOBJDUMP=... -P check_calls_table.cmake
 cmake_minimum_required(VERSION 3.20)
 include(${CMAKE_CURRENT_LIST_DIR}/../packaging/packaging_checks.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../library_exports.cmake)
 
 function(problem text)
     message(FATAL_ERROR "The porting library's tables are out of step: ${text}")
@@ -215,18 +216,7 @@ endforeach()
 
 # ---- The shared library's exports -----------------------------------------------------
 if(SHARED_LIBRARY)
-    execute_process(COMMAND ${NM} -D --defined-only ${SHARED_LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
-    if(NOT rc EQUAL 0)
-        message(FATAL_ERROR "${NM} could not read ${SHARED_LIBRARY}")
-    endif()
-    string(REPLACE "\n" ";" symbol_lines "${symbols}")
-    set(exported "")
-    foreach(line IN LISTS symbol_lines)
-        # "address type name"; absolute (A) entries are version nodes, not symbols.
-        if(line MATCHES "^[0-9a-fA-F]+ ([A-Za-z]) ([^ ]+)$" AND NOT CMAKE_MATCH_1 STREQUAL "A")
-            list(APPEND exported ${CMAKE_MATCH_2})
-        endif()
-    endforeach()
+    quelldex_library_exports(${SHARED_LIBRARY} ${NM} exported)
     set(expected_exports ${call_names})
     foreach(call IN LISTS routed)
         list(APPEND expected_exports quelldex_porting_${call})
