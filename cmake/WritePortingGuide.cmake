@@ -4,20 +4,16 @@
 # that each table has one copy, the .tsv that check-client reads.
 #   cmake -DGUIDE=docs/porting.md -DSOURCE_DIR=<tree> -DOUTPUT=<file> -P WritePortingGuide.cmake
 cmake_minimum_required(VERSION 3.20)
+include(${CMAKE_CURRENT_LIST_DIR}/ReadTable.cmake)
 
 # The markdown table of a .tsv (comment and empty lines left out), its
 # first two fields in backticks as names ("| `FcStrCmp` | full | ... |");
 # `named` says which of the first two fields are names.
 function(markdown_table file header named out)
-    file(STRINGS ${file} lines ENCODING UTF-8)
+    quelldex_read_table(${file} rows)
     set(table "${header}\n|---|---|---|")
-    foreach(line IN LISTS lines)
-        if(line MATCHES "^#" OR line STREQUAL "")
-            continue()
-        endif()
-        if(NOT line MATCHES "^([^\t]+)\t([^\t]+)\t([^\t]+)$")
-            message(FATAL_ERROR "${file}: not three tab-separated fields: ${line}")
-        endif()
+    foreach(row IN LISTS rows)
+        string(REGEX MATCH "^([^\t]+)\t([^\t]+)\t([^\t]+)$" row "${row}")
         set(first "`${CMAKE_MATCH_1}`")
         set(second "${CMAKE_MATCH_2}")
         if(named EQUAL 2)

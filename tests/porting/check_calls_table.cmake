@@ -18,29 +18,20 @@
 cmake_minimum_required(VERSION 3.20)
 include(${CMAKE_CURRENT_LIST_DIR}/../packaging/packaging_checks.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../library_exports.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/ReadTable.cmake)
 
 function(problem text)
     message(FATAL_ERROR "The porting library's tables are out of step: ${text}")
 endfunction()
 
-# The rows of a table file: comment lines (#) and empty lines left out;
-# each row three tab-separated fields, the last one sentence without a
-# final full stop.
+# The rows of a table file, as the build reads them (quelldex_read_table),
+# the last field of each one sentence without a final full stop.
 function(read_table file out_var)
-    file(STRINGS ${file} lines ENCODING UTF-8)
-    set(rows "")
-    foreach(line IN LISTS lines)
-        if(line MATCHES "^#" OR line STREQUAL "")
-            continue()
+    quelldex_read_table(${file} rows)
+    foreach(row IN LISTS rows)
+        if(row MATCHES "\\.$")
+            problem("${file}: the text ends in a full stop: ${row}")
         endif()
-        if(NOT line MATCHES "^([^\t]+)\t([^\t]+)\t([^\t]+)$")
-            problem("${file}: not three tab-separated fields: ${line}")
-            continue()
-        endif()
-        if(CMAKE_MATCH_3 MATCHES "\\.$")
-            problem("${file}: the text ends in a full stop: ${line}")
-        endif()
-        list(APPEND rows "${line}")
     endforeach()
     set(${out_var} "${rows}" PARENT_SCOPE)
 endfunction()
