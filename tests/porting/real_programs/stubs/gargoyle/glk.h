@@ -1,0 +1,1 @@
+/* Nothing of the Glk interface is needed by Gargoyle's font lookup. */
