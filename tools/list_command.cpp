@@ -6,10 +6,9 @@
 
 #include "client_library.hpp"
 #include "font_reading.hpp"
-#include "output/json_output.hpp"
+#include "list_output.hpp"
 #include "output/output_format.hpp"
 #include "output/printable.hpp"
-#include "output/table.hpp"
 #include "output/words.hpp"
 #include "pattern_request.hpp"
 #include "plain_commands.hpp"
@@ -20,7 +19,6 @@
 
 #include <maintenance.hpp>
 
-#include <iostream>
 #include <map>
 
 namespace quelldex::tool {
@@ -71,22 +69,17 @@ ExitStatus listCommand(const ListOptions& options) {
 
     const std::map<std::string, RegisteredFace> faces =
         fonts.empty() ? std::map<std::string, RegisteredFace>() : registeredFacesByFile();
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    std::vector<Row> rows;
     // Each font as `fonts` shows it: the key of the file the list names,
     // and the family and style as the font names them.
+    std::vector<FontFields> listed;
     for (const PortedFont& font : fonts) {
         FontFields fields{"", font.file, font.family, font.style};
         if (const auto face = faces.find(font.file); face != faces.end()) fields.key = face->second.key;
-        if (format) std::cout << format->apply(fields);
-        list.push_back(
-            {{"key", fields.key}, {"file", fields.file}, {"family", fields.family}, {"style", fields.style}});
-        rows.push_back({fields.key, familyAndStyle(fields.family, fields.style), fields.file});
+        listed.push_back(std::move(fields));
     }
     const bool registered = !fonts.empty() || !registrations().empty();
     warnIfDamaged();
-    if (options.json) printJson(std::cout, list);
-    else if (!format) printTable(std::cout, rows);
+    printListedFonts(listed, format, options.json);
 
     std::vector<std::string> notes = request.familyNotes;
     if (fonts.empty()) {

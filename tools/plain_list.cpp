@@ -3,16 +3,14 @@
 #include "plain_commands.hpp"
 
 #include "font_reading.hpp"
+#include "list_output.hpp"
 #include "library_session.hpp"
 #include "listed_fonts.hpp"
-#include "output/json_output.hpp"
 #include "output/output_format.hpp"
 #include "output/printable.hpp"
-#include "output/table.hpp"
 #include "pattern_request.hpp"
 #include "profile_access.hpp"
 
-#include <iostream>
 #include <map>
 #include <set>
 
@@ -39,11 +37,10 @@ ExitStatus plainListCommand(const ListOptions& options) {
 
     const std::map<std::string, RegisteredFace> faces =
         fonts.empty() ? std::map<std::string, RegisteredFace>() : registeredFacesByFile();
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    std::vector<Row> rows;
     // Each font as `fonts` shows it, by the file the list names: key, and
     // family and style as the font spells them (the list itself holds the
     // family upper-cased, and no style).
+    std::vector<FontFields> listed;
     for (const FcPattern* font : fonts) {
         FontFields fields{"", textOf(font, FC_FILE), textOf(font, FC_FAMILY), ""};
         if (const auto face = faces.find(fields.file); face != faces.end()) {
@@ -51,10 +48,7 @@ ExitStatus plainListCommand(const ListOptions& options) {
             fields.family = face->second.family;
             fields.style = face->second.style;
         }
-        if (format) std::cout << format->apply(fields);
-        list.push_back(
-            {{"key", fields.key}, {"file", fields.file}, {"family", fields.family}, {"style", fields.style}});
-        rows.push_back({fields.key, familyAndStyle(fields.family, fields.style), fields.file});
+        listed.push_back(std::move(fields));
     }
     // Nothing listed: whether anything is registered at all. (A start-up
     // that could not read the profile serves nothing, as it does for every
@@ -62,8 +56,7 @@ ExitStatus plainListCommand(const ListOptions& options) {
     // then the one line said.)
     const bool registered = !fonts.empty() || !registrations().empty();
     warnIfDamaged();
-    if (options.json) printJson(std::cout, list);
-    else if (!format) printTable(std::cout, rows);
+    printListedFonts(listed, format, options.json);
 
     std::vector<std::string> notes = request.familyNotes;
     if (!request.beyondFamilies.empty())
