@@ -2,7 +2,8 @@
 // by turns with a process that loads the same libraries and reads what a
 // start-up must: every row of the profile, and the status of every
 // registered file. Each is timed in the CPU time (user and system) the
-// child used, from fork to exit, which its parent's wait reports.
+// child used, from fork to exit, which its parent's wait reports, and its
+// largest resident set kept (process_child.hpp).
 #include "bench_case.hpp"
 #include "bench_fonts.hpp"
 #include "paired_times.hpp"
