@@ -9,7 +9,6 @@
 #include "real_fonts.hpp"
 #include "startup_floors.hpp"
 
-#include <fontconfig/fontconfig.h>
 
 #include <benchmark/benchmark.h>
 
@@ -19,20 +18,8 @@ namespace {
 
 void warmReal(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    const std::vector<std::string> paths = realFonts().paths(n);
-    const std::string& file = realFonts().profile(n);
     useRealProfile(n);
-    FcInit();
-    FcFini();
-    PairedTimes times(1);
-    for (auto _ : state)
-        times.turn(
-            [] {
-                benchmark::DoNotOptimize(FcInit());
-                FcFini();
-            },
-            [&] { warmFloor(paths, file, n); });
-    times.report(state);
+    timeWarmStarts(state, realFonts().paths(n), realFonts().profile(n));
 }
 
 // A whole client process beside `floorProgram`.

@@ -24,20 +24,8 @@ namespace {
 // FcInit + FcFini while every cached record is fresh.
 void warmStart(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    const std::vector<std::string> paths = benchFonts().paths(n);
-    const std::string& file = benchFonts().profile(n);
     useProfile(n);
-    FcInit();  // brings the cache up to date
-    FcFini();
-    PairedTimes times(1);
-    for (auto _ : state)
-        times.turn(
-            [] {
-                benchmark::DoNotOptimize(FcInit());
-                FcFini();
-            },
-            [&] { warmFloor(paths, file, n); });
-    times.report(state);
+    timeWarmStarts(state, benchFonts().paths(n), benchFonts().profile(n));
 }
 
 // Floor of a cold start: N times (open face 0, read both names, close) on

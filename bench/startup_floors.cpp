@@ -1,6 +1,9 @@
 #include "startup_floors.hpp"
 
 #include "bench_fonts.hpp"
+#include "paired_times.hpp"
+
+#include <fontconfig/fontconfig.h>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -49,6 +52,21 @@ void warmFloor(const std::vector<std::string>& paths, const std::string& file, i
     sqlite3_finalize(select);
     sqlite3_close(db);
     if (records != n || registrations != n) throw std::runtime_error("the profile is not complete");
+}
+
+void timeWarmStarts(benchmark::State& state, const std::vector<std::string>& paths, const std::string& file) {
+    const int n = static_cast<int>(paths.size());
+    FcInit();
+    FcFini();
+    PairedTimes times(1);
+    for (auto _ : state)
+        times.turn(
+            [] {
+                benchmark::DoNotOptimize(FcInit());
+                FcFini();
+            },
+            [&] { warmFloor(paths, file, n); });
+    times.report(state);
 }
 
 }  // namespace quelldex::bench

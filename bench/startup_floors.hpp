@@ -1,6 +1,9 @@
 // The floors of a start-up in the benchmark's process: what any start-up
-// must read, whatever its implementation.
+// must read, whatever its implementation; and the warm start timed beside
+// its floor, on whichever material.
 #pragma once
+
+#include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
@@ -15,5 +18,10 @@ void statAll(const std::vector<std::string>& paths);
 // `file`, the registrations' paths and the cached records. Throws unless it
 // finds n of each.
 void warmFloor(const std::vector<std::string>& paths, const std::string& file, int n);
+
+// FcInit + FcFini on the profile `file` that the library is pointed at,
+// which registers `paths` (one start first brings every cached record up
+// to date), by turns with warmFloor() on the same, reported into `state`.
+void timeWarmStarts(benchmark::State& state, const std::vector<std::string>& paths, const std::string& file);
 
 }  // namespace quelldex::bench
