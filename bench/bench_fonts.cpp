@@ -49,13 +49,9 @@ std::string keyOf(int i) {
 }
 
 BenchFonts::BenchFonts() {
-    std::string folderTemplate = (std::filesystem::temp_directory_path() / "quelldex-bench-XXXXXX").string();
-    if (!mkdtemp(folderTemplate.data())) throw std::runtime_error("cannot make a temporary folder");
-    folder_ = folderTemplate;
-
     constexpr int kMost = kSizes[std::size(kSizes) - 1];
     for (int i = 0; i < kMost; ++i) {
-        std::string path = folder_ + "/" + keyOf(i);
+        std::string path = folder_.path() + "/" + keyOf(i);
         const int group = i / 4;
         switch (i % 4) {
             case 0: {
@@ -82,14 +78,9 @@ BenchFonts::BenchFonts() {
         paths_.push_back(std::move(path));
     }
     for (const int n : kSizes) {
-        profiles_.push_back(folder_ + "/profile-" + std::to_string(n) + ".sqlite");
+        profiles_.push_back(folder_.path() + "/profile-" + std::to_string(n) + ".sqlite");
         writeProfile(profiles_.back(), paths(n));
     }
-}
-
-BenchFonts::~BenchFonts() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
 }
 
 const std::string& BenchFonts::profile(int n) const {

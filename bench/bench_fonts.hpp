@@ -4,6 +4,7 @@
 
 #include "catalogue/name_cache.hpp"
 #include "catalogue/registrations.hpp"
+#include "temporary_folder.hpp"
 
 #include <string>
 #include <vector>
@@ -23,7 +24,6 @@ using catalogue::kFontsApp;
 class BenchFonts {
 public:
     BenchFonts();
-    ~BenchFonts();
     BenchFonts(const BenchFonts&) = delete;
     BenchFonts& operator=(const BenchFonts&) = delete;
 
@@ -32,10 +32,10 @@ public:
     const std::string& profile(int n) const;
     // The paths of the first n fonts, in registration order.
     std::vector<std::string> paths(int n) const { return {paths_.begin(), paths_.begin() + n}; }
-    const std::string& folder() const { return folder_; }
+    const std::string& folder() const { return folder_.path(); }
 
 private:
-    std::string folder_;
+    TemporaryFolder folder_{"quelldex-bench"};
     std::vector<std::string> paths_;
     std::vector<std::string> profiles_;
 };

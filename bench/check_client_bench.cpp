@@ -9,6 +9,7 @@
 #include "paired_times.hpp"
 
 #include "commands.hpp"
+#include "temporary_folder.hpp"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -61,30 +62,23 @@ void writeCode(const std::string& file) {
 class LargeProgram {
 public:
     LargeProgram() {
-        std::string folderTemplate = (std::filesystem::temp_directory_path() / "quelldex-check-bench-XXXXXX").string();
-        if (!mkdtemp(folderTemplate.data())) throw std::runtime_error("cannot make a temporary folder");
-        folder_ = folderTemplate;
-        writeTexts(folder_ + "/texts");
-        writeCode(folder_ + "/code");
-        const std::string command = std::string(QUELLDEX_OBJCOPY) + " --add-section .rodata.bench=" + folder_ +
+        writeTexts(folder_.path() + "/texts");
+        writeCode(folder_.path() + "/code");
+        const std::string command = std::string(QUELLDEX_OBJCOPY) + " --add-section .rodata.bench=" + folder_.path() +
                                     "/texts --set-section-flags .rodata.bench=alloc,readonly,data --add-section "
-                                    ".text.bench=" + folder_ + "/code --set-section-flags "
+                                    ".text.bench=" + folder_.path() + "/code --set-section-flags "
                                     ".text.bench=alloc,readonly,code " QUELLDEX_PROCESS_CLIENT " " + path() +
                                     " 2>/dev/null";
         if (std::system(command.c_str()) != 0) throw std::runtime_error("objcopy failed: " + command);
     }
-    ~LargeProgram() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
     LargeProgram(const LargeProgram&) = delete;
     LargeProgram& operator=(const LargeProgram&) = delete;
 
-    std::string path() const { return folder_ + "/program"; }
-    std::string absentProfile() const { return folder_ + "/no-profile.sqlite"; }
+    std::string path() const { return folder_.path() + "/program"; }
+    std::string absentProfile() const { return folder_.path() + "/no-profile.sqlite"; }
 
 private:
-    std::string folder_;
+    TemporaryFolder folder_{"quelldex-check-bench"};
 };
 
 const LargeProgram& largeProgram() {

@@ -17,6 +17,7 @@
 #include "facts/font_facts.hpp"
 #include "facts_keeper.hpp"
 #include "font_file/linked_freetype.hpp"
+#include "temporary_folder.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -62,19 +63,10 @@ std::vector<const char*> pointers(const std::vector<std::string>& paths) {
 // A folder of the benchmarks' own for the store, removed with the object.
 class StoreFolder {
 public:
-    StoreFolder() {
-        std::string folder = (fs::temp_directory_path() / "quelldex-facts-bench-XXXXXX").string();
-        if (!mkdtemp(folder.data())) throw std::runtime_error("cannot make a temporary folder");
-        folder_ = folder;
-    }
-    ~StoreFolder() {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-    std::string store() const { return folder_ + "/profile.sqlite.facts"; }
+    std::string store() const { return folder_.path() + "/profile.sqlite.facts"; }
 
 private:
-    std::string folder_;
+    TemporaryFolder folder_{"quelldex-facts-bench"};
 };
 
 void factsRead(benchmark::State& state) {

@@ -60,11 +60,8 @@ std::vector<std::string> RealFonts::paths(int n) const {
 }
 
 RealFonts::RealFonts() : files_(readableFonts()) {
-    std::string folderTemplate = (std::filesystem::temp_directory_path() / "quelldex-bench-real-XXXXXX").string();
-    if (!mkdtemp(folderTemplate.data())) throw std::runtime_error("cannot make a temporary folder");
-    folder_ = folderTemplate;
     for (const int n : kRealSizes) {
-        const std::string file = folder_ + "/profile-" + std::to_string(n) + ".sqlite";
+        const std::string file = folder_.path() + "/profile-" + std::to_string(n) + ".sqlite";
         setenv("QUELLDEX_PROFILE", file.c_str(), 1);
         {
             platform::ProfileSession session;
@@ -76,7 +73,7 @@ RealFonts::RealFonts() : files_(readableFonts()) {
         }
         // The library's own start-up reads every font and writes its record;
         // its catalogue gives the flat list the same fonts in the same order.
-        const std::string list = folder_ + "/flat-" + std::to_string(n) + ".txt";
+        const std::string list = folder_.path() + "/flat-" + std::to_string(n) + ".txt";
         std::ofstream out(list);
         int served = 0;
         if (!FcInit()) throw std::runtime_error("FcInit failed on " + file);
@@ -87,11 +84,6 @@ RealFonts::RealFonts() : files_(readableFonts()) {
         profiles_.push_back(file);
         flatLists_.push_back(list);
     }
-}
-
-RealFonts::~RealFonts() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
 }
 
 const RealFonts& realFonts() {

@@ -6,6 +6,8 @@
 // flat list of the same fonts for the libc-only floor of a whole process.
 #pragma once
 
+#include "temporary_folder.hpp"
+
 #include <string>
 #include <vector>
 
@@ -20,7 +22,6 @@ inline constexpr int kRealSizes[] = {100, 500, 1366};
 class RealFonts {
 public:
     RealFonts();
-    ~RealFonts();
     RealFonts(const RealFonts&) = delete;
     RealFonts& operator=(const RealFonts&) = delete;
 
@@ -39,7 +40,7 @@ public:
 
 private:
     static std::size_t indexOf(int n);
-    std::string folder_;
+    TemporaryFolder folder_{"quelldex-bench-real"};
     std::vector<std::string> files_;
     std::vector<std::string> profiles_, flatLists_;
 };

@@ -7,6 +7,7 @@
 
 #include "commands.hpp"
 #include "truetype_writer.hpp"
+#include "temporary_folder.hpp"
 
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
@@ -42,9 +43,6 @@ void check(int rc, sqlite3* db, const char* what) {
 class RegisterFonts {
 public:
     RegisterFonts() {
-        std::string folderTemplate = (fs::temp_directory_path() / "quelldex-register-bench-XXXXXX").string();
-        if (!mkdtemp(folderTemplate.data())) throw std::runtime_error("cannot make a temporary folder");
-        root_ = folderTemplate;
         for (const int n : kRegisterSizes) {
             const std::string folder = fontsFolder(n);
             fs::create_directories(folder);
@@ -66,24 +64,20 @@ public:
               db, "create");
         sqlite3_close(db);
     }
-    ~RegisterFonts() {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
     RegisterFonts(const RegisterFonts&) = delete;
     RegisterFonts& operator=(const RegisterFonts&) = delete;
 
-    std::string fontsFolder(int n) const { return root_ + "/fonts-" + std::to_string(n); }
+    std::string fontsFolder(int n) const { return root_.path() + "/fonts-" + std::to_string(n); }
     const std::vector<std::string>& paths(int n) const { return paths_.at(n); }
-    std::string emptyProfile() const { return root_ + "/empty.sqlite"; }
-    std::string profile(const char* half) const { return root_ + "/" + half + ".sqlite"; }
+    std::string emptyProfile() const { return root_.path() + "/empty.sqlite"; }
+    std::string profile(const char* half) const { return root_.path() + "/" + half + ".sqlite"; }
 
     void reset(const std::string& profile) const {
         fs::copy_file(emptyProfile(), profile, fs::copy_options::overwrite_existing);
     }
 
 private:
-    std::string root_;
+    TemporaryFolder root_{"quelldex-register-bench"};
     std::map<int, std::vector<std::string>> paths_;
 };
 
