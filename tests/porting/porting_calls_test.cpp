@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -656,6 +657,28 @@ TEST_F(PortingWithoutFonts, SetsAreFreedByTheLibrary) {
     FcObjectSetDestroy(built);
     FcObjectSetDestroy(nullptr);
     FcFontSetDestroy(nullptr);
+}
+
+// Nothing to choose from is no shortage of memory: a match among no served
+// font, in an empty set, or for no request, says FcResultNoMatch.
+TEST_F(PortingWithoutFonts, NothingToChooseFromIsNoMatch) {
+    FcPattern* request = FcNameParse(reinterpret_cast<const FcChar8*>("sans:bold"));
+    ASSERT_NE(request, nullptr);
+    FcFontSet* empty = FcFontSetCreate();
+    const std::pair<const char*, std::function<FcPattern*(FcResult*)>> cases[] = {
+        {"FcFontMatch", [&](FcResult* r) { return FcFontMatch(nullptr, request, r); }},
+        {"FcFontMatch of no request", [&](FcResult* r) { return FcFontMatch(nullptr, nullptr, r); }},
+        {"FcFontSetMatch of an empty set", [&](FcResult* r) { return FcFontSetMatch(nullptr, &empty, 1, request, r); }},
+        {"FcFontSetMatch of no set", [&](FcResult* r) { return FcFontSetMatch(nullptr, nullptr, 0, request, r); }},
+        {"FcFontSetMatch of no request", [&](FcResult* r) { return FcFontSetMatch(nullptr, &empty, 1, nullptr, r); }},
+    };
+    for (const auto& [call, match] : cases) {
+        FcResult result = FcResultMatch;
+        EXPECT_EQ(match(&result), nullptr) << call;
+        EXPECT_EQ(result, FcResultNoMatch) << call;
+    }
+    FcFontSetDestroy(empty);
+    FcPatternDestroy(request);
 }
 
 // Every object of the text form takes values of the type its vocabulary
