@@ -283,6 +283,19 @@ OwnedPattern fontPattern(const ServedFont* font, FactMask shown = kAllFacts) {
     return OwnedPattern(need(newFontPattern(font, shown)));
 }
 
+// A match's answer and *result, as FcFontMatch and FcFontSetMatch give
+// them. choose(none) gives the nearest font made ready for the request, or
+// null: with `none` set when there is no font to choose, else because
+// memory ran out or the library could not start. *result: FcResultMatch
+// with a pattern, FcResultNoMatch with none or for a null request,
+// FcResultOutOfMemory otherwise.
+template <typename Choose> FcPattern* answerMatch(const FcPattern* p, FcResult* result, Choose&& choose) noexcept {
+    bool none = false;
+    FcPattern* chosen = atBoundary([&] { return choose(none); }, static_cast<FcPattern*>(nullptr));
+    if (result) *result = chosen ? FcResultMatch : none || !p ? FcResultNoMatch : FcResultOutOfMemory;
+    return chosen;
+}
+
 }  // namespace
 
 // ---- Over the served fonts ---------------------------------------------------------------
@@ -295,26 +308,18 @@ OwnedPattern fontPattern(const ServedFont* font, FactMask shown = kAllFacts) {
 // font.
 extern "C" FcPattern* quelldex_porting_FcFontMatch(FcConfig*, FcPattern* p, FcResult* result) noexcept {
     if (p && !patternOf(p)) return FcFontMatch(nullptr, p, result);
-    FcResult said = p ? FcResultOutOfMemory : FcResultNoMatch;
-    FcPattern* chosen = atBoundary(
-        [&]() -> FcPattern* {
-            const ServedFonts* fonts = p ? servedFonts() : nullptr;
-            if (!fonts) return nullptr;
-            const Request request = readRequest(*patternOf(p), *fonts);
-            const ServedFont* best = nearestFont(request, everyFont(*fonts));
-            if (!best) {
-                said = FcResultNoMatch;
-                return nullptr;
-            }
-            const OwnedPattern font = fontPattern(best);
-            FcPattern* prepared = handleOf(prepare(*patternOf(p), *patternOf(font.get())));
-            said = FcResultMatch;
-            return prepared;
-        },
-        static_cast<FcPattern*>(nullptr));
-    if (!chosen && said == FcResultMatch) said = FcResultOutOfMemory;
-    if (result) *result = said;
-    return chosen;
+    return answerMatch(p, result, [&](bool& none) -> FcPattern* {
+        const ServedFonts* fonts = p ? servedFonts() : nullptr;
+        if (!fonts) return nullptr;
+        const Request request = readRequest(*patternOf(p), *fonts);
+        const ServedFont* best = nearestFont(request, everyFont(*fonts));
+        if (!best) {
+            none = true;
+            return nullptr;
+        }
+        const OwnedPattern font = fontPattern(best);
+        return handleOf(prepare(*patternOf(p), *patternOf(font.get())));
+    });
 }
 
 // The served fonts that answer every property the request names, each as a
@@ -384,29 +389,21 @@ extern "C" FcPattern* FcFontRenderPrepare(FcConfig*, FcPattern* pat, FcPattern* 
 // ---- Over a program's font sets ------------------------------------------------------------
 
 extern "C" FcPattern* FcFontSetMatch(FcConfig*, FcFontSet** sets, int nsets, FcPattern* p, FcResult* result) noexcept {
-    FcResult said = p ? FcResultOutOfMemory : FcResultNoMatch;
-    FcPattern* chosen = atBoundary(
-        [&]() -> FcPattern* {
-            OverSets over;
-            if (!readOverSets(p, sets, nsets, over)) return nullptr;
-            std::vector<const ServedFont*> choices;
-            choices.reserve(over.candidates.size());
-            for (const Candidate& c : over.candidates) choices.push_back(c.font);
-            const ServedFont* best = nearestFont(over.asked, choices);
-            if (!best) {
-                said = FcResultNoMatch;
-                return nullptr;
-            }
-            const auto at = std::find_if(over.candidates.begin(), over.candidates.end(),
-                                         [&](const Candidate& c) { return c.font == best; });
-            FcPattern* prepared = handleOf(prepare(*over.request, *at->pattern));
-            said = FcResultMatch;
-            return prepared;
-        },
-        static_cast<FcPattern*>(nullptr));
-    if (!chosen && said == FcResultMatch) said = FcResultOutOfMemory;
-    if (result) *result = said;
-    return chosen;
+    return answerMatch(p, result, [&](bool& none) -> FcPattern* {
+        OverSets over;
+        if (!readOverSets(p, sets, nsets, over)) return nullptr;
+        std::vector<const ServedFont*> choices;
+        choices.reserve(over.candidates.size());
+        for (const Candidate& c : over.candidates) choices.push_back(c.font);
+        const ServedFont* best = nearestFont(over.asked, choices);
+        if (!best) {
+            none = true;
+            return nullptr;
+        }
+        const auto at = std::find_if(over.candidates.begin(), over.candidates.end(),
+                                     [&](const Candidate& c) { return c.font == best; });
+        return handleOf(prepare(*over.request, *at->pattern));
+    });
 }
 
 // The sets' own patterns, nearest first, each with a reference of the
