@@ -40,7 +40,7 @@ bool othersReach(const fs::path& path) {
 // The tool as a process that dropped its privileges runs it. A build tree
 // in a private folder (a clone in `mktemp -d`, root's home) cannot be
 // reached by that user: then, while the test process is still root, the
-// tool and the library it loads are copied into a folder of their own that
+// tool and the libraries it loads are copied into a folder of their own that
 // every user may enter, and the child runs the copy, its library found
 // through LD_LIBRARY_PATH. Removed when the process that made it exits.
 class ToolForOthers {
@@ -49,6 +49,9 @@ public:
         std::vector<fs::path> loaded{QUELLDEX_TOOL_PATH};
 #ifdef QUELLDEX_TOOL_LIBRARY
         loaded.emplace_back(QUELLDEX_TOOL_LIBRARY);
+#endif
+#ifdef QUELLDEX_TOOL_PORTING_LIBRARY
+        loaded.emplace_back(QUELLDEX_TOOL_PORTING_LIBRARY);
 #endif
         if (geteuid() != 0 || std::all_of(loaded.begin(), loaded.end(), othersReach)) return;
         std::string pattern = (fs::temp_directory_path() / "quelldex-tool-XXXXXX").string();
