@@ -12,11 +12,20 @@ namespace {
 class Targets {
 public:
     explicit Targets(const std::vector<std::uint64_t>& sorted) : sorted_(sorted) {}
-    void check(std::uint64_t address) {
-        if (address < sorted_.front() || address > sorted_.back()) return;  // most values: at once
-        if (std::binary_search(sorted_.begin(), sorted_.end(), address)) found.insert(address);
+    bool wanted(std::uint64_t address) const {
+        if (address < sorted_.front() || address > sorted_.back()) return false;  // most values: at once
+        return std::binary_search(sorted_.begin(), sorted_.end(), address);
     }
-    std::set<std::uint64_t> found;
+    void inData(std::uint64_t address) {
+        if (wanted(address)) found.data.insert(address);
+    }
+    void inCode(std::uint64_t address, std::uint64_t operand) {
+        if (!wanted(address)) return;
+        std::vector<std::uint64_t>& sites = found.code[address];
+        if (sites.size() < kMostSitesEach) sites.push_back(operand);
+        else found.crowded.insert(address);
+    }
+    AddressReferences found;
 
 private:
     const std::vector<std::uint64_t>& sorted_;
@@ -31,10 +40,16 @@ AddressOperands AddressOperands::of(const ElfFile& elf) {
 }
 
 std::set<std::uint64_t> referencedAddresses(const ElfFile& elf, const std::vector<std::uint64_t>& addresses) {
+    const AddressReferences references = addressReferences(elf, addresses);
+    std::set<std::uint64_t> referenced = references.data;
+    for (const auto& [address, sites] : references.code) referenced.insert(address);
+    return referenced;
+}
+
+AddressReferences addressReferences(const ElfFile& elf, const std::vector<std::uint64_t>& addresses) {
     if (addresses.empty()) return {};
     Targets targets(addresses);
     const AddressOperands code = AddressOperands::of(elf);
-    const auto check = [&](std::uint64_t address) { targets.check(address); };
     const bool x86 = elf.machine() == EM_X86_64 || elf.machine() == EM_386;
     const unsigned wordBytes = elf.is64() ? 8 : 4;
     std::uint64_t budget = elf.size();
@@ -48,7 +63,7 @@ std::set<std::uint64_t> referencedAddresses(const ElfFile& elf, const std::vecto
             if (section.entrySize != entry) continue;
             elf.readPieces(section, 0, budget, [&](const unsigned char* bytes, std::size_t count, std::uint64_t) {
                 for (std::size_t at = 0; at + entry <= count; at += entry)
-                    targets.check(elf.word(bytes + at + addendAt));
+                    targets.inData(elf.word(bytes + at + addendAt));
             });
         } else if (section.type == SHT_PROGBITS && (section.flags & SHF_EXECINSTR)) {
             if (!x86) continue;
@@ -57,7 +72,10 @@ std::set<std::uint64_t> referencedAddresses(const ElfFile& elf, const std::vecto
             const auto search = [&](const unsigned char* bytes, std::size_t count, std::uint64_t address) {
                 if (count < 8) return;
                 if (!code.positionIndependent) {
-                    for (std::size_t at = 4; at + 4 <= count; ++at) code.check(bytes + at, address + at, check);
+                    for (std::size_t at = 4; at + 4 <= count; ++at)
+                        code.check(bytes + at, address + at, [&](std::uint64_t target) {
+                            targets.inCode(target, address + at);
+                        });
                     return;
                 }
                 // Position-independent code loads addresses with lea alone:
@@ -68,7 +86,9 @@ std::set<std::uint64_t> referencedAddresses(const ElfFile& elf, const std::vecto
                     at = static_cast<const unsigned char*>(std::memchr(at, 0x8D, left));
                     if (!at) break;
                     const std::size_t operand = static_cast<std::size_t>(at - bytes) + 2;
-                    code.check(bytes + operand, address + operand, check);
+                    code.check(bytes + operand, address + operand, [&](std::uint64_t target) {
+                        targets.inCode(target, address + operand);
+                    });
                 }
             };
             elf.readPieces(section, 8, budget, search);
@@ -78,7 +98,7 @@ std::set<std::uint64_t> referencedAddresses(const ElfFile& elf, const std::vecto
             // other code keeps them in read-only data too.
             // Pieces are a multiple of the word in size; sections start aligned.
             elf.readPieces(section, 0, budget, [&](const unsigned char* bytes, std::size_t count, std::uint64_t) {
-                for (std::size_t at = 0; at + wordBytes <= count; at += wordBytes) targets.check(elf.word(bytes + at));
+                for (std::size_t at = 0; at + wordBytes <= count; at += wordBytes) targets.inData(elf.word(bytes + at));
             });
         }
         if (budget == 0) break;

@@ -10,7 +10,9 @@
 
 #include <elf.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -65,7 +67,18 @@ struct AddressOperands {
     }
 };
 
-// Of `addresses` (sorted), those that the program refers to: as a pointer
+// Where the program refers to given addresses of its read-only data.
+struct AddressReferences {
+    // By address, where an instruction's operand loads it: the operand's
+    // own address, at most kMostSitesEach of them.
+    std::map<std::uint64_t, std::vector<std::uint64_t>> code;
+    std::set<std::uint64_t> data;     // the addresses a word or a relocation's addend of the data holds
+    std::set<std::uint64_t> crowded;  // the addresses loaded in more places than `code` keeps
+    bool holds(std::uint64_t address) const { return code.count(address) || data.count(address); }
+};
+inline constexpr std::size_t kMostSitesEach = 64;
+
+// Of `addresses` (sorted), where the program refers to them: as a pointer
 // in its data (an address-sized word, or the addend of a relocation), or,
 // for x86-64 and i386 code, as the operand of an instruction that loads an
 // address (lea relative to the instruction or to the GOT; an immediate
@@ -74,6 +87,9 @@ struct AddressOperands {
 // coincidence of bytes can add an address that is not used; for other
 // processors only the data is searched. Reads each section once, in
 // pieces, at most the file's size in all.
+AddressReferences addressReferences(const ElfFile& elf, const std::vector<std::uint64_t>& addresses);
+
+// The same, but only whether each is referred to: those that are.
 std::set<std::uint64_t> referencedAddresses(const ElfFile& elf, const std::vector<std::uint64_t>& addresses);
 
 }  // namespace quelldex::tool

@@ -100,7 +100,10 @@ public:
                 continue;
             }
             symbol.entry = entry(*name);
-            if (symbol.entry) symbol.root = false;
+            if (symbol.entry) {
+                symbol.root = false;
+                entryPoints_.emplace(symbol.value, *symbol.entry);
+            }
             else if (!library) symbol.root = *name == "main";
             // A library's own entry points never stand for the program.
             else symbol.root = symbol.root && name->find("quelldex") == std::string_view::npos;
@@ -132,6 +135,7 @@ public:
     OwnUse walk() {
         OwnUse use;
         use.read = true;
+        use.entryPoints = entryPoints_;
         for (std::size_t i = 0; i < symbols_.size(); ++i)
             if (symbols_[i].root) reach(i);
         while (!queue_.empty() && budget_ > 0) {
@@ -148,9 +152,23 @@ private:
         if (reached_.insert(symbol).second) queue_.push_back(symbol);
     }
 
-    // What an address the program's own code or data holds stands for.
-    void consider(std::uint64_t target, OwnUse& use) {
-        if (std::binary_search(addresses_.begin(), addresses_.end(), target)) use.referenced.insert(target);
+    // Where an address stands that the program's own code or data holds.
+    enum class Held { Jump, Operand, Data };
+
+    // What an address the program's own code or data holds stands for:
+    // `operand`, for an address an instruction's operand loads, is where
+    // that operand is.
+    void consider(std::uint64_t target, OwnUse& use, Held held = Held::Jump, std::uint64_t operand = 0) {
+        if (held != Held::Jump && std::binary_search(addresses_.begin(), addresses_.end(), target)) {
+            use.referenced.insert(target);
+            if (held == Held::Data) {
+                use.references.data.insert(target);
+            } else {
+                std::vector<std::uint64_t>& sites = use.references.code[target];
+                if (sites.size() < kMostSitesEach) sites.push_back(operand);
+                else use.references.crowded.insert(target);
+            }
+        }
         const auto byValue = [&](std::size_t index, std::uint64_t value) { return symbols_[index].value < value; };
         for (auto at = std::lower_bound(functions_.begin(), functions_.end(), target, byValue);
              at != functions_.end() && symbols_[*at].value == target; ++at) {
@@ -186,7 +204,6 @@ private:
         std::uint64_t before = 4;  // an operand's opcode and mode bytes lie before it
         const std::vector<unsigned char> bytes = bytesAt(function.value, function.size, before);
         const std::uint64_t base = function.value - before;
-        const auto found = [&](std::uint64_t target) { consider(target, use); };
         for (std::size_t at = static_cast<std::size_t>(before); at < bytes.size(); ++at) {
             // call, jmp and the conditional jumps with a 32-bit
             // displacement (a function's cold part is reached so), relative
@@ -200,7 +217,8 @@ private:
                 if (!elf_.is64()) target &= 0xFFFFFFFFu;
                 consider(target, use);
             }
-            if (at >= 4 && at + 4 <= bytes.size()) code_.check(&bytes[at], base + at, found);
+            if (at >= 4 && at + 4 <= bytes.size())
+                code_.check(&bytes[at], base + at, [&](std::uint64_t target) { consider(target, use, Held::Operand, base + at); });
         }
     }
 
@@ -208,10 +226,11 @@ private:
         std::uint64_t before = 0;
         const std::vector<unsigned char> bytes = bytesAt(object.value, object.size, before);
         const unsigned word = elf_.is64() ? 8 : 4;
-        for (std::size_t at = 0; at + word <= bytes.size(); at += word) consider(elf_.word(&bytes[at]), use);
+        for (std::size_t at = 0; at + word <= bytes.size(); at += word)
+            consider(elf_.word(&bytes[at]), use, Held::Data);
         for (auto relocation = std::lower_bound(relocations_.begin(), relocations_.end(), Relocation{object.value, 0});
              relocation != relocations_.end() && relocation->offset - object.value < object.size; ++relocation)
-            consider(relocation->addend, use);
+            consider(relocation->addend, use, Held::Data);
     }
 
     const ElfFile& elf_;
@@ -221,6 +240,7 @@ private:
     std::vector<Symbol> symbols_;
     std::vector<std::size_t> functions_, objects_;  // indices into symbols_, by value
     std::vector<Relocation> relocations_;
+    std::map<std::uint64_t, std::string> entryPoints_;
     std::set<std::size_t> reached_;
     std::deque<std::size_t> queue_;
 };

@@ -7,10 +7,12 @@
 // up to the archive's entry points, which it notes and does not enter.
 #pragma once
 
+#include "check_client/address_references.hpp"
 #include "check_client/elf_file.hpp"
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -26,6 +28,10 @@ struct OwnUse {
     std::string whyNot;                  // when not read: "it has no symbol table", ...
     std::set<std::string> calls;         // the entry points its own code calls or takes the address of
     std::set<std::uint64_t> referenced;  // of the addresses asked, those its own code and data refer to
+    AddressReferences references;        // where its own code and data refer to them
+    // The entry points of the archive, by address, with the calls they
+    // stand for.
+    std::map<std::uint64_t, std::string> entryPoints;
 };
 
 // The call a function of the archive stands for, by the function's name

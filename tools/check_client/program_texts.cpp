@@ -104,6 +104,8 @@ public:
         for (const Prefix& mark : marks_) result.prefixed[mark.text];
         if (placed_)
             for (const Tail& tail : tails) result.places.push_back({tail.address, wanted_[tail.wanted].text, ""});
+        for (std::size_t i = 0; i < wanted_.size(); ++i)
+            if (tailCounts_[i] > kMostTailsEach || placeCounts_[i] > kMostTailsEach) result.crowded.insert(wanted_[i].text);
         return result;
     }
     std::vector<Tail> tails;
@@ -204,7 +206,8 @@ private:
 
     // Where a text stands whole, for a placed query.
     void place(std::uint64_t address, std::size_t index) {
-        if (placed_ && placeCounts_[index]++ < kMostTailsEach) found_.places.push_back({address, wanted_[index].text, ""});
+        if (placed_ && ++placeCounts_[index] <= kMostTailsEach)
+            found_.places.push_back({address, wanted_[index].text, ""});
     }
 
     bool placed_;
@@ -259,16 +262,28 @@ TextsFound findTexts(const ElfFile& elf, const TextQuery& query) {
     }
 
     // The texts seen only as the end of a longer string: found when the
-    // program refers to where they begin.
+    // program refers to where they begin. A placed query has the
+    // references of every place, for its reader, and its tails' places
+    // only where they are referred to.
     TextsFound found = matcher->found();
     std::vector<std::uint64_t> addresses;
     for (const Tail& tail : matcher->tails)
         if (!found.texts.count(matcher->wanted()[tail.wanted].text)) addresses.push_back(tail.address);
+    if (query.placed)
+        for (const TextPlace& place : found.places) addresses.push_back(place.address);
     std::sort(addresses.begin(), addresses.end());
     addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
-    const std::set<std::uint64_t> referenced = referencedAddresses(elf, addresses);
+    AddressReferences references = addressReferences(elf, addresses);
     for (const Tail& tail : matcher->tails)
-        if (referenced.count(tail.address)) found.texts.insert(matcher->wanted()[tail.wanted].text);
+        if (references.holds(tail.address)) found.texts.insert(matcher->wanted()[tail.wanted].text);
+    if (query.placed) {
+        std::set<std::uint64_t> tailAddresses;
+        for (const Tail& tail : matcher->tails) tailAddresses.insert(tail.address);
+        std::erase_if(found.places, [&](const TextPlace& place) {
+            return place.prefix.empty() && tailAddresses.count(place.address) && !references.holds(place.address);
+        });
+        found.references = std::move(references);
+    }
     return found;
 }
 

@@ -5,6 +5,7 @@
 // with it.
 #pragma once
 
+#include "check_client/address_references.hpp"
 #include "check_client/elf_file.hpp"
 
 #include <cstdint>
@@ -31,8 +32,9 @@ struct TextQuery {
     // a mark the linker may lay right after other printable bytes.
     std::vector<std::string> marks;
     // Whether to give every place where a text or a prefixed string
-    // stands (TextsFound::places), for a reader that decides itself which
-    // of them the program's own code refers to.
+    // stands (TextsFound::places) and where the program refers to each
+    // (TextsFound::references), for a reader that decides itself which of
+    // them the program's own code refers to, and what for.
     bool placed = false;
 };
 
@@ -52,8 +54,12 @@ struct TextsFound {
     std::map<std::string, std::vector<std::string>> prefixed;
     // With TextQuery::placed: every place of a text the query names (a
     // string of its own, the family of a pattern, or the end of a longer
-    // string, at most a few thousand of each) and of a prefixed string.
+    // string that the program refers to, at most a few thousand of each)
+    // and of a prefixed string; the texts that stand in more places than
+    // that; and where the program refers to each place.
     std::vector<TextPlace> places;
+    std::set<std::string> crowded;
+    AddressReferences references;
 };
 
 // Searches every section that is allocated, holds bytes, and is neither
