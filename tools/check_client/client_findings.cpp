@@ -165,6 +165,29 @@ void callingLibraries(ClientReport& report, const ProgramFacts& facts) {
     }
 }
 
+// The head of a finding about a text whose use the walk of the code cannot
+// tell: `what` it names ("object", "family").
+std::string untoldNames(const char* what, const std::string& text) {
+    return "names the " + std::string(what) + " " + doubleQuoted(text) +
+           " in its code, but check-client cannot tell which call takes it: ";
+}
+
+// The calls that ask for a family by name, and the argument the name is
+// there: the value of FcPatternAddString, the union of FcPatternAdd's
+// FcValue, the text FcNameParse reads; anywhere in FcPatternBuild's list.
+struct Request {
+    const char* call;
+    unsigned position;  // 0: any
+};
+constexpr Request kFamilyRequests[] = {{"FcPatternAddString", 3}, {"FcPatternAdd", 4}, {"FcPatternAddWeak", 4},
+                                       {"FcNameParse", 1},        {"FcPatternBuild", 0}};
+
+// Whether the walk saw the program ask for the family `name`.
+bool asksForFamily(const ProgramFacts& facts, const std::string& name) {
+    return std::any_of(std::begin(kFamilyRequests), std::end(kFamilyRequests),
+                       [&](const Request& request) { return takes(facts, name, request.call, request.position); });
+}
+
 class Diagnosis {
 public:
     Diagnosis(const ProgramFacts& facts, bool ported) : facts_(facts), ported_(ported) {}
@@ -199,40 +222,63 @@ public:
              porting ? portingText(porting) : "there is no " + std::string(*start) + ", but " + implicitStart});
     }
 
+    // The calls that read or add each object name the program holds, as
+    // the walk of its code tells them; where some use of a name is untold,
+    // the calls it imports that could read or add it, in words that say
+    // the call is not known.
     void objectNames() {
         for (const ObjectAnswer& object : objectAnswers()) {
             if (!facts_.texts.count(object.name)) continue;
-            // The typed call when it is imported, else FcPatternGet; but not
-            // FcPatternGet for a name the program can have for an add.
-            const bool addedHere = object.adds & object.stored & importedCalls();
-            unsigned reader = 0;
-            if (object.reads && imported(callName(static_cast<Call>(object.reads)))) reader = object.reads;
-            else if (object.otherRead && imported(object.otherRead)) refused(object, object.otherRead);
-            else if (imported(callName(kGet)) && !addedHere) reader = kGet;
-            if (reader && !(object.answered & reader))
-                refused(object, callName(static_cast<Call>(reader)), object.read, "reads", "NoMatch on every font");
+            const bool untold = untoldUse(object.name);
+            const char* typed = object.reads ? callName(static_cast<Call>(object.reads)) : nullptr;
+            const char* reader = nullptr;
+            bool told = false;
+            for (const char* call : {typed, object.otherRead, callName(kGet)})
+                if (call && takesObject(object.name, call)) {
+                    reader = call, told = true;
+                    break;
+                }
+            if (!reader && untold) {
+                // The typed call when it is imported, else FcPatternGet; but
+                // not FcPatternGet for a name the program can have for an add.
+                const bool addedHere = object.adds & object.stored & importedCalls();
+                if (typed && imported(typed)) reader = typed;
+                else if (object.otherRead && imported(object.otherRead)) reader = object.otherRead;
+                else if (imported(callName(kGet)) && !addedHere) reader = callName(kGet);
+            }
+            if (reader && reader == object.otherRead)
+                refused(object, reader, object.read, "reads", "no font reports one", told);
+            else if (reader && !(object.answered & callOf(reader)))
+                refused(object, reader, object.read, "reads", "NoMatch on every font", told);
             // An add only where it changes what the program gets: most names
             // a program holds are for reading answers.
             if (!object.add.effect) continue;
-            for (const Call call : kAccessCalls)
-                if ((object.adds & call & ~kAddBool) && imported(callName(call)) && !(object.stored & call))
-                    refused(object, callName(call), object.add, "adds", "FcFalse");
+            for (const Call call : kAccessCalls) {
+                if (!(object.adds & call & ~kAddBool) || (object.stored & call)) continue;
+                const bool adds = takesObject(object.name, callName(call));
+                if (adds || (untold && imported(callName(call))))
+                    refused(object, callName(call), object.add, "adds", "FcFalse", adds);
+            }
         }
     }
 
     // Answered, but not as the wider interface answers it: a match's
     // "family" is the family asked for, upper-cased, where the wider
-    // interface gives the chosen font's. Only where the program has the
-    // name for no FcPatternAddString: nearly every program adds a family,
-    // and few read one back.
+    // interface gives the chosen font's. Where the walk cannot tell what
+    // reads the name, only where the program has it for no
+    // FcPatternAddString: nearly every program adds a family, and few read
+    // one back.
     void matchedFamily() {
-        if (!facts_.texts.count("family") || !imported("FcFontMatch") || !imported(callName(kGetString)) ||
-            imported(callName(kAddString)))
-            return;
-        add({Rank::Note, "family", {callName(kGetString)}, "reads \"family\" with FcPatternGetString: a match "
-             "answers the family asked for, upper-cased, not the chosen font's, so a program that compares it with "
-             "the family it asked for cannot tell a fallback font from that family, and one that compares letter "
-             "case finds none", portingText(portingObject("family", callName(kGetString)))});
+        if (!facts_.texts.count("family") || !imported("FcFontMatch") || !imported(callName(kGetString))) return;
+        const bool told = takesObject("family", callName(kGetString));
+        if (!told && (!untoldUse("family") || imported(callName(kAddString)))) return;
+        const std::string consequence = "a match answers the family asked for, upper-cased, not the chosen font's, "
+                                        "so a program that compares it with the family it asked for cannot tell a "
+                                        "fallback font from that family, and one that compares letter case finds none";
+        add({Rank::Note, "family", {callName(kGetString)},
+             told ? "reads \"family\" with FcPatternGetString: " + consequence
+                  : untoldNames("object", "family") + "if FcPatternGetString reads it from a match, " + consequence,
+             portingText(portingObject("family", callName(kGetString)))});
     }
 
     void ignoredCalls() {
@@ -328,12 +374,28 @@ private:
         return calls;
     }
 
-    // "reads "style" with FcPatternGetString: NoMatch on every font, so ..."
+    bool untoldUse(const std::string& text) const { return quelldex::tool::untoldUse(facts_, text); }
+    // Whether the walk saw `call` take the object name `name` in its
+    // place, the second argument.
+    bool takesObject(const std::string& name, std::string_view call) const {
+        return takes(facts_, name, call, 2);
+    }
+
+    static Call callOf(const char* name) {
+        for (const Call call : kAccessCalls)
+            if (name == std::string_view(callName(call))) return call;
+        return Call{};
+    }
+
+    // "reads "style" with FcPatternGetString: NoMatch on every font, so ...";
+    // untold: "names "style" in its code ...: if FcPatternGetString reads
+    // it, NoMatch on every font, so ...".
     // With the porting library: its row for the object and call, else, for
     // an add, what the add call does there (it keeps any object).
     void refused(const ObjectAnswer& object, const char* call, const Consequence& consequence, const char* verb,
-                 const char* answer) {
-        std::string text = std::string(verb) + " " + doubleQuoted(object.name) + " with " + call + ": " + answer;
+                 const char* answer, bool told) {
+        std::string text = told ? std::string(verb) + " " + doubleQuoted(object.name) + " with " + call + ": " + answer
+                                : untoldNames("object", object.name) + "if " + call + " " + verb + " it, " + answer;
         if (consequence.effect) text += std::string(", so ") + consequence.effect;
         std::string porting = portingText(portingObject(object.name, call));
         if (porting.empty() && std::string_view(verb) == "adds") porting = portingText(routedCall(call));
@@ -346,11 +408,6 @@ private:
                           row->text;
         }
         add({consequence.rank, object.name, {call}, std::move(text), std::move(porting)});
-    }
-    // A read with a call that libquelldex lacks: no font it serves has a
-    // value of that type, whatever the call.
-    void refused(const ObjectAnswer& object, const char* call) {
-        refused(object, call, object.read, "reads", "no font reports one");
     }
 
     const ProgramFacts& facts_;
@@ -393,15 +450,36 @@ bool importsInterface(const std::set<std::string>& imports) {
     return std::any_of(imports.begin(), imports.end(), [](const std::string& name) { return callOfName(name); });
 }
 
+const TextUse* useOf(const ProgramFacts& facts, const std::string& text) {
+    const auto found = facts.uses.find(text);
+    return found == facts.uses.end() ? nullptr : &found->second;
+}
+
+bool untoldUse(const ProgramFacts& facts, const std::string& text) {
+    const TextUse* use = useOf(facts, text);
+    return !use || use->untold;
+}
+
+bool takes(const ProgramFacts& facts, const std::string& text, std::string_view call, unsigned position) {
+    const TextUse* use = useOf(facts, text);
+    if (!use) return false;
+    return std::any_of(use->calls.begin(), use->calls.end(), [&](const CallArgument& argument) {
+        return argument.call == call && (position == 0 || argument.position == position);
+    });
+}
+
 bool asksForSlant(const ProgramFacts& facts) {
-    return !reachesPorting(facts) && facts.texts.count("slant") && facts.calls.count(callName(kAddInteger));
+    return !reachesPorting(facts) && facts.texts.count("slant") && facts.calls.count(callName(kAddInteger)) &&
+           (takes(facts, "slant", callName(kAddInteger), 2) || untoldUse(facts, "slant"));
 }
 
 std::vector<std::string> familiesAsked(const ProgramFacts& facts) {
     std::vector<std::string> names;
     if (reachesPorting(facts)) return names;  // the porting library's own rule answers them (objects.tsv)
+    // A name the walk saw only in other calls (a comparison, a search in a
+    // text) asks for nothing.
     for (const std::string& name : genericFamilyTexts())
-        if (facts.texts.count(name)) names.push_back(name);
+        if (facts.texts.count(name) && (asksForFamily(facts, name) || untoldUse(facts, name))) names.push_back(name);
     return names;
 }
 
@@ -453,7 +531,9 @@ void addProfileFindings(ClientReport& report, const ProgramFacts& facts, const P
     // its rules: what it does is the text of its table.
     const std::string familyPorting = portingText(portingObject("family", "FcFontMatch"));
     for (const std::string& name : familiesAsked(facts)) {
-        const std::string asks = "asks for the family " + doubleQuoted(name) + ": ";
+        const bool told = asksForFamily(facts, name);
+        const std::string asks = told ? "asks for the family " + doubleQuoted(name) + ": "
+                                      : untoldNames("family", name) + "if it asks for that family, ";
         const std::string fallback = maintenance::standInFamily(name, false);
         const std::string mono =
             family_choice::genericFamily(name)->monospaced
@@ -469,8 +549,8 @@ void addProfileFindings(ClientReport& report, const ProgramFacts& facts, const P
                                          [&](const FamilyAnswer& each) { return each.asked == name; });
         if (answer == profile->answers.end()) continue;
         if (answer->found)
-            report.findings.push_back({Rank::Note, name, {}, asks + "gets " + answer->file + ", of the "
-                                       "family " + answer->family, "", true});
+            report.findings.push_back({Rank::Note, name, {}, asks + (told ? "gets " : "it gets ") + answer->file +
+                                       ", of the family " + answer->family, "", true});
         else
             report.findings.push_back({Rank::FindsNoFont, name, {}, asks + "no registered font answers it: "
                                        "no family bears that name, and none contains " + fallback +
@@ -478,12 +558,15 @@ void addProfileFindings(ClientReport& report, const ProgramFacts& facts, const P
     }
     if (!asksForSlant(facts)) return;
     const std::vector<std::string> calls = {callName(kAddInteger)};
+    const std::string asks = takes(facts, "slant", callName(kAddInteger), 2)
+                                 ? "asks for a slant: "
+                                 : untoldNames("object", "slant") + "if it asks for a slant, ";
     const std::string slantPorting = portingText(portingObject("slant", "FcFontMatch"));
     if (!profile)
-        report.findings.push_back({Rank::Note, "slant", calls, "asks for a slant: a face whose style is named "
-                                   "Oblique is never picked for it, only one named Italic", slantPorting, true});
+        report.findings.push_back({Rank::Note, "slant", calls, asks + "a face whose style is named Oblique is never "
+                                   "picked for it, only one named Italic", slantPorting, true});
     else if (!profile->obliqueFamilies.empty())
-        report.findings.push_back({Rank::OtherFace, "slant", calls, "asks for a slant: " +
+        report.findings.push_back({Rank::OtherFace, "slant", calls, asks +
                                    joined(profile->obliqueFamilies, kMostFamiliesNamed) + " name their slanted faces "
                                    "Oblique, which a slant request never picks: the upright face comes", slantPorting,
                                    true});

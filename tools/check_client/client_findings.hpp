@@ -6,11 +6,13 @@
 // interface with dlopen, by the library it names.
 #pragma once
 
+#include "check_client/call_arguments.hpp"
 #include "check_client/loaded_libraries.hpp"
 #include "check_client/object_answers.hpp"
 #include "check_client/porting_tables.hpp"
 #include "check_client/profile_facts.hpp"
 
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -47,6 +49,10 @@ struct ProgramFacts {
     // their own names, which reach libquelldex's, past the porting library.
     std::set<std::string> plainRouted;
     std::set<std::string> texts;   // object and family names found in its own read-only data
+    // Of each of those texts, the interface calls its code passes it to,
+    // as far as the walk from the instructions that load it tells (none
+    // for a text the walk did not reach: its use is untold).
+    std::map<std::string, TextUse> uses;
     PortingLink porting = PortingLink::None;
     std::optional<std::string> portingVersion;  // the version the static archive's mark gives
     // The shared porting library it needs, as it names it, and where it was
@@ -135,8 +141,17 @@ inline constexpr const char* kInterfaceLibraries[] = {"libfontconfig.so", "libqu
 // the interface themselves. Without a verdict yet.
 ClientReport diagnose(const ProgramFacts& facts);
 
+// What the walk of the program's code tells of a text it holds: its use,
+// null for a text it did not reach; whether some use of it is untold (or
+// it was not reached); whether `call` takes it as argument `position`
+// (from 1; 0: any).
+const TextUse* useOf(const ProgramFacts& facts, const std::string& text);
+bool untoldUse(const ProgramFacts& facts, const std::string& text);
+bool takes(const ProgramFacts& facts, const std::string& text, std::string_view call, unsigned position);
+
 // What addProfileFindings asks of the profile for this program: the
-// generic family names it holds, and whether it asks for a slant.
+// generic family names it asks for (or holds where the walk cannot tell
+// what takes them), and whether it asks for a slant.
 std::vector<std::string> familiesAsked(const ProgramFacts& facts);
 bool asksForSlant(const ProgramFacts& facts);
 

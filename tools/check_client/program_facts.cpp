@@ -1,5 +1,6 @@
 #include "check_client/program_facts.hpp"
 
+#include "check_client/call_arguments.hpp"
 #include "check_client/own_use.hpp"
 #include "check_client/program_texts.hpp"
 #include "output/tool_error.hpp"
@@ -87,6 +88,27 @@ std::optional<LoaderFacts> loaderOf(const std::map<std::string, std::vector<std:
     return loader;
 }
 
+// Of each text, what the calls that take it tell, from every place of it
+// that `uses` (by address) has walked; a text with a place no code or data
+// refers to, or with more places than were kept, has an untold use.
+std::map<std::string, TextUse> usesOfTexts(const TextsFound& texts, const std::map<std::uint64_t, TextUse>& uses) {
+    std::map<std::string, TextUse> result;
+    for (const TextPlace& place : texts.places) {
+        if (!place.prefix.empty() || !texts.texts.count(place.text)) continue;
+        TextUse& use = result[place.text];
+        const auto found = uses.find(place.address);
+        if (found == uses.end()) {
+            use.untold = true;
+            continue;
+        }
+        use.calls.insert(found->second.calls.begin(), found->second.calls.end());
+        use.untold = use.untold || found->second.untold;
+    }
+    for (const std::string& text : texts.crowded)
+        if (texts.texts.count(text)) result[text].untold = true;
+    return result;
+}
+
 }  // namespace
 
 ProgramFacts readProgram(const std::string& path, const LibrarySearch& search, LibraryFiles& files) {
@@ -124,6 +146,7 @@ ProgramFacts readProgram(const std::string& path, const LibrarySearch& search, L
         return facts;
     // The mark is looked for in the strings only where its bytes are.
     TextQuery query{objectNameTexts(), genericFamilyTexts(), {}, {}};
+    query.placed = true;
     if (!shared && holdsAny(elf, {kPortingMark})) query.marks.push_back(kPortingMark);
     if (file->linkage.loadsByName) {
         query.prefixes.insert(query.prefixes.end(), libraryNames.begin(), libraryNames.end());
@@ -153,8 +176,6 @@ ProgramFacts readProgram(const std::string& path, const LibrarySearch& search, L
         // the others. Its texts are the program's where its own code
         // refers to them: read again, with their places.
         facts.porting = PortingLink::Static;
-        query.placed = true;
-        texts = findTexts(elf, query);
         for (const std::string& name : facts.imports)
             if (isInterfaceName(name) && !routedCall(name)) facts.calls.insert(name);
         std::vector<std::uint64_t> addresses;
@@ -167,8 +188,8 @@ ProgramFacts readProgram(const std::string& path, const LibrarySearch& search, L
             if (prefix != kPortingMark) strings.clear();
         if (own.read) {
             facts.calls.insert(own.calls.begin(), own.calls.end());
+            std::erase_if(texts.places, [&](const TextPlace& place) { return !own.referenced.count(place.address); });
             for (const TextPlace& place : texts.places) {
-                if (!own.referenced.count(place.address)) continue;
                 if (place.prefix.empty()) {
                     texts.texts.insert(place.text);
                 } else {
@@ -177,6 +198,7 @@ ProgramFacts readProgram(const std::string& path, const LibrarySearch& search, L
                         strings.push_back(place.text);
                 }
             }
+            facts.uses = usesOfTexts(texts, argumentUses(elf, own.references, own.entryPoints));
         } else {
             facts.ownUseUnread = own.whyNot;
         }
@@ -184,6 +206,7 @@ ProgramFacts readProgram(const std::string& path, const LibrarySearch& search, L
         for (const std::string& name : facts.imports)
             if (isInterfaceName(name)) facts.calls.insert(name);
     }
+    if (facts.porting != PortingLink::Static) facts.uses = usesOfTexts(texts, argumentUses(elf, texts.references, {}));
     facts.texts = std::move(texts.texts);
     if (file->linkage.loadsByName) {
         facts.loader = loaderOf(texts.prefixed);
