@@ -34,7 +34,14 @@ constexpr unsigned kFramePointer = 5;
 // needs them, at most twice the file's size in all.
 class CodeBytes {
 public:
-    explicit CodeBytes(const ElfFile& elf) : elf_(elf), budget_(2 * elf.size() + kWindow) {}
+    explicit CodeBytes(const ElfFile& elf) : elf_(elf), budget_(2 * elf.size() + kWindow) {
+        for (const ElfSection& section : elf.sections())
+            if (section.type == SHT_PROGBITS && (section.flags & SHF_ALLOC) && (section.flags & SHF_EXECINSTR) &&
+                section.size > 0)
+                executable_.push_back(&section);
+        std::sort(executable_.begin(), executable_.end(),
+                  [](const ElfSection* a, const ElfSection* b) { return a->address < b->address; });
+    }
 
     // Copies up to `count` bytes from `address` into `out`, as far as its
     // executable section holds them; the number copied (0: none there, or
@@ -60,12 +67,15 @@ public:
     bool executable(std::uint64_t address) const { return sectionOf(address) != nullptr; }
 
 private:
+    // The executable section that starts last at or before `address`, if
+    // it holds it: one search however many sections a file claims
+    // (sections that overlap, in a damaged file, may hide one another).
     const ElfSection* sectionOf(std::uint64_t address) const {
-        for (const ElfSection& section : elf_.sections())
-            if (section.type == SHT_PROGBITS && (section.flags & SHF_ALLOC) && (section.flags & SHF_EXECINSTR) &&
-                address >= section.address && address - section.address < section.size)
-                return &section;
-        return nullptr;
+        auto after = std::upper_bound(executable_.begin(), executable_.end(), address,
+                                      [](std::uint64_t value, const ElfSection* section) { return value < section->address; });
+        if (after == executable_.begin()) return nullptr;
+        const ElfSection* section = *--after;
+        return address - section->address < section->size ? section : nullptr;
     }
 
     const std::vector<unsigned char>* windowAt(const ElfSection& section, std::uint64_t index) {
@@ -79,6 +89,7 @@ private:
     }
 
     const ElfFile& elf_;
+    std::vector<const ElfSection*> executable_;  // by address
     std::uint64_t budget_;
     std::unordered_map<std::uint64_t, std::vector<unsigned char>> windows_;
 };
@@ -734,7 +745,12 @@ private:
             if (held(value, reg)) outcome.untold = true;
             set(value, reg, false);
         }
-        if (stack) forget(value, *stack, in.vex ? 64 : 16);
+        // An EVEX store's 8-bit displacement is scaled by a size the decoder
+        // does not know: any place on the stack may be written.
+        if (in.evex && in.mod == 1 && (in.base == x86::kStackPointer || in.base == kFramePointer))
+            value.slots.clear();
+        else if (stack)
+            forget(value, *stack, in.vex ? 64 : 16);
         return next;
     }
 

@@ -111,6 +111,7 @@ Instruction decode(const unsigned char* bytes, std::size_t available, bool longM
         // VEX (C5: two bytes, C4: three) or EVEX (62: four); in i386 code
         // the same bytes are les, lds and bound unless ModRM's mod is 3.
         in.vex = true;
+        in.evex = opcode == 0x62;
         const unsigned payload = opcode == 0xC5 ? 1 : opcode == 0xC4 ? 2 : 3;
         if (at + payload >= limit) return {};
         const unsigned first = bytes[at];

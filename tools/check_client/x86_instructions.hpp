@@ -24,6 +24,7 @@ struct Instruction {
     OpcodeMap map = OpcodeMap::OneByte;
     unsigned char opcode = 0;
     bool vex = false;          // VEX or EVEX encoded (its register operands are mostly vector registers)
+    bool evex = false;         // EVEX: an 8-bit displacement is to be scaled by the operand's size, not known here
     bool hasModrm = false;
     unsigned mod = 0;          // ModRM's: 3 when rm names a register
     // With REX's (VEX's, EVEX's) extension: 0 to 15. Without ModRM, rm is
