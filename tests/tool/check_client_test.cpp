@@ -119,6 +119,50 @@ TEST(CheckClient, EachClientsFindingsRanksAndVerdict) {
     }
 }
 
+// "RANK: HEAD" for each finding, the head being its text before the first
+// ": ": what the program does with which call.
+std::vector<std::string> findingHeadsOf(const Json& report) {
+    std::vector<std::string> heads;
+    for (const Json& finding : report.at("findings")) {
+        const std::string text = finding.at("text").get<std::string>();
+        heads.push_back(finding.at("rank").get<std::string>() + ": " + text.substr(0, text.find(": ")));
+    }
+    return heads;
+}
+
+// A finding names the call that reads or adds an object, or asks for a
+// family, only where the code hands the text to that call; where it cannot
+// tell, it says only that the program names the object.
+TEST(CheckClient, FindingsNameTheCallTheCodeHandsTheTextTo) {
+    using Heads = std::vector<std::string>;
+    struct Case {
+        const char* file;
+        Heads heads;
+    };
+    const std::string noStart = "note: never calls FcInit", noConfiguration =
+        "note: FcConfigSubstitute returns FcTrue and changes nothing";
+    const Case cases[] = {
+        // The add call beside the reads takes only "family".
+        {QUELLDEX_CLIENT_READS_BESIDE_ADDS,
+         {"finds no font: reads \"postscriptname\" with FcPatternGetString",
+          "may pick another face: reads \"fullname\" with FcPatternGetString", noStart, noConfiguration}},
+        // "style" and "family" are only in FcPatternBuild's list.
+        {QUELLDEX_CLIENT_BUILDS_A_REQUEST, {noStart, noConfiguration}},
+        // "sans" and "serif" only go to strstr.
+        {QUELLDEX_CLIENT_LOOKS_FOR_WORDS, {noStart}},
+        // The names of a table go to a call through a pointer.
+        {QUELLDEX_CLIENT_READS_NAMES_FROM_A_TABLE,
+         {"may pick another face: names the object \"fullname\" in its code, but check-client cannot tell which "
+          "call takes it",
+          noStart}},
+    };
+    ToolProfile profile;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(findingHeadsOf(checked(profile, c.file, std::nullopt)), c.heads);
+    }
+}
+
 // What the porting library does comes from its own table (the texts there
 // may change; the report must follow them).
 Json portingOf(const char* call) {
@@ -520,8 +564,14 @@ TEST(CheckClient, ThirtyTwoBitClientsReadTheSame) {
         const char* source;
         const char* native;
     };
+    // With the calls that take each text told from the code as in 64-bit
+    // code: passed on the stack, not in registers.
     for (const Case& c : {Case{"reads_file_through_get.c", QUELLDEX_CLIENT_READS_FILE_THROUGH_GET},
-                          Case{"reports_font_info.c", QUELLDEX_CLIENT_REPORTS_FONT_INFO}}) {
+                          Case{"reports_font_info.c", QUELLDEX_CLIENT_REPORTS_FONT_INFO},
+                          Case{"reads_beside_adds.c", QUELLDEX_CLIENT_READS_BESIDE_ADDS},
+                          Case{"builds_a_request.c", QUELLDEX_CLIENT_BUILDS_A_REQUEST},
+                          Case{"looks_for_words.c", QUELLDEX_CLIENT_LOOKS_FOR_WORDS},
+                          Case{"reads_names_from_a_table.c", QUELLDEX_CLIENT_READS_NAMES_FROM_A_TABLE}}) {
         SCOPED_TRACE(c.source);
         const std::string library = profile.pathOf("libclient32.so");
         const std::string compile = std::string(QUELLDEX_I686_CC) + " -O2 -shared -fPIC -I" + QUELLDEX_HEADER_DIR +
