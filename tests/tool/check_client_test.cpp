@@ -563,18 +563,22 @@ TEST(CheckClient, ThirtyTwoBitClientsReadTheSame) {
     struct Case {
         const char* source;
         const char* native;
+        const char* level = "-O2";
     };
     // With the calls that take each text told from the code as in 64-bit
-    // code: passed on the stack, not in registers.
+    // code: passed on the stack, not in registers. At -Os the call through
+    // a pointer is made from the argument's place, beside the GOT's
+    // register: not through the GOT.
     for (const Case& c : {Case{"reads_file_through_get.c", QUELLDEX_CLIENT_READS_FILE_THROUGH_GET},
                           Case{"reports_font_info.c", QUELLDEX_CLIENT_REPORTS_FONT_INFO},
                           Case{"reads_beside_adds.c", QUELLDEX_CLIENT_READS_BESIDE_ADDS},
                           Case{"builds_a_request.c", QUELLDEX_CLIENT_BUILDS_A_REQUEST},
                           Case{"looks_for_words.c", QUELLDEX_CLIENT_LOOKS_FOR_WORDS},
-                          Case{"reads_names_from_a_table.c", QUELLDEX_CLIENT_READS_NAMES_FROM_A_TABLE}}) {
-        SCOPED_TRACE(c.source);
+                          Case{"reads_names_from_a_table.c", QUELLDEX_CLIENT_READS_NAMES_FROM_A_TABLE},
+                          Case{"reads_names_from_a_table.c", QUELLDEX_CLIENT_READS_NAMES_FROM_A_TABLE, "-Os"}}) {
+        SCOPED_TRACE(std::string(c.source) + " " + c.level);
         const std::string library = profile.pathOf("libclient32.so");
-        const std::string compile = std::string(QUELLDEX_I686_CC) + " -O2 -shared -fPIC -I" + QUELLDEX_HEADER_DIR +
+        const std::string compile = std::string(QUELLDEX_I686_CC) + " " + c.level + " -shared -fPIC -I" + QUELLDEX_HEADER_DIR +
                                     " " + QUELLDEX_CLIENT_SOURCE_DIR + "/" + c.source + " -o " + library;
         ASSERT_EQ(std::system(compile.c_str()), 0) << compile;
         Json report = checked(profile, library, std::nullopt);

@@ -107,11 +107,14 @@ public:
 
     explicit ImportSlots(const ElfFile& elf) : elf_(elf) {}
 
-    // The function bound to the slot at `address`, or null.
-    const Symbol* slot(std::uint64_t address) {
+    // The function bound to the slot at `address`, or null; with
+    // `globalDataOnly`, only a GLOB_DAT slot's (one a PLT entry does not
+    // read).
+    const Symbol* slot(std::uint64_t address, bool globalDataOnly = false) {
         if (!read_) readRelocations();
         const auto found = slots_.find(address);
-        return found == slots_.end() ? nullptr : symbol(found->second);
+        if (found == slots_.end() || (globalDataOnly && found->second.jumpSlot)) return nullptr;
+        return symbol(found->second.index);
     }
 
 private:
@@ -137,7 +140,7 @@ private:
                     const std::uint64_t index = elf_.is64() ? info >> 32 : info >> 8;
                     // GLOB_DAT and JUMP_SLOT have the same numbers on both.
                     if ((type == R_X86_64_GLOB_DAT || type == R_X86_64_JUMP_SLOT) && index != 0)
-                        slots_.emplace(elf_.word(bytes + at), index);
+                        slots_.emplace(elf_.word(bytes + at), Slot{index, type == R_X86_64_JUMP_SLOT});
                 }
                 return true;
             });
@@ -163,7 +166,11 @@ private:
     bool read_ = false;
     std::optional<std::size_t> symbols_;
     std::optional<ElfStrings> names_;
-    std::unordered_map<std::uint64_t, std::uint64_t> slots_;  // slot address, symbol index
+    struct Slot {
+        std::uint64_t index = 0;  // the symbol's
+        bool jumpSlot = false;
+    };
+    std::unordered_map<std::uint64_t, Slot> slots_;  // by the slot's address
     std::unordered_map<std::uint64_t, Symbol> symbolsRead_;
 };
 
@@ -409,16 +416,26 @@ private:
     }
 
     // The slot a call or jump through memory reads its target from, when
-    // that memory is a GOT slot.
-    std::optional<std::uint64_t> slotOf(const Instruction& in, std::uint64_t next) const {
+    // that memory is a GOT slot: relative to the next instruction, at an
+    // address, or, in i386 code, relative to the GOT's address, which
+    // position-independent code keeps in a register. Which register holds
+    // it is not followed: a PLT entry's is ebx, as the calling convention
+    // has it (`stub`); elsewhere any but the stack and frame pointers,
+    // which address the stack (a call through a pointer kept there is
+    // not through the GOT), and the caller takes only a GLOB_DAT slot
+    // (gotRelative), since a pointer to a structure of functions could
+    // reach the PLT's slots by the same displacements.
+    std::optional<std::uint64_t> slotOf(const Instruction& in, std::uint64_t next, bool stub) const {
         if (!in.hasModrm || in.mod == 3 || in.address16 || in.index != x86::kNoRegister) return std::nullopt;
         if (in.base == x86::kRip) return next + static_cast<std::uint64_t>(in.displacement);
         if (longMode_) return std::nullopt;
         const auto displacement = static_cast<std::uint64_t>(in.displacement);
-        // i386: an absolute slot, or one relative to the GOT's address,
-        // which position-independent code keeps in a register.
         if (in.base == x86::kNoRegister) return displacement & 0xFFFFFFFFu;
+        if (!stub && (in.base == x86::kStackPointer || in.base == static_cast<int>(kFramePointer))) return std::nullopt;
         return (globalOffsetTable_ + displacement) & 0xFFFFFFFFu;
+    }
+    bool gotRelative(const Instruction& in) const {
+        return !longMode_ && in.base != x86::kNoRegister && in.base != x86::kRip;
     }
 
     // A PLT entry's import: its first instruction (after endbr64 or
@@ -435,7 +452,7 @@ private:
             at += in.length;
             if (in.map == OpcodeMap::TwoByte && in.opcode == 0x1E && !in.vex) continue;  // endbr
             if (in.map == OpcodeMap::OneByte && in.opcode == 0xFF && (in.reg & 7) == 4)
-                if (const std::optional<std::uint64_t> slot = slotOf(in, address + at)) found = slots_.slot(*slot);
+                if (const std::optional<std::uint64_t> slot = slotOf(in, address + at, true)) found = slots_.slot(*slot);
             break;
         }
         return stubs_[address] = found;
@@ -664,8 +681,8 @@ private:
                     if (what == 2 || what == 3 || what == 4 || what == 5) {
                         Callee callee;
                         if (what == 2 || what == 4)
-                            if (const std::optional<std::uint64_t> slot = slotOf(in, next))
-                                if (const ImportSlots::Symbol* symbol = slots_.slot(*slot))
+                            if (const std::optional<std::uint64_t> slot = slotOf(in, next, false))
+                                if (const ImportSlots::Symbol* symbol = slots_.slot(*slot, gotRelative(in)))
                                     callee = {Callee::Kind::Import, 0, symbol};
                         call(callee, value, what >= 4, depth, outcome);
                         if (what >= 4) {
