@@ -269,7 +269,7 @@ bool readsOnly(const Instruction& in) {
 class Walk {
 public:
     Walk(const ElfFile& elf, const std::map<std::uint64_t, std::string>& entryPoints)
-        : elf_(elf), entryPoints_(entryPoints), code_(elf), slots_(elf),
+        : entryPoints_(entryPoints), code_(elf), slots_(elf),
           longMode_(elf.machine() == EM_X86_64), word_(longMode_ ? 8 : 4),
           globalOffsetTable_(AddressOperands::of(elf).globalOffsetTable) {}
 
@@ -831,7 +831,6 @@ private:
         }
     }
 
-    const ElfFile& elf_;
     const std::map<std::uint64_t, std::string>& entryPoints_;
     CodeBytes code_;
     ImportSlots slots_;
