@@ -174,7 +174,7 @@ ProgramFacts readProgram(const std::string& path, const LibrarySearch& search, L
         // names; the program's own calls of them reach the archive's
         // definitions, which its walk finds. The archive calls none of
         // the others. Its texts are the program's where its own code
-        // refers to them: read again, with their places.
+        // refers to them: those of their places it refers to.
         facts.porting = PortingLink::Static;
         for (const std::string& name : facts.imports)
             if (isInterfaceName(name) && !routedCall(name)) facts.calls.insert(name);
