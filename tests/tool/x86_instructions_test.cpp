@@ -13,7 +13,7 @@ namespace {
 
 namespace x86 = tool::x86;
 
-TEST(X86Instructions, LengthsAndOperandsOfTheEncodingsTheWalkFollows) {
+TEST(X86Instructions, LengthsAndOperandsOfCompiledCode) {
     struct Case {
         const char* what;
         std::vector<unsigned char> bytes;
