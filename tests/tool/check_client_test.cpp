@@ -105,6 +105,9 @@ TEST(CheckClient, EachClientsFindingsRanksAndVerdict) {
         {QUELLDEX_CLIENT_REPORTS_FONT_INFO, 1, "porting library",
          {"finds no font: FcInit", "finds no font: charset", "may pick another face: FcFontSort", "note: size",
           "note: fontformat", "note: lang", "note: FcConfigSubstitute", "note: monospace", "note: slant"}},
+        // Objects no font has, read back from its match.
+        {QUELLDEX_CLIENT_READS_RENDERING_ADVICE, 0, "libquelldex",
+         {"note: rgba", "note: dpi", "note: FcConfigSubstitute", "note: FcObjectSetBuild", "note: sans"}},
         // Its lookups are in the libraries it loads.
         {QUELLDEX_CLIENT_LOADS_FONT_LIBRARIES, 1, "libquelldex",
          {"finds no font: libquelldex_client_font_helper.so", "note: libquelldex_client_plain_helper.so"}},
@@ -301,6 +304,9 @@ TEST(CheckClient, PortedProgramsReportOnlyWhatTheyStillNeed) {
         // substitution (which spells the generic family out) are all the
         // porting library's to answer.
         {QUELLDEX_CLIENT_PORTED_REPORTS_FONT_INFO, QUELLDEX_CLIENT_STATIC_REPORTS_FONT_INFO, 0, kNothingMore, {}},
+        // What it reads back from its match is its request's there.
+        {QUELLDEX_CLIENT_PORTED_READS_RENDERING_ADVICE, QUELLDEX_CLIENT_STATIC_READS_RENDERING_ADVICE, 0,
+         kNothingMore, {"note: rgba", "note: dpi"}},
         // A call with no equivalent anywhere.
         {QUELLDEX_CLIENT_PORTED_SKIPS_BITMAP_FONTS, nullptr, 1,
          "needs source changes: FcConfigGetSysRoot has no equivalent", {}},
@@ -341,6 +347,42 @@ TEST(CheckClient, PortedProgramsReportOnlyWhatTheyStillNeed) {
         EXPECT_EQ(lines[1].rfind("  built with the porting library: libquelldex-porting.so.1 (", 0), 0u) << lines[1];
     }
     EXPECT_EQ(lines.back(), std::string("  verdict: ") + kNothingMore);
+}
+
+// An object no font has ("rgba", "dpi"), put in the request and read back
+// from the match: the library's match has none, the porting library's is
+// the request's, and a listed font has none in either. What check-client
+// says of each build is what the build gets when it runs.
+TEST(CheckClient, ObjectsNoFontHasAreSaidAsEachBuildAnswers) {
+    ToolProfile profile;
+    profile.ok({"register", profile.font("a.ttf", {"Alpha", "Regular"})});
+    struct Case {
+        const char* file;
+        const char* output;
+        const char* rgbaText;
+    };
+    const Case cases[] = {
+        {QUELLDEX_CLIENT_READS_RENDERING_ADVICE, "rgba -1, dpi -1; listed rgba -1\n",
+         "reads \"rgba\" with FcPatternGetInteger: NoMatch on every font, so the program gets no subpixel order"},
+        {QUELLDEX_CLIENT_PORTED_READS_RENDERING_ADVICE, "rgba 1, dpi 96; listed rgba -1\n",
+         "reads \"rgba\" with FcPatternGetInteger: no served font has one: a match, as FcFontRenderPrepare, gives "
+         "the request's, a listed or sorted font NoMatch, so where the request has none, the program gets no subpixel "
+         "order"},
+        {QUELLDEX_CLIENT_STATIC_READS_RENDERING_ADVICE, "rgba 1, dpi 96; listed rgba -1\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string out = profile.pathOf("client.out");
+        EXPECT_EQ(std::system((std::string(c.file) + " Alpha >" + out + " 2>/dev/null").c_str()), 0);
+        std::ifstream in(out);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.output);
+        const Json report = checked(profile, c.file, 0);
+        const Json* rgba = findingAbout(report, "rgba");
+        ASSERT_NE(rgba, nullptr);
+        if (c.rgbaText) {
+            EXPECT_EQ(rgba->at("text"), c.rgbaText);
+        }
+    }
 }
 
 // A ported program whose font lookups are in libraries built without the
