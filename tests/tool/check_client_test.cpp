@@ -352,23 +352,24 @@ TEST(CheckClient, PortedProgramsReportOnlyWhatTheyStillNeed) {
 // An object no font has ("rgba", "dpi"), put in the request and read back
 // from the match: the library's match has none, the porting library's is
 // the request's, and a listed font has none in either. What check-client
-// says of each build is what the build gets when it runs.
+// says of each build is what the build gets when it runs (whether or not
+// its walk of the code tells the call: the i386 code's it may not).
 TEST(CheckClient, ObjectsNoFontHasAreSaidAsEachBuildAnswers) {
     ToolProfile profile;
     profile.ok({"register", profile.font("a.ttf", {"Alpha", "Regular"})});
     struct Case {
         const char* file;
         const char* output;
-        const char* rgbaText;
+        const char* rgbaAnswer;  // how the finding about "rgba" ends
     };
+    const char* const ported = "no served font has one: a match, as FcFontRenderPrepare, gives the request's, a "
+                               "listed or sorted font NoMatch, so where the request has none, the program gets no "
+                               "subpixel order";
     const Case cases[] = {
         {QUELLDEX_CLIENT_READS_RENDERING_ADVICE, "rgba -1, dpi -1; listed rgba -1\n",
-         "reads \"rgba\" with FcPatternGetInteger: NoMatch on every font, so the program gets no subpixel order"},
-        {QUELLDEX_CLIENT_PORTED_READS_RENDERING_ADVICE, "rgba 1, dpi 96; listed rgba -1\n",
-         "reads \"rgba\" with FcPatternGetInteger: no served font has one: a match, as FcFontRenderPrepare, gives "
-         "the request's, a listed or sorted font NoMatch, so where the request has none, the program gets no subpixel "
-         "order"},
-        {QUELLDEX_CLIENT_STATIC_READS_RENDERING_ADVICE, "rgba 1, dpi 96; listed rgba -1\n", nullptr},
+         "NoMatch on every font, so the program gets no subpixel order"},
+        {QUELLDEX_CLIENT_PORTED_READS_RENDERING_ADVICE, "rgba 1, dpi 96; listed rgba -1\n", ported},
+        {QUELLDEX_CLIENT_STATIC_READS_RENDERING_ADVICE, "rgba 1, dpi 96; listed rgba -1\n", ported},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -379,9 +380,9 @@ TEST(CheckClient, ObjectsNoFontHasAreSaidAsEachBuildAnswers) {
         const Json report = checked(profile, c.file, 0);
         const Json* rgba = findingAbout(report, "rgba");
         ASSERT_NE(rgba, nullptr);
-        if (c.rgbaText) {
-            EXPECT_EQ(rgba->at("text"), c.rgbaText);
-        }
+        const std::string text = rgba->at("text").get<std::string>();
+        const std::string answer = c.rgbaAnswer;
+        EXPECT_TRUE(text.ends_with(": " + answer) || text.ends_with(", " + answer)) << text;
     }
 }
 
