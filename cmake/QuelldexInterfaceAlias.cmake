@@ -14,7 +14,12 @@
 # system's folders. The .pc file gives what quelldex-porting gives, its
 # version is the interface's that the porting header declares (FC_VERSION),
 # and the library is a linker script that names the porting library and
-# libquelldex. Included from porting/CMakeLists.txt.
+# libquelldex by their full paths. Only ours may answer a build that asks
+# by these names: this folder must come first (the .pc file's Libs name our
+# libraries, never -lfontconfig), and the tests that build through it
+# (packaging.*.interface_name, the font stacks' stage) keep the system's
+# development files out of reach and check that what was found is ours.
+# Included from porting/CMakeLists.txt.
 
 set(QUELLDEX_INTERFACE_ALIAS_DIR ${CMAKE_INSTALL_LIBDIR}/quelldex-porting/fontconfig)
 
@@ -59,7 +64,9 @@ configure_file(${PROJECT_SOURCE_DIR}/cmake/fontconfig-alias.pc.in
 file(WRITE ${PROJECT_BINARY_DIR}/interface-alias/libfontconfig.so.stage
 "/* The font-configuration interface's library name, for a build that links
  * -lfontconfig or the file CMake's FindFontconfig finds: Quelldex's porting
- * library and libquelldex, which it stands on. */
+ * library and libquelldex, which it stands on, named by their full paths,
+ * so that a link that reads this file takes only them. It answers only
+ * where its folder comes before the system's (-L, CMAKE_PREFIX_PATH). */
 INPUT(${alias_inputs})
 ")
 install(CODE "

@@ -44,9 +44,25 @@ run_checked(${C_COMPILER} -std=c99 -Wall -Wextra -pedantic-errors -Werror ${CONS
     ${SOURCE_DIR}/tests/porting/programs/terminal_font.c ${pc_flags} -o ${WORK}/pkg-config/terminal_font)
 
 # ---- CMake's FindFontconfig ----------------------------------------------------
-# CMAKE_PREFIX_PATH alone: CMake reads the .pc file below it, and finds the
-# library and the header folder there before the system's.
-run_checked(${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/porting/programs/by_interface_name -B ${WORK}/cmake
+# CMAKE_PREFIX_PATH, as a porter sets it: CMake reads the .pc file below it,
+# and finds the library and the header folder there before the system's.
+# Only ours may answer: the alias folder comes first on pkg-config's path
+# too, and CMake's find calls are kept out of the folders where the system's
+# development files of the interface lie (CMAKE_IGNORE_PATH), so that they
+# could not answer even if ours were missing; the project then checks that
+# what it found is the porting library's, and so does this script.
+execute_process(COMMAND ${C_COMPILER} -print-multiarch OUTPUT_VARIABLE multiarch OUTPUT_STRIP_TRAILING_WHITESPACE
+    ERROR_QUIET)
+set(system_dirs /usr/include /usr/local/include /usr/lib /usr/local/lib /lib)
+if(multiarch)
+    list(APPEND system_dirs /usr/include/${multiarch} /usr/lib/${multiarch} /usr/local/lib/${multiarch}
+        /lib/${multiarch})
+endif()
+# A list, so given in an initial cache rather than on the command line.
+file(WRITE ${WORK}/ignored-folders.cmake "set(CMAKE_IGNORE_PATH \"${system_dirs}\" CACHE STRING \"\")\n")
+run_checked(${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${alias}/lib/pkgconfig
+    ${CMAKE_COMMAND} -C ${WORK}/ignored-folders.cmake
+    -S ${SOURCE_DIR}/tests/porting/programs/by_interface_name -B ${WORK}/cmake
     -G ${GENERATOR} -DCMAKE_PREFIX_PATH=${alias} -DCMAKE_C_COMPILER=${C_COMPILER}
     -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE} "-DCMAKE_C_FLAGS=${CONSUMER_FLAGS}"
     "-DCMAKE_EXE_LINKER_FLAGS=${CONSUMER_FLAGS}" "-DCMAKE_BUILD_RPATH=${PREFIX}/${LIBDIR}")
