@@ -5,6 +5,8 @@
  *   plain_match FAMILY WEIGHT SLANT SPACING PIXELSIZE */
 #include <fontconfig/fontconfig.h>
 
+#include "matched_file.h"
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -13,9 +15,6 @@ static int given(const char* argument) { return strcmp(argument, "-") != 0; }
 
 int main(int argc, char** argv) {
     FcPattern* pattern;
-    FcPattern* match;
-    FcResult result = FcResultNoMatch;
-    FcChar8* file = NULL;
     if (argc != 6) {
         fprintf(stderr, "usage: %s FAMILY WEIGHT SLANT SPACING PIXELSIZE\n", argv[0]);
         return 2;
@@ -28,14 +27,7 @@ int main(int argc, char** argv) {
     if (given(argv[3])) FcPatternAddInteger(pattern, FC_SLANT, atoi(argv[3]));
     if (given(argv[4])) FcPatternAddInteger(pattern, FC_SPACING, atoi(argv[4]));
     if (given(argv[5])) FcPatternAddDouble(pattern, FC_PIXEL_SIZE, atof(argv[5]));
-    FcConfigSubstitute(NULL, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    match = FcFontMatch(NULL, pattern, &result);
-    if (match && result == FcResultMatch && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
-        printf("%s\n", (const char*)file);
-    else
-        printf("(none)\n");
-    FcPatternDestroy(match);
+    printMatchedFile(pattern);
     FcPatternDestroy(pattern);
     FcFini();
     return 0;
