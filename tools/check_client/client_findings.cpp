@@ -396,17 +396,6 @@ private:
     void refused(const ObjectAnswer& object, const char* call, const Consequence& consequence, const char* verb,
                  const char* answer, bool told) {
         std::string porting = portingText(portingObject(object.name, call));
-        // A ported program that reads an object no font has: the porting
-        // library's patterns hold any object, and a match carries the
-        // request's, so the answer is NoMatch only where the request has none.
-        const bool requestsOwn = ported_ && porting.empty() && std::string_view(verb) == "reads";
-        const std::string answered = requestsOwn ? "no served font has one: a match, as FcFontRenderPrepare, gives the "
-                                                   "request's, a listed or sorted font NoMatch"
-                                                 : answer;
-        std::string text = told ? std::string(verb) + " " + doubleQuoted(object.name) + " with " + call + ": " + answered
-                                : untoldNames("object", object.name) + "if " + call + " " + verb + " it, " + answered;
-        if (consequence.effect) text += std::string(requestsOwn ? ", so where the request has none, " : ", so ") +
-                                        consequence.effect;
         if (porting.empty() && std::string_view(verb) == "adds") porting = portingText(routedCall(call));
         // The porting library's FcPatternGet gives any object a pattern
         // holds, as its typed call gives it.
@@ -416,6 +405,18 @@ private:
                 porting = doubleQuoted(object.name) + " through " + call + " answers as through " + typed + ", which " +
                           row->text;
         }
+        // A ported program that reads an object the porting library has no
+        // answer of its own for: its patterns hold any object, and a match
+        // carries the request's, so the answer is NoMatch only where the
+        // request has none.
+        const bool requestsOwn = ported_ && porting.empty() && std::string_view(verb) == "reads";
+        const std::string answered = requestsOwn ? "no served font has one: a match, as FcFontRenderPrepare, gives the "
+                                                   "request's, a listed or sorted font NoMatch"
+                                                 : answer;
+        std::string text = told ? std::string(verb) + " " + doubleQuoted(object.name) + " with " + call + ": " + answered
+                                : untoldNames("object", object.name) + "if " + call + " " + verb + " it, " + answered;
+        if (consequence.effect) text += std::string(requestsOwn ? ", so where the request has none, " : ", so ") +
+                                        consequence.effect;
         add({consequence.rank, object.name, {call}, std::move(text), std::move(porting)});
     }
 
