@@ -41,17 +41,14 @@ bool othersReach(const fs::path& path) {
 // in a private folder (a clone in `mktemp -d`, root's home) cannot be
 // reached by that user: then, while the test process is still root, the
 // tool and the libraries it loads are copied into a folder of their own that
-// every user may enter, and the child runs the copy, its library found
+// every user may enter, and the child runs the copy, its libraries found
 // through LD_LIBRARY_PATH. Removed when the process that made it exits.
 class ToolForOthers {
 public:
     ToolForOthers() {
         std::vector<fs::path> loaded{QUELLDEX_TOOL_PATH};
-#ifdef QUELLDEX_TOOL_LIBRARY
-        loaded.emplace_back(QUELLDEX_TOOL_LIBRARY);
-#endif
-#ifdef QUELLDEX_TOOL_PORTING_LIBRARY
-        loaded.emplace_back(QUELLDEX_TOOL_PORTING_LIBRARY);
+#ifdef QUELLDEX_TOOL_LIBRARIES
+        for (const char* library : {QUELLDEX_TOOL_LIBRARIES}) loaded.emplace_back(library);
 #endif
         if (geteuid() != 0 || std::all_of(loaded.begin(), loaded.end(), othersReach)) return;
         std::string pattern = (fs::temp_directory_path() / "quelldex-tool-XXXXXX").string();
